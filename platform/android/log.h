@@ -1,0 +1,32 @@
+// A small stand-in for the Android log on hosts that have none.
+//
+// __android_log_write keeps the Android signature: it receives a priority
+// (2 verbose, 3 debug, 4 info, 5 warn, 6 error, 7 fatal), a tag and the text
+// of one line. Here it hands every call to the installed sink; the default
+// sink drops the line (the logging layer already copies each line to
+// standard error). Tests install a capturing sink.
+#ifndef PLATFORM_ANDROID_LOG_H_
+#define PLATFORM_ANDROID_LOG_H_
+
+#include <functional>
+#include <string>
+
+extern "C" int __android_log_write(int prio, const char* tag, const char* text);
+
+namespace platform {
+
+struct AndroidLogLine {
+  int priority;
+  std::string tag;
+  std::string text;
+};
+
+using AndroidLogSink = std::function<void(int priority, const char* tag, const char* text)>;
+
+// Installs `sink` for all later calls (an empty function restores the
+// default). Returns the sink that was installed before.
+AndroidLogSink SetAndroidLogSink(AndroidLogSink sink);
+
+}  // namespace platform
+
+#endif  // PLATFORM_ANDROID_LOG_H_

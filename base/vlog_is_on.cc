@@ -1,12 +1,16 @@
 #include "base/vlog_is_on.h"
 
 #include <errno.h>
+#include <limits.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <atomic>
 #include <string>
 
+#include "absl/base/internal/raw_logging.h"
 #include "absl/base/internal/spinlock.h"
+#include "base/logging.h"
 
 namespace base {
 namespace {
@@ -135,9 +139,33 @@ int SetVLOGLevel(const char* module_pattern, int level) {
     vmodule_list.store(entry, std::memory_order_release);
   }
   vlog_generation.fetch_add(1);
+  if (VLOG_IS_ON(1)) {
+    ABSL_RAW_LOG(INFO, "Set VLOG level for \"%s\" to %d", module_pattern, level);
+  }
   return result;
 }
 
-void ParseVModuleSetting() {}
+std::string vmodule_setting = "";
+
+void ParseVModuleSetting() {
+  const int saved_errno = errno;
+  const char* p = vmodule_setting.c_str();
+  while (true) {
+    const char* equals = strchr(p, '=');
+    if (equals == nullptr) break;
+    // "=%d": optional blanks and sign, then digits.
+    char* end = nullptr;
+    errno = 0;
+    const long value = strtol(equals + 1, &end, 10);
+    if (end != equals + 1 && errno == 0 && value >= INT_MIN && value <= INT_MAX) {
+      const std::string name(p, static_cast<size_t>(equals - p));
+      SetVLOGLevel(name.c_str(), static_cast<int>(value));
+    }
+    const char* comma = strchr(equals, ',');
+    if (comma == nullptr) break;
+    p = comma + 1;
+  }
+  errno = saved_errno;
+}
 
 }  // namespace base

@@ -421,8 +421,13 @@ std::string ErrnoText(int error) {
 
 void RawLogToLogMessage(absl::LogSeverity severity, const char* file, int line,
                         const std::string& message) {
-  LogMessage log_message(__FILE__, __LINE__, static_cast<int>(severity));
-  log_message.AtLocation(file, line) << message;
+  {
+    LogMessage log_message(__FILE__, __LINE__, static_cast<int>(severity));
+    log_message.AtLocation(file, line) << message;
+  }
+  // Abseil treats a FATAL internal log as not returning; a FATAL message below
+  // min_log_level writes nothing, so end the process here as well.
+  if (severity == absl::LogSeverity::kFatal) abort();
 }
 
 bool RawLogPrefixHook(absl::LogSeverity severity, const char* file, int line, char** buffer,

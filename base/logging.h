@@ -67,6 +67,10 @@ class LogMessage {
   LogMessage& operator<<(const T& value) {
     if constexpr (std::is_same_v<T, char*>) {
       return *this << static_cast<const char*>(value);
+    } else if constexpr (std::is_enum_v<T> && !std::is_convertible_v<T, int>) {
+      // Scoped enums print as their integer, like plain ones.
+      stream_ << static_cast<std::underlying_type_t<T>>(value);
+      return *this;
     } else {
       stream_ << value;
       return *this;

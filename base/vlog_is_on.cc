@@ -13,6 +13,13 @@
 #include "base/logging.h"
 
 namespace base {
+namespace vlog_internal {
+
+std::atomic<int32_t> vlog_generation{1};
+const int32_t default_vlog_level = 0;
+
+}  // namespace vlog_internal
+
 namespace {
 
 struct VModuleEntry {
@@ -21,9 +28,9 @@ struct VModuleEntry {
   VModuleEntry* next;
 };
 
-constexpr int32_t kNoMatch = -32768;
-std::atomic<int32_t> vlog_generation{1};
-const int32_t default_vlog_level = 0;
+using vlog_internal::default_vlog_level;
+using vlog_internal::kNoMatch;
+using vlog_internal::vlog_generation;
 std::atomic<VModuleEntry*> vmodule_list{nullptr};
 absl::base_internal::SpinLock vmodule_lock(absl::kConstInit,
                                            absl::base_internal::SCHEDULE_KERNEL_ONLY);
@@ -72,16 +79,6 @@ bool VLogSiteIsOn(int32_t* site, int verbosity, const char* file) {
   }
   if (level == kNoMatch) level = default_vlog_level;
   return level >= verbosity;
-}
-
-bool VLogIsOn(int32_t* site, int verbosity, const char* file) {
-  const int32_t w = __atomic_load_n(site, __ATOMIC_RELAXED);
-  const int32_t g = vlog_generation.load(std::memory_order_relaxed);
-  if (((w ^ g) & 0xFFFF) != 0) return VLogSiteIsOn(site, verbosity, file);
-  int32_t level = w >> 16;
-  if (level == kNoMatch) level = default_vlog_level;
-  if (level < verbosity) return false;
-  return VLogSiteIsOn(site, verbosity, file);
 }
 
 bool VModuleGlobMatch(const char* pattern, size_t pattern_len, const char* text,

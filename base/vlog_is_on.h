@@ -12,6 +12,7 @@
 #ifndef BASE_VLOG_IS_ON_H_
 #define BASE_VLOG_IS_ON_H_
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -21,9 +22,24 @@ namespace base {
 // Slow path: resolves the site against the module patterns when stale.
 bool VLogSiteIsOn(int32_t* site, int verbosity, const char* file);
 
+namespace vlog_internal {
+constexpr int32_t kNoMatch = -32768;           // site level: no pattern matched
+extern std::atomic<int32_t> vlog_generation;  // starts at 1, +1 per SetVLOGLevel
+extern const int32_t default_vlog_level;      // 0
+}  // namespace vlog_internal
+
 // The test every VLOG statement performs. `site` is the statement's cached
-// decision word (initially 0x80000000).
-bool VLogIsOn(int32_t* site, int verbosity, const char* file);
+// decision word (initially 0x80000000); `file` its source file name. A
+// disabled statement costs one load of each word and two comparisons.
+inline bool VLogIsOn(int32_t* site, int verbosity, const char* file) {
+  const int32_t w = __atomic_load_n(site, __ATOMIC_RELAXED);
+  const int32_t g = vlog_internal::vlog_generation.load(std::memory_order_relaxed);
+  if (((w ^ g) & 0xFFFF) != 0) return VLogSiteIsOn(site, verbosity, file);
+  int32_t level = w >> 16;
+  if (level == vlog_internal::kNoMatch) level = vlog_internal::default_vlog_level;
+  if (level < verbosity) return false;
+  return VLogSiteIsOn(site, verbosity, file);
+}
 
 // Sets `level` for the module pattern and returns the level that applied to
 // it before. An exact entry is updated; a text already covered by an older

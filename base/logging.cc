@@ -135,7 +135,7 @@ LogMessage::LogMessage(const char* file, int line, int severity)
   localtime_r(&seconds, &data_->local_time);
   stream_.setf(std::ios_base::boolalpha | std::ios_base::showbase);
   if (data_->severity == FATAL) {
-    base::SetProcessExiting();
+    ::SetProcessExiting();
     data_->first_fatal = !first_fatal_claimed.exchange(true);
   }
 }

@@ -19,6 +19,7 @@
 #include "absl/base/internal/raw_logging.h"
 #include "absl/flags/flag.h"
 #include "base/base_flags.h"
+#include "base/process_exiting.h"
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
 #include "platform/android/log.h"
@@ -367,6 +368,16 @@ TEST(LoggingDeathTest, OnlyTheFirstFatalMessageFillsTheBuffer) {
         LOG(FATAL) << "second";
       },
       testing::ExitedWithCode(3), "BUFFER\\[\\]");
+}
+
+TEST(LoggingDeathTest, FatalMessageMarksTheProcessAsExiting) {
+  EXPECT_EXIT(
+      {
+        const bool before = ProcessExiting();
+        new LogMessage(__FILE__, __LINE__, 3);  // constructed, never flushed
+        _exit(!before && ProcessExiting() ? 4 : 5);
+      },
+      testing::ExitedWithCode(4), "");
 }
 
 // ---- raw logging hooks ----------------------------------------------------------

@@ -2,7 +2,6 @@
 
 #include <atomic>
 
-namespace base {
 namespace {
 
 std::atomic<bool> process_exiting{false};
@@ -12,5 +11,3 @@ std::atomic<bool> process_exiting{false};
 void SetProcessExiting() { process_exiting.store(true, std::memory_order_release); }
 
 bool ProcessExiting() { return process_exiting.load(std::memory_order_acquire); }
-
-}  // namespace base

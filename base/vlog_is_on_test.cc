@@ -1,6 +1,9 @@
 #include "base/vlog_is_on.h"
 
+#include <atomic>
 #include <cstdint>
+#include <cstring>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -150,6 +153,30 @@ TEST(VlogIsOnTest, VlogMacroWritesOnlyEnabledLevels) {
   VLOG(2) << "off";
   platform::SetAndroidLogSink(nullptr);
   EXPECT_EQ(priorities, std::vector<int>({3}));
+}
+
+// Readers walk the pattern list without a lock while writers add entries at
+// its head; under the sanitizers this checks that readers only ever see
+// fully built entries.
+TEST(VlogIsOnTest, ConcurrentReadersAndWriters) {
+  std::atomic<bool> stop{false};
+  std::vector<std::thread> readers;
+  for (int r = 0; r < 4; ++r) {
+    readers.emplace_back([&stop] {
+      int32_t site = kFreshSite;
+      while (!stop.load()) {
+        base::VLogIsOn(&site, 1, "concurrent/reader_module.cc");
+        On("concurrent/conc_17.cc", 1);
+      }
+    });
+  }
+  for (int i = 0; i < 200; ++i) {
+    SetVLOGLevel(("conc_" + std::to_string(i)).c_str(), 1);
+  }
+  stop.store(true);
+  for (std::thread& t : readers) t.join();
+  EXPECT_TRUE(On("concurrent/conc_17.cc", 1));
+  EXPECT_FALSE(On("concurrent/reader_module.cc", 1));
 }
 
 TEST(VlogIsOnDeathTest, SetVlogLevelWritesRawLineWhenItsOwnModuleIsVerbose) {

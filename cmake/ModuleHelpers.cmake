@@ -18,14 +18,37 @@
 # Include paths are rooted at the top of the tree and at the build folder
 # (generated sources), so every header is included as "base/logging.h".
 
+# Links to our own targets are recorded and made once every folder has been
+# read (finalize_module_links, called at the end of the top-level file): only
+# then is it known which of them are header-only INTERFACE libraries, which
+# cannot be linked whole-archive.
 function(_lv_link target scope)
   cmake_parse_arguments(L "" "" "DEPS;LIBS" ${ARGN})
   foreach(dep IN LISTS L_DEPS)
-    target_link_libraries(${target} ${scope} "$<LINK_LIBRARY:WHOLE_ARCHIVE,${dep}>")
+    set_property(GLOBAL APPEND PROPERTY LV_PENDING_LINKS "${target}|${scope}|${dep}")
   endforeach()
   if(L_LIBS)
     target_link_libraries(${target} ${scope} ${L_LIBS})
   endif()
+endfunction()
+
+function(finalize_module_links)
+  get_property(links GLOBAL PROPERTY LV_PENDING_LINKS)
+  foreach(link IN LISTS links)
+    string(REPLACE "|" ";" parts "${link}")
+    list(GET parts 0 target)
+    list(GET parts 1 scope)
+    list(GET parts 2 dep)
+    if(NOT TARGET ${dep})
+      message(FATAL_ERROR "${target} depends on unknown target ${dep}")
+    endif()
+    get_target_property(type ${dep} TYPE)
+    if(type STREQUAL "INTERFACE_LIBRARY")
+      target_link_libraries(${target} ${scope} ${dep})
+    else()
+      target_link_libraries(${target} ${scope} "$<LINK_LIBRARY:WHOLE_ARCHIVE,${dep}>")
+    endif()
+  endforeach()
 endfunction()
 
 function(add_module_library name)

@@ -1,0 +1,131 @@
+#include "translate/native/translate_api.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "platform/android/log.h"
+#include "translating/native_app/dictionary/testing/test_dictionary.h"
+
+namespace translating::offline::service {
+namespace {
+
+TranslatorStrings Strings() {
+  TranslatorStrings s;
+  s.source_language = "es";
+  s.target_language = "de";
+  s.dictionary_dir = "/dict";
+  s.cache_dir = "/cache";
+  return s;
+}
+
+TEST(TranslatorSpecTest, DirectAndPivotSpecifications) {
+  TranslatorStrings s = Strings();
+  s.nmt_rr = "/nmt";
+  s.secondary_stt_rr = "/stt2";
+  s.secondary_dictionary_dir = "/dict2";
+  const DictSpec direct = DirectSpec(s);
+  EXPECT_EQ(direct.source_language(), "es");
+  EXPECT_EQ(direct.target_language(), "de");
+  EXPECT_EQ(direct.version(), "25");
+  EXPECT_EQ(direct.dictionary_dir(), "/dict");
+  EXPECT_EQ(direct.cache_dir(), "/cache");
+  EXPECT_EQ(direct.nmt_rr(), "/nmt");
+  EXPECT_FALSE(direct.has_fallback_pbmt());  // empty rule paths set nothing
+  EXPECT_FALSE(direct.has_stt_rr());
+  EXPECT_FALSE(direct.has_enable_nmt());
+  EXPECT_TRUE(direct.enable_nmt());
+
+  const DictSpec first = PivotFirstSpec(s);
+  EXPECT_EQ(first.source_language(), "es");
+  EXPECT_EQ(first.target_language(), "en");
+  EXPECT_EQ(first.dictionary_dir(), "/dict");
+  const DictSpec second = PivotSecondSpec(s);
+  EXPECT_EQ(second.source_language(), "en");
+  EXPECT_EQ(second.target_language(), "de");
+  EXPECT_EQ(second.dictionary_dir(), "/dict2");
+  EXPECT_EQ(second.cache_dir(), "/cache");
+  EXPECT_EQ(second.stt_rr(), "/stt2");
+  EXPECT_FALSE(second.has_nmt_rr());
+}
+
+class InitTranslatorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/translate_api_test.XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    previous_ = platform::SetAndroidLogSink([this](int prio, const char* tag, const char* text) {
+      if (prio == 6) errors_.push_back(text);
+    });
+  }
+  void TearDown() override {
+    platform::SetAndroidLogSink(previous_);
+    ASSERT_EQ(system(("rm -rf " + dir_).c_str()), 0);
+  }
+
+  std::string dir_;
+  std::vector<std::string> errors_;
+  platform::AndroidLogSink previous_;
+};
+
+// Message text of a log line "<file>:<line> <text>".
+std::string Text(const std::string& line) { return line.substr(line.find(' ') + 1); }
+
+TEST_F(InitTranslatorTest, FailedLoadLogsTwelveLinesAndClearsCell) {
+  TranslatorStrings s = Strings();
+  s.dictionary_dir = dir_;
+  s.cache_dir = dir_;
+  s.stt_rr = "/rules/stt";
+  std::unique_ptr<Translator> cell;
+  EXPECT_EQ(InitTranslator(&cell, s), 1);
+  EXPECT_EQ(cell, nullptr);
+  ASSERT_EQ(errors_.size(), 12u);
+  const std::vector<std::string> expected = {
+      "Error loading dictionary: 1\n", "dictionary_dir = " + dir_ + "\n",
+      "secondary_dictionary_dir = \n", "cache_dir = " + dir_ + "\n",
+      "source_language = es\n",        "target_language = de\n",
+      "nmt_rr = \n",                   "secondary_nmt_rr = \n",
+      "fallback_pbmt = \n",            "secondary_fallback_pbmt = \n",
+      "stt_rr = /rules/stt\n",         "secondary_stt_rr = \n"};
+  for (size_t i = 0; i < 12; ++i) {
+    EXPECT_EQ(errors_[i].rfind("translate_api", 0), 0u) << errors_[i];
+    EXPECT_EQ(Text(errors_[i]), expected[i]);
+  }
+}
+
+TEST_F(InitTranslatorTest, PivotLooksForPairsThroughEnglish) {
+  TranslatorStrings s = Strings();
+  s.dictionary_dir = dir_;
+  s.secondary_dictionary_dir = dir_;
+  s.cache_dir = dir_;
+  std::unique_ptr<Translator> cell;
+  // Only the direct pair's files: the pivot does not find es-en.
+  ASSERT_TRUE(native_app::mergeddict::testing::WriteTestDictionary(dir_, "es", "de", "25"));
+  EXPECT_EQ(InitTranslator(&cell, s), 1);
+  // With es-en present the first hop finds and validates its files; its
+  // state cannot be built yet, which fails the load with 2.
+  ASSERT_TRUE(native_app::mergeddict::testing::WriteTestDictionary(dir_, "es", "en", "25"));
+  EXPECT_EQ(InitTranslator(&cell, s), 2);
+  EXPECT_EQ(cell, nullptr);
+  // The direct road with the es-de files reaches the same point.
+  s.secondary_dictionary_dir.clear();
+  EXPECT_EQ(InitTranslator(&cell, s), 2);
+}
+
+TEST(TranslatorTest, UnloadedTranslatorAnswersStatusFive) {
+  Translator translator;
+  TranslateRequest request;
+  request.set_text("hola");
+  const TranslateResponse response = translator.Translate(request);
+  EXPECT_EQ(response.status(), NO_DICTIONARY_LOADED);
+  EXPECT_FALSE(response.has_translation());
+  EXPECT_EQ(TranslateText(&translator, "hola").status, 5);
+  EXPECT_EQ(TranslateText(nullptr, "hola").status, 5);
+}
+
+}  // namespace
+}  // namespace translating::offline::service

@@ -8,6 +8,11 @@ using native_app::mergeddict::DictSpecEquals;
 using native_app::mergeddict::kTextMode;
 using native_app::mergeddict::MergedDictionary;
 
+Translator::Translator()
+    : Translator([](const DictSpec& spec) { return std::make_shared<MergedDictionary>(spec); }) {}
+
+Translator::Translator(DictionaryFactory factory) : factory_(std::move(factory)) {}
+
 Translator::~Translator() {
   slots_[1].reset();
   slots_[0].reset();
@@ -17,7 +22,7 @@ int Translator::LoadSlot(const DictSpec& spec, int index) {
   std::shared_ptr<MergedDictionary>& slot = slots_[index];
   if (slot != nullptr && DictSpecEquals(slot->spec(), spec)) return 0;
   slot.reset();
-  slot = std::make_shared<MergedDictionary>(spec);
+  slot = factory_(spec);
   const int rc = slot->Load();
   if (rc != 0) slot.reset();
   return rc;

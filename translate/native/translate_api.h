@@ -15,6 +15,7 @@
 #ifndef TRANSLATE_NATIVE_TRANSLATE_API_H_
 #define TRANSLATE_NATIVE_TRANSLATE_API_H_
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -29,7 +30,13 @@ inline constexpr char kPivotLanguage[] = "en";
 
 class Translator {
  public:
-  Translator() = default;
+  // Makes the dictionary for a specification (not yet loaded).
+  using DictionaryFactory = std::function<std::shared_ptr<native_app::mergeddict::MergedDictionary>(
+      const DictSpec&)>;
+
+  // Dictionaries are MergedDictionary objects made with std::make_shared.
+  Translator();
+  explicit Translator(DictionaryFactory factory);
   ~Translator();
   Translator(const Translator&) = delete;
   Translator& operator=(const Translator&) = delete;
@@ -45,6 +52,7 @@ class Translator {
   // Called with mutex_ held.
   int LoadSlot(const DictSpec& spec, int index);
 
+  DictionaryFactory factory_;
   std::recursive_mutex mutex_;
   std::shared_ptr<native_app::mergeddict::MergedDictionary> slots_[2];
   bool pivot_ = false;

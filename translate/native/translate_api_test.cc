@@ -8,6 +8,7 @@
 
 #include "gtest/gtest.h"
 #include "platform/android/log.h"
+#include "translating/native_app/dictionary/testing/fake_dict_state.h"
 #include "translating/native_app/dictionary/testing/test_dictionary.h"
 
 namespace translating::offline::service {
@@ -125,6 +126,92 @@ TEST(TranslatorTest, UnloadedTranslatorAnswersStatusFive) {
   EXPECT_FALSE(response.has_translation());
   EXPECT_EQ(TranslateText(&translator, "hola").status, 5);
   EXPECT_EQ(TranslateText(nullptr, "hola").status, 5);
+}
+
+// Translators whose dictionaries have fake states, over real files.
+class FakeTranslatorTest : public InitTranslatorTest {
+ protected:
+  void SetUp() override {
+    InitTranslatorTest::SetUp();
+    for (const char* pair : {"es-en", "en-de"}) {
+      const std::string p(pair);
+      ASSERT_TRUE(native_app::mergeddict::testing::WriteTestDictionary(dir_, p.substr(0, 2),
+                                                                       p.substr(3), "25"));
+    }
+  }
+  Translator::DictionaryFactory Factory() {
+    return [this](const DictSpec& spec) {
+      auto state = std::make_unique<native_app::mergeddict::testing::FakeDictState>();
+      states_.push_back(state.get());
+      return std::make_shared<native_app::mergeddict::MergedDictionary>(spec, std::move(state));
+    };
+  }
+  TranslatorStrings PivotStrings() {
+    TranslatorStrings s = Strings();
+    s.dictionary_dir = dir_;
+    s.secondary_dictionary_dir = dir_;
+    s.cache_dir = dir_;
+    return s;
+  }
+
+  std::vector<native_app::mergeddict::testing::FakeDictState*> states_;
+};
+
+TEST_F(FakeTranslatorTest, PivotTranslatesThroughEnglish) {
+  Translator translator(Factory());
+  const TranslatorStrings s = PivotStrings();
+  ASSERT_EQ(translator.LoadPivot(PivotFirstSpec(s), PivotSecondSpec(s)), 0);
+  EXPECT_TRUE(translator.pivot());
+  ASSERT_EQ(states_.size(), 2u);
+  states_[0]->lexicon = {{"n", "x"}};
+  states_[1]->lexicon = {{"n", "y"}};
+
+  TranslateRequest request;
+  request.set_text("hola");
+  request.set_want_transliteration(true);
+  request.set_want_lexicon(true);
+  request.set_split_sentences(true);
+  const TranslateResponse r = translator.Translate(request);
+  EXPECT_EQ(r.status(), TRANSLATED);
+  EXPECT_EQ(r.translation(), "en>de:es>en:hola");
+  EXPECT_EQ(r.transliteration(), "translit");
+  EXPECT_FALSE(r.has_lexicon_items());
+  EXPECT_FALSE(states_[0]->last_wanted_transliteration);
+  EXPECT_FALSE(states_[0]->last_wanted_lexicon);
+  EXPECT_TRUE(states_[1]->last_wanted_transliteration);
+  EXPECT_FALSE(states_[1]->last_wanted_lexicon);
+  EXPECT_TRUE(states_[1]->last_split);
+  // Text mode after loading, and again before each hop.
+  EXPECT_EQ(states_[0]->modes, (std::vector<int>{1, 1}));
+  EXPECT_EQ(states_[1]->modes, (std::vector<int>{1, 1}));
+}
+
+TEST_F(FakeTranslatorTest, EqualSpecKeepsLoadedDictionary) {
+  Translator translator(Factory());
+  TranslatorStrings s = PivotStrings();
+  s.secondary_dictionary_dir.clear();
+  s.target_language = "en";
+  ASSERT_EQ(translator.Load(DirectSpec(s)), 0);
+  s.nmt_rr = "/other/rules";  // rule paths are not part of the equality
+  ASSERT_EQ(translator.Load(DirectSpec(s)), 0);
+  EXPECT_EQ(states_.size(), 1u);
+  EXPECT_TRUE(translator.loaded());
+  EXPECT_EQ(TranslateText(&translator, "hola").translation, "es>en:hola");
+
+  // A failing load of another pair empties the slot and unloads.
+  s.source_language = "fr";
+  EXPECT_EQ(translator.Load(DirectSpec(s)), 1);
+  EXPECT_FALSE(translator.loaded());
+  EXPECT_EQ(TranslateText(&translator, "hola").status, 5);
+}
+
+TEST_F(FakeTranslatorTest, FailedPivotKeepsFlags) {
+  Translator translator(Factory());
+  TranslatorStrings s = PivotStrings();
+  s.target_language = "it";  // en-it is missing
+  EXPECT_EQ(translator.LoadPivot(PivotFirstSpec(s), PivotSecondSpec(s)), 1);
+  EXPECT_FALSE(translator.loaded());
+  EXPECT_FALSE(translator.pivot());
 }
 
 }  // namespace

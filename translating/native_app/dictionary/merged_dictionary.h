@@ -10,7 +10,8 @@
 // the state cannot be built; 6 a cache file cannot be written; 7 a cache
 // file cannot be deleted before the retry. Translate() answers status 5
 // until a load succeeded. The state views the file buffers, so it is
-// declared after them and destroyed before them.
+// declared after them and destroyed before them. Without a state given, the
+// dictionary builds a MergedDictState.
 #ifndef TRANSLATING_NATIVE_APP_DICTIONARY_MERGED_DICTIONARY_H_
 #define TRANSLATING_NATIVE_APP_DICTIONARY_MERGED_DICTIONARY_H_
 
@@ -19,7 +20,7 @@
 #include <vector>
 
 #include "translating/native_app/dictionary/dict_file.h"
-#include "translating/native_app/dictionary/mergeddictstate.h"
+#include "translating/native_app/dictionary/dict_state.h"
 #include "translating/offline/service.pb.h"
 
 namespace translating::native_app::mergeddict {
@@ -34,7 +35,7 @@ bool DictSpecEquals(const DictSpec& a, const DictSpec& b);
 
 class MergedDictionary {
  public:
-  explicit MergedDictionary(const DictSpec& spec);
+  explicit MergedDictionary(const DictSpec& spec, std::unique_ptr<DictState> state = nullptr);
   MergedDictionary(const MergedDictionary&) = delete;
   MergedDictionary& operator=(const MergedDictionary&) = delete;
 
@@ -42,7 +43,7 @@ class MergedDictionary {
   TranslateResponse Translate(const TranslateRequest& request, bool create_decoders);
 
   const DictSpec& spec() const { return spec_; }
-  MergedDictState& state() { return state_; }
+  DictState& state() { return *state_; }
   const std::vector<std::unique_ptr<DictFile>>& files() const { return files_; }
   bool loaded() const { return loaded_; }
 
@@ -53,7 +54,7 @@ class MergedDictionary {
   bool BelongsToSource(const DictFile& record) const;
 
   std::vector<std::unique_ptr<DictFile>> files_;
-  MergedDictState state_;
+  std::unique_ptr<DictState> state_;
   std::string lower_code_;
   std::string higher_code_;
   std::string source_code_;

@@ -2,7 +2,7 @@
 //
 // Built from a DictSpec (nothing is read at construction). Load() reads the
 // pair's files whole (names from the normalised codes and the version),
-// checks SHA-256 digests named by the spec's checksum map, hands the source
+// checks SHA-256 digests named by the DictSpec's checksum map, hands the source
 // direction's buffers to the state, generates the source language's OCR
 // cache file when it is missing, and retries once after deleting the cache
 // files. Codes: 0 loaded; 1 a required file is missing or unreadable (or a

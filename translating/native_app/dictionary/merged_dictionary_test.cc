@@ -291,7 +291,7 @@ TEST_F(FakeStateLoadTest, TranslateWrapsTheStateAnswer) {
   request.set_split_sentences(true);
   TranslateResponse r = dict->Translate(request, false);
   EXPECT_EQ(r.status(), offline::service::TRANSLATED);
-  EXPECT_EQ(r.translation(), "zh-Hant>en:text");  // the spec's own codes
+  EXPECT_EQ(r.translation(), "zh-Hant>en:text");  // the DictSpec's own codes, not normalised
   EXPECT_TRUE(state->last_split);
   EXPECT_FALSE(r.has_transliteration());
   EXPECT_FALSE(r.has_lexicon_items());

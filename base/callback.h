@@ -1,5 +1,6 @@
-// Callback objects: Closure (runs, returns nothing) and ResultCallback<R>
-// (runs, returns R). Each embeds the ThreadContext of its creation.
+// Callback objects: Closure (runs, returns nothing), ResultCallback<R>
+// (runs, returns R) and Callback1<A1> (runs with one argument). Each embeds
+// the ThreadContext of its creation.
 //
 // base::callback_internal::FunctionResultCallback_0_0<false, R> is the
 // permanent function callback: Run calls a stored function of no arguments
@@ -34,6 +35,22 @@ class ResultCallback {
   virtual bool IsRepeatable() const { return false; }
   virtual void CheckIsRepeatable() const {}
   virtual R Run() = 0;
+
+  const ThreadContext& context() const { return context_; }
+
+ private:
+  ThreadContext context_;
+};
+
+// A callback taking one argument.
+template <typename A1>
+class Callback1 {
+ public:
+  explicit Callback1(bool inherit_context = true) : context_(inherit_context) {}
+  virtual ~Callback1() = default;
+  virtual bool IsRepeatable() const { return false; }
+  virtual void CheckIsRepeatable() const {}
+  virtual void Run(A1 arg) = 0;
 
   const ThreadContext& context() const { return context_; }
 

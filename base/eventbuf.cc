@@ -6,7 +6,7 @@
 #include "absl/base/const_init.h"
 #include "absl/base/internal/cycleclock.h"
 #include "base/logging.h"
-#include "base/module_initializer_shim.h"
+#include "base/harbecinit.h"
 #include "base/process_state.h"
 #include "base/timer.h"
 
@@ -23,8 +23,8 @@ void GlobalEventBufferInit() {
   RegisterProcessCallback(DumpGlobalEventBuffer, 0, 0);
 }
 
-const bool global_eventbuf_registered = base::RegisterModuleInitializerShim(
-    "module", "global_eventbuf_initialized", GlobalEventBufferInit);
+base::ModuleInitializer global_eventbuf_initializer("module", "global_eventbuf_initialized",
+                                                     GlobalEventBufferInit);
 
 }  // namespace
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "base/module_initializer_shim.h"
+#include "base/harbecinit.h"
 #include "gtest/gtest.h"
 
 namespace {
@@ -12,11 +12,7 @@ TEST(EventBufferTest, GlobalTextWithoutBuffer) {
 }
 
 TEST(EventBufferTest, InitialiserIsRegisteredAtLoad) {
-  bool found = false;
-  for (const auto& init : base::RegisteredModuleInitializersShim()) {
-    found |= init.type == "module" && init.name == "global_eventbuf_initialized";
-  }
-  EXPECT_TRUE(found);
+  EXPECT_NE(base::FindModuleInitializer("module", "global_eventbuf_initialized"), nullptr);
 }
 
 TEST(EventBufferTest, DumpsTheLastEntriesInEitherOrder) {

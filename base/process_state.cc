@@ -9,8 +9,6 @@
 
 namespace {
 
-std::atomic<bool> process_exiting{false};
-
 ABSL_CONST_INIT absl::Mutex callbacks_mutex(absl::kConstInit);
 std::atomic<std::vector<ProcessCallback>*> callback_lists[2];
 int32_t callback_id_counter = 0;
@@ -22,10 +20,6 @@ std::atomic<std::vector<ProcessCallback>*>& ListOf(int32_t list) {
 }  // namespace
 
 int ProcessId() { return getpid(); }
-
-void SetProcessExiting() { process_exiting.store(true, std::memory_order_release); }
-
-bool ProcessExiting() { return process_exiting.load(std::memory_order_acquire); }
 
 int32_t RegisterProcessCallback(void (*function)(), int32_t argument, int32_t list) {
   absl::MutexLock lock(&callbacks_mutex);

@@ -1,17 +1,15 @@
-// Process-wide state of the base runtime: the process-exiting flag (set by
-// a FATAL log message and by the thread module's exit hook, read by the exit
-// watcher), the process id, and two lists of process callbacks that modules
-// register and that nothing in this library runs.
+// Process-wide state of the base runtime: the process id and two lists of
+// process callbacks that modules register and that nothing in this library
+// runs (the process-exiting flag lives in base/process_exiting.h).
 #ifndef BASE_PROCESS_STATE_H_
 #define BASE_PROCESS_STATE_H_
 
 #include <cstdint>
 #include <vector>
 
-int ProcessId();
+#include "base/process_exiting.h"  // SetProcessExiting, ProcessExiting
 
-void SetProcessExiting();
-bool ProcessExiting();
+int ProcessId();
 
 struct ProcessCallback {
   void (*function)();

@@ -10,7 +10,7 @@
 #include "absl/base/internal/spinlock.h"
 #include "absl/debugging/stacktrace.h"
 #include "absl/synchronization/mutex.h"
-#include "base/module_initializer_shim.h"
+#include "base/harbecinit.h"
 #include "base/profile-handler.h"
 #include "base/profiledata.h"
 #include "thread/thread.h"
@@ -116,9 +116,8 @@ void ProfilerInit() {
   }
 }
 
-const bool profiler_initializers_registered =
-    base::RegisterModuleInitializerShim("module", "profile_main", ProfileMainInit) &&
-    base::RegisterModuleInitializerShim("module", "profiler", ProfilerInit);
+base::ModuleInitializer profile_main_initializer("module", "profile_main", ProfileMainInit);
+base::ModuleInitializer profiler_initializer("module", "profiler", ProfilerInit);
 
 }  // namespace
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "base/module_initializer_shim.h"
+#include "base/harbecinit.h"
 #include "base/profile-handler.h"
 #include "base/profiledata.h"
 #include "gtest/gtest.h"
@@ -146,12 +146,8 @@ TEST(ProfilerTest, EnvironmentNamesTheFileAndChildrenAppendTheirPid) {
 }
 
 TEST(ProfilerTest, StartStopWithoutSignalsWritesAnEmptyProfile) {
-  bool profiler = false, profile_main = false;
-  for (const auto& init : base::RegisteredModuleInitializersShim()) {
-    profiler |= init.name == "profiler";
-    profile_main |= init.name == "profile_main";
-  }
-  EXPECT_TRUE(profiler && profile_main);
+  EXPECT_NE(base::FindModuleInitializer("module", "profiler"), nullptr);
+  EXPECT_NE(base::FindModuleInitializer("module", "profile_main"), nullptr);
   const std::string path = TempName("process");
   EXPECT_IN_SUBPROCESS({
     ASSERT_TRUE(ProfilerStartWithOptions(path.c_str(), nullptr));

@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include "absl/base/call_once.h"
+#include "absl/flags/flag.h"
 #include "absl/strings/str_split.h"
 #include "absl/strings/string_view.h"
+#include "base/base_flags.h"
 #include "base/malloc_extension.h"
 
 namespace {
@@ -13,16 +15,13 @@ namespace {
 bool signal_features_enabled = false;
 bool failure_signal_handling = true;
 
-std::string& SignalFeatures() {
-  static std::string* features = new std::string(kDefaultSignalFeatures);
-  return *features;
-}
+std::string SignalFeatures() { return absl::GetFlag(FLAGS_signal_features); }
 
 }  // namespace
 
 void SetSignalFeaturesForTesting(bool enabled, const std::string& features) {
   signal_features_enabled = enabled;
-  SignalFeatures() = features;
+  absl::SetFlag(&FLAGS_signal_features, features);
 }
 
 bool SignalUseAllowed(const std::string& use, int signal) {

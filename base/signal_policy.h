@@ -30,10 +30,7 @@ size_t AlternateSignalStackSize();
 // while failure-signal handling is on.
 bool SignalUsesAlternateStack(int signal);
 
-// The default signal-features list.
-inline constexpr char kDefaultSignalFeatures[] = "failure,profiling,rtselectserver,stackdump";
-
-// Test hooks: replace the switch and the list (process-wide, not thread-safe).
+// Test hook: sets the switch and the signal_features flag.
 void SetSignalFeaturesForTesting(bool enabled, const std::string& features);
 
 // Page-size arithmetic of AlternateSignalStackSize, exposed for tests.

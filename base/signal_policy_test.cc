@@ -2,6 +2,8 @@
 
 #include <signal.h>
 
+#include "absl/flags/flag.h"
+#include "base/base_flags.h"
 #include "gtest/gtest.h"
 
 namespace {
@@ -15,6 +17,8 @@ TEST(SignalPolicyTest, OnlyHupAndPipeWithDefaultSettings) {
 }
 
 TEST(SignalPolicyTest, FeatureListLastMatchWins) {
+  const std::string defaults = absl::GetFlag(FLAGS_signal_features);
+  EXPECT_EQ(defaults, "failure,profiling,rtselectserver,stackdump");
   SetSignalFeaturesForTesting(true, "failure,-11,11");
   EXPECT_TRUE(SignalUseAllowed("x", 11));
   EXPECT_TRUE(SignalUseAllowed("failure", 5));
@@ -24,7 +28,7 @@ TEST(SignalPolicyTest, FeatureListLastMatchWins) {
   EXPECT_FALSE(SignalUseAllowed("stackdump", 30));
   EXPECT_TRUE(SignalUseAllowed("stackdump", 31));
   EXPECT_TRUE(AlternateSignalStacksEnabled());
-  SetSignalFeaturesForTesting(false, kDefaultSignalFeatures);
+  SetSignalFeaturesForTesting(false, defaults);
 }
 
 TEST(SignalPolicyTest, HandlersAndAlternateStacks) {

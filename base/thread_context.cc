@@ -1,6 +1,6 @@
 #include "base/thread_context.h"
 
-#include "absl/debugging/leak_check.h"
+#include "base/ignore_leak.h"
 #include "base/per_thread.h"
 
 namespace {
@@ -47,7 +47,7 @@ ThreadContext* CurrentThreadContext() {
   PerThread::RegisterKey(&current_context_key, DestroyCurrentContext);
   void** slot = PerThread::Get(current_context_key);
   if (*slot == nullptr) {
-    *slot = absl::IgnoreLeak(new ThreadContext(false));
+    *slot = base::IgnoreLeak(new ThreadContext(false));
   }
   return static_cast<ThreadContext*>(*slot);
 }

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "absl/base/call_once.h"
 #include "absl/base/internal/cycleclock.h"
 #include "base/logging.h"
+#include "base/once.h"
 
 double CycleRateReciprocal(int32_t n) {
   const int32_t x = n;
@@ -25,11 +25,18 @@ CycleClockRates ComputeCycleClockRates(double cycles_per_second) {
   return rates;
 }
 
+namespace {
+
+CycleClockRates rates;
+base::OnceType rates_once{0};
+
+void InitCycleClockRates() {
+  rates = ComputeCycleClockRates(absl::base_internal::CycleClock::Frequency());
+}
+
+}  // namespace
+
 const CycleClockRates& GetCycleClockRates() {
-  static absl::once_flag once;
-  static CycleClockRates rates;
-  absl::call_once(once, [] {
-    rates = ComputeCycleClockRates(absl::base_internal::CycleClock::Frequency());
-  });
+  base::OnceInit(&rates_once, InitCycleClockRates);
   return rates;
 }

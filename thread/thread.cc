@@ -18,7 +18,7 @@
 #include "absl/base/const_init.h"
 #include "absl/base/internal/raw_logging.h"
 #include "absl/base/internal/spinlock.h"
-#include "absl/debugging/leak_check.h"
+#include "base/ignore_leak.h"
 #include "absl/debugging/stacktrace.h"
 #include "absl/strings/str_format.h"
 #include "absl/synchronization/internal/create_thread_identity.h"
@@ -28,7 +28,8 @@
 #include "absl/time/time.h"
 #include "base/logging.h"
 #include "base/malloc_extension.h"
-#include "base/module_initializer_shim.h"
+#include "base/base_flags.h"
+#include "base/harbecinit.h"
 #include "base/per_thread.h"
 #include "base/process_state.h"
 #include "base/signal_policy.h"
@@ -157,7 +158,7 @@ void RegisterLiveThread(LiveThread* t) {
   PerThread::RegisterKey(&live_thread_holder_key, UnregisterLiveThread);
   void** holder = PerThread::Get(live_thread_holder_key);
   CHECK(static_cast<LiveThread*>(nullptr) == *holder);
-  *holder = absl::IgnoreLeak(t);
+  *holder = base::IgnoreLeak(t);
 }
 
 // ---- stack-dump signal ------------------------------------------------------
@@ -382,8 +383,9 @@ void MemoryReleaseLoop() {
 
 void MallocMemoryReleaseThreadInit() {
   if (!memory_release_enabled) return;
-  // With a positive rate the allocator's own release rate would be switched
-  // off through the flags layer here; the host allocator has no such flag.
+  if (memory_release_rate >= 1) {
+    base::SetFlagValueByName("tcmalloc_release_rate", "0.0", base::SET_FLAG_IF_DEFAULT);
+  }
   Thread* releaser = new ClosureThread(Thread::Settings(), "MemoryReleaser",
                                        MakePermanentFunctionCallback(MemoryReleaseLoop));
   releaser->Start();
@@ -394,11 +396,12 @@ void MallocMemoryReleaseThreadInit() {
 bool InitThreadModule() {
   Registry();
   RegisterCurrentThread("main");
-  return base::RegisterModuleInitializerShim("module", "malloc_memory_release_thread",
-                                             MallocMemoryReleaseThreadInit);
+  return true;
 }
 
 const bool thread_module_initialized = InitThreadModule();
+base::ModuleInitializer memory_release_initializer("module", "malloc_memory_release_thread",
+                                                   MallocMemoryReleaseThreadInit);
 
 }  // namespace
 

@@ -13,7 +13,7 @@
 
 #include "absl/strings/str_format.h"
 #include "absl/synchronization/notification.h"
-#include "base/module_initializer_shim.h"
+#include "base/harbecinit.h"
 #include "base/signal_policy.h"
 #include "gtest/gtest.h"
 
@@ -60,11 +60,7 @@ TEST(ThreadTest, LoadingThreadIsRegisteredAsMain) {
   EXPECT_TRUE(Contains(LiveThreadNames(), main_name));
   ASSERT_NE(CurrentLiveThread(), nullptr);
   EXPECT_STREQ(CurrentLiveThread()->name_prefix(), "main");
-  bool found = false;
-  for (const auto& init : base::RegisteredModuleInitializersShim()) {
-    found |= init.name == "malloc_memory_release_thread" && init.type == "module";
-  }
-  EXPECT_TRUE(found);
+  EXPECT_NE(base::FindModuleInitializer("module", "malloc_memory_release_thread"), nullptr);
 }
 
 TEST(ThreadTest, NamePrefixesAndStackSizes) {

@@ -22,6 +22,32 @@ constexpr uint64_t kSeeded64Start = 0x2C2CA38CD0CC731Bull;
 constexpr size_t kBlock32 = 12;
 constexpr size_t kBlock64 = 24;
 
+inline uint32_t Load16(const unsigned char* p) {
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8);
+}
+
+inline uint64_t Load32(const unsigned char* p) {
+  return static_cast<uint64_t>(p[0]) | (static_cast<uint64_t>(p[1]) << 8) |
+         (static_cast<uint64_t>(p[2]) << 16) |
+         (static_cast<uint64_t>(p[3]) << 24);
+}
+
+// Folds a whole 12-byte block (six 16-bit units).
+inline uint32_t Fold32Full(const unsigned char* p, uint32_t h) {
+  for (size_t k = 0; k < kBlock32 / 2; ++k) {
+    h = (h * kFold32Primes[k]) ^ (Load16(p + 2 * k) * kFold32Primes[k + 8]);
+  }
+  return h;
+}
+
+// Folds a whole 24-byte block (six 32-bit units).
+inline uint64_t Fold64Full(const unsigned char* p, uint64_t h) {
+  for (size_t k = 0; k < kBlock64 / 4; ++k) {
+    h = (h * kFold64Primes[k]) ^ (Load32(p + 4 * k) * kFold64Primes[k + 8]);
+  }
+  return h;
+}
+
 // Folds a block of 1..12 bytes into h, 16 bits (little-endian) at a time; an
 // odd last byte is a unit of its own.
 uint32_t Fold32(const unsigned char* p, size_t n, uint32_t h) {
@@ -61,7 +87,7 @@ uint32_t Hash32StringWithSeed(const char* data, size_t len, uint32_t seed) {
   uint32_t h = seed;
   while (len > 0) {
     const size_t n = len > kBlock32 ? kBlock32 : len;
-    uint32_t f = Fold32(p, n, h);
+    uint32_t f = n == kBlock32 ? Fold32Full(p, h) : Fold32(p, n, h);
     hash_internal::Mix32(f, s, h);
     p += n;
     len -= n;
@@ -75,7 +101,7 @@ uint64_t Hash64StringWithSeed(const char* data, size_t len, uint64_t seed) {
   uint64_t h = seed;
   while (len > 0) {
     const size_t n = len > kBlock64 ? kBlock64 : len;
-    uint64_t f = Fold64(p, n, h);
+    uint64_t f = n == kBlock64 ? Fold64Full(p, h) : Fold64(p, n, h);
     hash_internal::Mix64(f, s, h);
     p += n;
     len -= n;

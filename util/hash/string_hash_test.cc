@@ -88,6 +88,7 @@ uint32_t ReferenceSeeded32(const std::string& s, uint32_t seed) {
 }
 
 TEST(StringHashTest, Seeded32BlockBoundaries) {
+  EXPECT_EQ(ReferenceSeeded32("abc", 314159265), 0x05664A1Eu);
   for (size_t n : {1, 2, 11, 12, 13, 23, 24, 25, 36, 37}) {
     const std::string s = Bytes(n, 0xC1);
     EXPECT_EQ(Hash32StringWithSeed(s.data(), s.size(), 314159265),
@@ -99,6 +100,44 @@ TEST(StringHashTest, Seeded32BlockBoundaries) {
   b[12] ^= 1;
   EXPECT_NE(Hash32StringWithSeed(a.data(), 13, 7),
             Hash32StringWithSeed(b.data(), 13, 7));
+}
+
+uint64_t ReferenceSeeded64(const std::string& s, uint64_t seed) {
+  static const uint64_t kOffsets[16] = {15,  61,  75,  81,  91,  93,
+                                        163, 181, 201, 217, 243, 247,
+                                        253, 265, 267, 273};
+  uint64_t a = 0x2C2CA38CD0CC731Bull, h = seed;
+  for (size_t start = 0; start < s.size(); start += 24) {
+    const std::string block = s.substr(start, 24);
+    uint64_t f = h;
+    for (size_t k = 0; 4 * k < block.size(); ++k) {
+      uint64_t unit = 0;
+      for (size_t b = 0; b < 4 && 4 * k + b < block.size(); ++b)
+        unit += uint64_t{static_cast<unsigned char>(block[4 * k + b])} << (8 * b);
+      f = f * ((1ull << 32) + kOffsets[k % 16]) ^
+          unit * ((1ull << 32) + kOffsets[(k + 8) % 16]);
+    }
+    uint64_t x = f, y = a, z = h;
+    x -= y; x -= z; x ^= (z >> 43); y -= z; y -= x; y ^= (x << 9);
+    z -= x; z -= y; z ^= (y >> 8);  x -= y; x -= z; x ^= (z >> 38);
+    y -= z; y -= x; y ^= (x << 23); z -= x; z -= y; z ^= (y >> 5);
+    x -= y; x -= z; x ^= (z >> 35); y -= z; y -= x; y ^= (x << 49);
+    z -= x; z -= y; z ^= (y >> 11); x -= y; x -= z; x ^= (z >> 12);
+    y -= z; y -= x; y ^= (x << 18); z -= x; z -= y; z ^= (y >> 22);
+    a = y;
+    h = z;
+  }
+  return h;
+}
+
+TEST(StringHashTest, Seeded64BlockBoundaries) {
+  EXPECT_EQ(ReferenceSeeded64("abc", 0), 0x878943F33B5731EAull);
+  for (size_t n : {1, 4, 5, 23, 24, 25, 47, 48, 49, 50}) {
+    const std::string s = Bytes(n, 0xE7);
+    EXPECT_EQ(Hash64StringWithSeed(s, 0x2b992ddfa23249d6ull),
+              ReferenceSeeded64(s, 0x2b992ddfa23249d6ull))
+        << n;
+  }
 }
 
 TEST(StringHashTest, Hash64SeesEveryByteAcrossBlocks) {

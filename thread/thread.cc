@@ -65,6 +65,8 @@ int32_t GetTid() { return static_cast<int32_t>(syscall(SYS_gettid)); }
 
 size_t PageSize() { return static_cast<size_t>(sysconf(_SC_PAGESIZE)); }
 
+const size_t page_size_at_load = PageSize();
+
 size_t RoundUp(size_t n, size_t page) { return (n + page - 1) & ~(page - 1); }
 
 // Sleeps the whole duration, restarting after signals.
@@ -872,7 +874,7 @@ void DumpAllThreadStacksToLog(const void* signal_context) {
   static absl::Mutex* dump_mu = new absl::Mutex();
   if (!dump_mu->TryLock()) return;
   LogWarningThreadStackWriter writer;
-  PrinterArgs printer = {&writer, /*raw=*/false};
+  PrinterArgs printer = {&writer, absl::logging_internal::symbolize_stack_frames == 0};
   ThreadStackDumpOptions options;
   options.per_thread = PrintThreadCallback;
   options.per_thread_arg = &printer;
@@ -897,8 +899,9 @@ void* PCFromSignalContext(const void* signal_context) {
   if (pc < 0x10000 || pc > UINTPTR_MAX - 0x10000 || sp < 0x10000) {
     return reinterpret_cast<void*>(pc);
   }
-  // Only bytes on the page of pc are compared: that page is mapped.
-  const uintptr_t page_mask = ~static_cast<uintptr_t>(PageSize() - 1);
+  // Only bytes on the page of pc are compared: that page is mapped. (The
+  // page size was read at load: sysconf is not async-signal-safe.)
+  const uintptr_t page_mask = ~static_cast<uintptr_t>(page_size_at_load - 1);
   auto on_pc_page = [&](uintptr_t from, size_t n) {
     return (from & page_mask) == (pc & page_mask) && ((from + n - 1) & page_mask) == (pc & page_mask);
   };

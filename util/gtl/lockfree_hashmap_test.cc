@@ -90,32 +90,40 @@ TEST(LockFreeHashMapDeathTest, EraseThroughAnOldIteratorIsFatal) {
       "Invalid iterator");
 }
 
+// Runs in a child process: it starts threads.
 TEST(LockFreeHashMapTest, ConcurrentReadersSeeEveryKeyPresentWhenTheyStarted) {
-  LockFreeHashMap<int> map;
-  constexpr int kInitial = 50;
-  constexpr int kAdded = 2000;
-  for (int i = 0; i < kInitial; ++i) map.InsertIfAbsent(Key(i), i);
-  std::atomic<bool> done{false};
-  std::atomic<int> misses{0};
-  std::vector<std::thread> readers;
-  for (int r = 0; r < 4; ++r) {
-    readers.emplace_back([&] {
-      while (!done.load()) {
-        for (int i = 0; i < kInitial; ++i) {
-          auto it = map.Find(Key(i));
-          if (it == map.end() || it->second != i) misses.fetch_add(1);
+  EXPECT_EXIT(
+      {
+        LockFreeHashMap<int> map;
+        constexpr int kInitial = 50;
+        constexpr int kAdded = 2000;
+        for (int i = 0; i < kInitial; ++i) map.InsertIfAbsent(Key(i), i);
+        std::atomic<bool> done{false};
+        std::atomic<int> misses{0};
+        std::vector<std::thread> readers;
+        for (int r = 0; r < 4; ++r) {
+          readers.emplace_back([&] {
+            while (!done.load()) {
+              for (int i = 0; i < kInitial; ++i) {
+                auto it = map.Find(Key(i));
+                if (it == map.end() || it->second != i) misses.fetch_add(1);
+              }
+            }
+          });
         }
-      }
-    });
-  }
-  for (int i = kInitial; i < kInitial + kAdded; ++i) {
-    map.InsertIfAbsent(Key(i), i);
-    if (i % 3 == 0) map.EraseKey(Key(i));
-  }
-  done.store(true);
-  for (auto& t : readers) t.join();
-  EXPECT_EQ(misses.load(), 0);
-  for (int i = kInitial; i < kInitial + kAdded; ++i) EXPECT_EQ(map.Contains(Key(i)), i % 3 != 0);
+        for (int i = kInitial; i < kInitial + kAdded; ++i) {
+          map.InsertIfAbsent(Key(i), i);
+          if (i % 3 == 0) map.EraseKey(Key(i));
+        }
+        done.store(true);
+        for (auto& t : readers) t.join();
+        int wrong = misses.load();
+        for (int i = kInitial; i < kInitial + kAdded; ++i) {
+          if (map.Contains(Key(i)) != (i % 3 != 0)) ++wrong;
+        }
+        std::exit(wrong == 0 ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -121,34 +121,41 @@ TEST(RegistererDeathTest, ConflictsAndMissingNamesAreFatal) {
                "of the library is missing \"alwayslink = 1\"\\?");
 }
 
+// Runs in a child process: it starts threads.
 TEST(RegistererTest, ConcurrentLookupsWhileRegistering) {
-  std::atomic<bool> done{false};
-  std::atomic<int> failures{0};
-  std::vector<std::thread> readers;
-  for (int r = 0; r < 4; ++r) {
-    readers.emplace_back([&] {
-      while (!done.load()) {
-        if (!ShapeRegisterer::IsAliasRegistered("three")) failures.fetch_add(1);
-        std::unique_ptr<Shape> shape(
-            ShapeRegisterer::GetFactory(ShapeRegisterer::GetAliasTarget("three"))->Run());
-        if (shape->Sides() != 3) failures.fetch_add(1);
-      }
-    });
-  }
-  std::vector<std::string> names;
-  for (int i = 0; i < 200; ++i) {
-    names.push_back("Generated" + std::to_string(i));
-    ShapeRegisterer::Register(names.back(), MakeSquareFactory(), "gen.cc");
-    ShapeRegisterer::RegisterAlias("g" + std::to_string(i), names.back(), "gen.cc");
-  }
-  done.store(true);
-  for (auto& t : readers) t.join();
-  EXPECT_EQ(failures.load(), 0);
-  for (int i = 0; i < 200; ++i) {
-    EXPECT_EQ(ShapeRegisterer::GetAliasTarget("g" + std::to_string(i)), names[i]);
-    ShapeRegisterer::Unregister(names[i]);
-    ShapeRegisterer::UnregisterAlias("g" + std::to_string(i));
-  }
+  EXPECT_EXIT(
+      {
+        std::atomic<bool> done{false};
+        std::atomic<int> failures{0};
+        std::vector<std::thread> readers;
+        for (int r = 0; r < 4; ++r) {
+          readers.emplace_back([&] {
+            while (!done.load()) {
+              if (!ShapeRegisterer::IsAliasRegistered("three")) failures.fetch_add(1);
+              std::unique_ptr<Shape> shape(
+                  ShapeRegisterer::GetFactory(ShapeRegisterer::GetAliasTarget("three"))->Run());
+              if (shape->Sides() != 3) failures.fetch_add(1);
+            }
+          });
+        }
+        std::vector<std::string> names;
+        for (int i = 0; i < 200; ++i) {
+          names.push_back("Generated" + std::to_string(i));
+          ShapeRegisterer::Register(names.back(), MakeSquareFactory(), "gen.cc");
+          ShapeRegisterer::RegisterAlias("g" + std::to_string(i), names.back(), "gen.cc");
+        }
+        done.store(true);
+        for (auto& t : readers) t.join();
+        for (int i = 0; i < 200; ++i) {
+          if (ShapeRegisterer::GetAliasTarget("g" + std::to_string(i)) != names[i]) {
+            failures.fetch_add(1);
+          }
+          ShapeRegisterer::Unregister(names[i]);
+          ShapeRegisterer::UnregisterAlias("g" + std::to_string(i));
+        }
+        std::exit(failures.load() == 0 ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

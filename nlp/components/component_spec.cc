@@ -127,7 +127,11 @@ bool ComponentSpec::InterpretReservedOptions(std::string* error) {
     if (!absl::SimpleAtoi(s, &iteration_)) {
       std::string message =
           absl::StrCat("Could not parse iteration '", s, "' in spec ", DebugString());
-      if (error == nullptr) CHECK(absl::SimpleAtoi(s, &iteration_)) << message;
+      if (error == nullptr) {
+        ::absl::logging_internal::LogMessageFatal(__FILE__, __LINE__)
+                .AppendCheckFailure("strings::safe_strto32(s, &iteration_)")
+            << message;
+      }
       *error = std::move(message);
       return false;
     }

@@ -2,12 +2,11 @@
 
 #include <utility>
 
-#include "absl/strings/ascii.h"
-#include "absl/strings/match.h"
 #include "absl/strings/numbers.h"
 #include "absl/strings/str_cat.h"
 #include "absl/strings/str_split.h"
 #include "base/logging.h"
+#include "util/hash/string_helpers.h"
 
 namespace {
 
@@ -15,26 +14,6 @@ constexpr const char* kReservedKeys[] = {
     "client_name",   "jobname",       "iteration",     "itinerary",     "is_final_itinerary",
     "is_sequential", "service_id",    "service_name",  "service_name1", "service_name2",
     "service_name3", "service_name4", "service_name5"};
-
-// The boolean spelled by the first word of `text` ("0", "n", "N", "no",
-// "false" / "1", "y", "Y", "yes", "true"; longer words without regard to
-// case), else `default_value`.
-bool LeadingBoolValue(absl::string_view text, bool default_value) {
-  text = absl::StripLeadingAsciiWhitespace(text);
-  size_t length = 0;
-  while (length < text.size() && absl::ascii_isalnum(static_cast<unsigned char>(text[length]))) {
-    ++length;
-  }
-  const absl::string_view word = text.substr(0, length);
-  if (word.size() == 1) {
-    if (word == "0" || word == "n" || word == "N") return false;
-    if (word == "1" || word == "y" || word == "Y") return true;
-    return default_value;
-  }
-  if (absl::EqualsIgnoreCase(word, "no") || absl::EqualsIgnoreCase(word, "false")) return false;
-  if (absl::EqualsIgnoreCase(word, "yes") || absl::EqualsIgnoreCase(word, "true")) return true;
-  return default_value;
-}
 
 absl::string_view TypePartOf(absl::string_view spec) {
   return spec.substr(0, spec.find(':'));
@@ -148,9 +127,9 @@ bool ComponentSpec::InterpretReservedOptions(std::string* error) {
     }
   }
   it = reserved_options_.find("is_final_itinerary");
-  if (it != reserved_options_.end()) is_final_itinerary_ = LeadingBoolValue(it->second, true);
+  if (it != reserved_options_.end()) is_final_itinerary_ = ParseLeadingBoolValue(it->second, true);
   it = reserved_options_.find("is_sequential");
-  if (it != reserved_options_.end()) is_sequential_ = LeadingBoolValue(it->second, true);
+  if (it != reserved_options_.end()) is_sequential_ = ParseLeadingBoolValue(it->second, true);
   return true;
 }
 

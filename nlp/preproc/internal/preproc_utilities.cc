@@ -2,17 +2,40 @@
 
 #include <cstring>
 
+#include "absl/strings/ascii.h"
 #include "absl/strings/str_cat.h"
 #include "absl/strings/str_join.h"
 #include "absl/strings/str_replace.h"
 #include "absl/strings/str_split.h"
 #include "base/logging.h"
+#include "nlp/morva/nlp/languages.h"
 
 namespace {
 
 // The wrapped segment, or an empty one.
 const nlp::Segment& SegmentOf(const PreprocSegment& segment) {
   return segment.segment() != nullptr ? *segment.segment() : nlp::Segment::default_instance();
+}
+
+// Resolves the entries of a language list; a null `error` makes an
+// unknown entry fatal.
+bool ParseLanguageListImpl(const std::string& list, std::set<int32_t>* languages,
+                           std::string* error) {
+  CHECK(languages != nullptr);
+  for (absl::string_view entry : absl::StrSplit(list, ',', absl::SkipEmpty())) {
+    const absl::string_view name = absl::StripAsciiWhitespace(entry);
+    if (name.empty()) continue;
+    morva_nlp::Language language;
+    if (error == nullptr) {
+      CHECK(morva_nlp::Languages::LanguageFromCodeOrName(name, &language))
+          << "Unknown language '" << name << "'";
+    } else if (!morva_nlp::Languages::LanguageFromCodeOrName(name, &language)) {
+      *error = absl::StrCat("Unknown language '", name, "'");
+      return false;
+    }
+    languages->insert(language);
+  }
+  return true;
 }
 
 // Removes blanks around TABs and collapses blanks.
@@ -253,4 +276,14 @@ std::vector<int32_t> PreprocUtilities::GetRiftGroups(const nlp::Segment& segment
 
 std::vector<int32_t> PreprocUtilities::GetRiftGroups(const PreprocSegment& segment) {
   return GetRiftGroups(SegmentOf(segment));
+}
+
+void PreprocUtilities::ParseLanguageList(const std::string& list, std::set<int32_t>* languages) {
+  ParseLanguageListImpl(list, languages, nullptr);
+}
+
+bool PreprocUtilities::ParseLanguageList(const std::string& list, std::set<int32_t>* languages,
+                                         std::string* error) {
+  CHECK(error != nullptr);
+  return ParseLanguageListImpl(list, languages, error);
 }

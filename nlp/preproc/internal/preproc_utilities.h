@@ -75,6 +75,15 @@ class PreprocUtilities {
   static int32_t GetTokenRiftGroup(const nlp::Token& token);
   static std::vector<int32_t> GetRiftGroups(const nlp::Segment& segment);
   static std::vector<int32_t> GetRiftGroups(const PreprocSegment& segment);
+
+  // Inserts the languages of a ','-separated list of language codes or
+  // names (blanks around entries and empty entries ignored) into
+  // *languages. An entry that names no language ends the process; the
+  // form with `error` reports it instead (the set may then hold the
+  // entries before it).
+  static void ParseLanguageList(const std::string& list, std::set<int32_t>* languages);
+  static bool ParseLanguageList(const std::string& list, std::set<int32_t>* languages,
+                                std::string* error);
 };
 
 // The same operations under their own names.

@@ -189,6 +189,24 @@ TEST(PreprocUtilitiesTest, RiftGroups) {
   EXPECT_THAT(PreprocUtilities::GetRiftGroups(segment), ElementsAre(4, -1, -1));
 }
 
+TEST(PreprocUtilitiesTest, ParseLanguageList) {
+  std::set<int32_t> languages = {0};
+  PreprocUtilities::ParseLanguageList(" de, ,fr ", &languages);
+  EXPECT_THAT(languages, ElementsAre(0, 4, 5));
+  languages.clear();
+  PreprocUtilities::ParseLanguageList("GERMAN,,zh-TW", &languages);
+  EXPECT_THAT(languages, ElementsAre(5, 69));
+  std::string error;
+  languages.clear();
+  EXPECT_TRUE(PreprocUtilities::ParseLanguageList("", &languages, &error));
+  EXPECT_TRUE(languages.empty());
+  EXPECT_FALSE(PreprocUtilities::ParseLanguageList("de,klingonish", &languages, &error));
+  EXPECT_EQ(error, "Unknown language 'klingonish'");
+  EXPECT_DEATH(PreprocUtilities::ParseLanguageList("de, xx ", &languages),
+               "Check failed: morva_nlp::Languages::LanguageFromCodeOrName\\(name, &language\\) "
+               "Unknown language 'xx'");
+}
+
 TEST(PreprocUtilitiesDeathTest, BrokenAnnotationsAreFatal) {
   nlp::Segment segment;
   *segment.add_tokens() = MakeToken("x");

@@ -67,6 +67,17 @@ class FakeMark : public nlp::PreprocComponent {
     }
     SetMode(nlp::PREPROC_ANNOTATE);
   }
+  bool ValidateOptions(const std::string& options, std::string* error) const override {
+    ComponentOptionPairs pairs;
+    if (!ParseComponentOptions(options, &pairs, error)) return false;
+    for (const auto& [key, value] : pairs) {
+      if (key != "mark") {
+        *error = absl::StrCat("Unknown option \"", key, "\"");
+        return false;
+      }
+    }
+    return true;
+  }
   void Annotate(const ExtendedPreprocOptions&, Segments* segments) override {
     Record(*this, "Annotate");
     for (auto& segment : *segments) {
@@ -81,6 +92,7 @@ class FakeMark : public nlp::PreprocComponent {
 class FakeArbitrary : public nlp::PreprocComponent {
  public:
   void Init(const std::string&) override { SetMode(nlp::PREPROC_ARBITRARY); }
+  // Init ignores every option.
   void Tokenize(const ExtendedPreprocOptions&, Segments*) override { Record(*this, "Tokenize"); }
   void Annotate(const ExtendedPreprocOptions&, Segments*) override { Record(*this, "Annotate"); }
 };
@@ -132,6 +144,11 @@ bool FakeOptionsComponent::ValidateOptions(const std::string& options, std::stri
   ComponentOptionPairs pairs;
   if (!ParseComponentOptions(options, &pairs, error)) return false;
   for (const auto& [key, value] : pairs) {
+    if (key == "mode" && !absl::EqualsIgnoreCase(value, "ANNOTATE") &&
+        !absl::EqualsIgnoreCase(value, "TOKENIZE")) {
+      *error = absl::StrCat("Unsupported mode: ", value);
+      return false;
+    }
     if (key != "model" && key != "mode") {
       *error = absl::StrCat("Unknown option \"", key, "\"");
       return false;

@@ -8,11 +8,13 @@
 //   PreprocFakeArbitrary  arbitrary mode: records which call it received.
 //   PreprocFakeOptions    accepts only the options "model" and "mode"
 //                         (Init is fatal on others, ValidateOptions reports
-//                         them); keeps the model bytes it was given.
+//                         them); keeps the model bytes it was given; its
+//                         Tokenize and Annotate do nothing.
 // Every Init and every call is appended to FakeCalls().
 #ifndef NLP_PREPROC_INTERNAL_FAKE_PREPROC_COMPONENTS_FOR_TEST_H_
 #define NLP_PREPROC_INTERNAL_FAKE_PREPROC_COMPONENTS_FOR_TEST_H_
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,10 @@ class FakeOptionsComponent : public nlp::PreprocComponent {
  public:
   void Init(const std::string& options) override;
   bool ValidateOptions(const std::string& options, std::string* error) const override;
+  void Tokenize(const ExtendedPreprocOptions&,
+                std::vector<std::unique_ptr<PreprocSegment>>*) override {}
+  void Annotate(const ExtendedPreprocOptions&,
+                std::vector<std::unique_ptr<PreprocSegment>>*) override {}
   std::string model_;
 };
 

@@ -170,3 +170,31 @@ TEST(PreprocSegmentDeathTest, UserInputRuleAndIndexes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The messages keep what they do not know: enumeration values outside the
+// closed sets, undeclared fields and extensions of a segment.
+TEST(SegmentMessageTest, UnknownValuesSurviveARoundTrip) {
+  EXPECT_EQ(nlp::Segment().GetTypeName(), "nlp.Segment");
+  EXPECT_EQ(nlp::SegmentAnnotation::Label::Span().GetTypeName(),
+            "nlp.SegmentAnnotation.Label.Span");
+  // Token {text "a", output_text "a", annotations {type 13}}, then field 9
+  // (varint 1) on the token and extension 200 (varint 5) on the segment.
+  const std::string bytes(
+      "\x0a\x0c"
+      "\x0a\x01" "a" "\x12\x01" "a" "\x1a\x02\x08\x0d" "\x48\x01"
+      "\xc0\x0c\x05",
+      17);
+  nlp::Segment segment;
+  ASSERT_TRUE(segment.ParsePartialFromString(bytes));
+  ASSERT_EQ(segment.tokens_size(), 1);
+  EXPECT_FALSE(segment.tokens(0).annotations(0).has_type());
+  EXPECT_EQ(segment.SerializePartialAsString(), bytes);
+  EXPECT_TRUE(nlp::TokenAnnotationType_IsValid(53));
+  EXPECT_FALSE(nlp::TokenAnnotationType_IsValid(13));
+  EXPECT_TRUE(nlp::SegmentAnnotationType_IsValid(23));
+  EXPECT_FALSE(nlp::SegmentAnnotationType_IsValid(3));
+}
+
+}  // namespace

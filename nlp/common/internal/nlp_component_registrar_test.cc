@@ -1,5 +1,7 @@
 #include "nlp/common/public/nlp_component_registrar.h"
 
+#include "nlp/common/public/nlp_component_groups.h"
+
 #include <atomic>
 #include <memory>
 #include <string>
@@ -67,6 +69,10 @@ class LogCapture {
 TEST(NLPComponentRegistrarTest, GroupNames) {
   EXPECT_STREQ(nlp::NLPComponentRegistrar<Animal>::kGroupName, "test::Animal");
   EXPECT_EQ(nlp::NLPComponentRegistrar<test_components::Orphan>::kGroupName, nullptr);
+  EXPECT_STREQ(nlp::NLPComponentRegistrar<
+                   nlp::universal_preprocessor::UniversalPreprocComponent>::kGroupName,
+               "nlp::universal_preprocessor::UniversalPreprocComponent");
+  EXPECT_STREQ(nlp::NLPComponentRegistrar<WordReordering>::kGroupName, "WordReordering");
 }
 
 TEST(NLPComponentRegistrarTest, LookUpAndCreate) {

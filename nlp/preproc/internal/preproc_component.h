@@ -52,7 +52,8 @@ class PreprocComponent : public RegistrableNLPComponent {
                         std::vector<std::unique_ptr<PreprocSegment>>* segments);
   // True when no languages are listed, or when `language` is.
   virtual bool IsLanguageActivated(int32_t language) const;
-  // Whether Init would accept `options`; on false *error says why.
+  // Whether Init would accept `options`; on false *error says why. Called
+  // on a fresh instance that has its spec_ but no Init.
   virtual bool ValidateOptions(const std::string& options, std::string* error) const {
     return true;
   }

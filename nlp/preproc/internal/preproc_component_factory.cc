@@ -30,7 +30,9 @@ bool PreprocComponentFactory::ValidateSpecs(const std::set<std::string>& specs,
   // Short name -> printable spec, for the specs still to be created.
   std::map<std::string, std::string> new_short_names;
   for (const std::string& spec : specs) {
-    if (GetExistingComponent(spec) != nullptr) continue;
+    // Like CreateComponent, a text that names a component already created
+    // (or validated before it in the set) by its short name resolves to it.
+    if (GetExistingComponent(spec) != nullptr || new_short_names.count(spec) != 0) continue;
     std::string printable;
     if (!SpecForLogging(spec, &printable, error)) return false;
     std::unique_ptr<ComponentSpec> parsed = ComponentSpec::Parse(spec, error);
@@ -47,8 +49,9 @@ bool PreprocComponentFactory::ValidateSpecs(const std::set<std::string>& specs,
       *error = absl::StrCat("Failed to create PreprocComponent with spec '", printable, "'");
       return false;
     }
+    instance->spec_ = std::move(parsed);
     std::string reason;
-    if (!instance->ValidateOptions(parsed->GetOptions(), &reason)) {
+    if (!instance->ValidateOptions(instance->spec_->GetOptions(), &reason)) {
       *error = absl::StrCat("Invalid options in spec '", printable, "': ", reason);
       return false;
     }

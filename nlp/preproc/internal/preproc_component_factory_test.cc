@@ -103,6 +103,8 @@ TEST(PreprocComponentFactoryTest, ValidateSpecs) {
     EXPECT_FALSE(factory.ValidateSpecs(c.specs, &error));
     EXPECT_THAT(error, HasSubstr(c.message));
   }
+  // A later spec that is only a known short name resolves to that component.
+  EXPECT_TRUE(factory.ValidateSpecs({"PreprocFakeUpper/up", "up"}, &error)) << error;
   // A short name already taken by a created component is refused too.
   factory.CreateComponent("PreprocFakeUpper/taken");
   EXPECT_TRUE(factory.ValidateSpecs({"PreprocFakeUpper/taken"}, &error));

@@ -89,7 +89,7 @@ class StructuredMap {
 };
 
 // Builds keys of the first (forward) or last (reverse) k ids.
-template <bool kReverse>
+template <bool kIsReverse>
 class StructuredIteratorMap : public StructuredMap {
  protected:
   using StructuredMap::StructuredMap;
@@ -98,7 +98,7 @@ class StructuredIteratorMap : public StructuredMap {
     return true;
   }
   uint32_t IdAt(const uint32_t* ids, int n, int i) const {
-    return kReverse ? ids[n - 1 - i] : ids[i];
+    return kIsReverse ? ids[n - 1 - i] : ids[i];
   }
   uint64_t NextKey(uint64_t key, const uint32_t* ids, int n, int i) const {
     return hash_.Step(key, IdAt(ids, n, i), static_cast<uint32_t>(i));
@@ -107,11 +107,11 @@ class StructuredIteratorMap : public StructuredMap {
   OfflineNGramHash hash_;
 };
 
-template <bool kReverse>
-class PlainMap : public StructuredIteratorMap<kReverse> {
+template <bool kIsReverse>
+class PlainMap : public StructuredIteratorMap<kIsReverse> {
  public:
   explicit PlainMap(const StructuredParams& params)
-      : StructuredIteratorMap<kReverse>(params) {}
+      : StructuredIteratorMap<kIsReverse>(params) {}
   bool Find(const uint32_t* ids, int n, uint64_t* value) const override;
   bool FindLongest(const uint32_t* ids, int n, uint64_t* value,
                    int* nfound) const override;
@@ -123,11 +123,11 @@ class PlainMap : public StructuredIteratorMap<kReverse> {
                           int* nfound) const override;
 };
 
-template <bool kReverse>
-class AffixMap : public StructuredIteratorMap<kReverse> {
+template <bool kIsReverse>
+class AffixMap : public StructuredIteratorMap<kIsReverse> {
  public:
   explicit AffixMap(const StructuredParams& params)
-      : StructuredIteratorMap<kReverse>(params) {}
+      : StructuredIteratorMap<kIsReverse>(params) {}
   bool Find(const uint32_t* ids, int n, uint64_t* value) const override;
   bool FindLongest(const uint32_t* ids, int n, uint64_t* value,
                    int* nfound) const override;
@@ -142,11 +142,11 @@ class AffixMap : public StructuredIteratorMap<kReverse> {
   bool Init() override;
 };
 
-template <bool kReverse>
-class BoundedMap : public StructuredIteratorMap<kReverse> {
+template <bool kIsReverse>
+class BoundedMap : public StructuredIteratorMap<kIsReverse> {
  public:
   explicit BoundedMap(const StructuredParams& params)
-      : StructuredIteratorMap<kReverse>(params) {}
+      : StructuredIteratorMap<kIsReverse>(params) {}
   bool Find(const uint32_t* ids, int n, uint64_t* value) const override;
   bool FindLongest(const uint32_t* ids, int n, uint64_t* value,
                    int* nfound) const override;

@@ -362,6 +362,7 @@ bool WriteTable(const KeyCodes& keys, uint64_t max_code, const TableOptions& opt
 
 bool WriteTableSet(const KeyCodes& keys, uint64_t max_code,
                    const TableOptions& options, SegmentWriter* out, TableStats* stats) {
+  stats->code_bits = BitsFor(max_code);
   const uint32_t num_tables = static_cast<uint32_t>(options.tables_per_set);
   if (num_tables == 0 || (num_tables & (num_tables - 1)) != 0) {
     LOG(ERROR) << "tables_per_set must be a power of two.";

@@ -41,6 +41,7 @@ struct TableOptions {
 struct TableStats {
   uint64_t keys = 0;
   uint64_t payload_bits = 0;  // array storage of every table
+  int code_bits = 0;          // bits that hold the codes 0 .. max_code
   // Chance that an absent key reads as present, as the parameters promise it
   // (Bloomier: (max_code+1)/2^width; unary: fill^fingerprint_bits; test: 0).
   double promised_false_positive_rate = 0;

@@ -7,13 +7,13 @@
 
 namespace nlp {
 
-std::unique_ptr<ApproxMap> ApproxMap::CreateFromMemory(const char* data, uint64_t size,
+std::unique_ptr<ApproxMap> ApproxMap::CreateFromMemory(const char* input, uint64_t size,
                                                        uint64_t* bytes_loaded,
                                                        int padding_factor) {
   CHECK_GT(padding_factor, 0);
-  CHECK(data != nullptr);
+  CHECK(input != nullptr);
   CHECK(bytes_loaded != nullptr);
-  approx_map::MemReader reader(data, size);
+  approx_map::MemReader reader(input, size);
   std::unique_ptr<ApproxMap> map;
   if (!approx_map::ReadFileCode(&reader, padding_factor)) {
     LOG(WARNING) << "File not recognized as ApproxContainer.";

@@ -266,6 +266,9 @@ TEST(VarWidthArrayTest, MalformedArraysFailTheLoad) {
   SegmentWriter too_many_cells(8);
   WriteArrayRecord(&too_many_cells, 1, 1, 8, {0}, 64, 6, uint64_t{1} << 62);
   EXPECT_EQ(LoadArray(too_many_cells.bytes(), 8), nullptr);
+  SegmentWriter no_width(8);
+  WriteArrayRecord(&no_width, 1, 4, 0, {});
+  EXPECT_EQ(LoadArray(no_width.bytes(), 8), nullptr);
   SegmentWriter too_many_elements(8);
   WriteArrayRecord(&too_many_elements, 1, 9, 8, {0});
   EXPECT_EQ(LoadArray(too_many_elements.bytes(), 8), nullptr);

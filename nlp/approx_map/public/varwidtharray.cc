@@ -63,7 +63,11 @@ bool VarWidthArray<T>::Load(approx_map::InputReader* reader, int padding_factor)
                  << reader->remaining() << " bytes left.";
     return false;
   }
-  if (width != 0 && addresses > cells * 64 / width) {
+  // Every element must lie inside the storage (an element of no width
+  // still reads a word).
+  if (addresses != 0 &&
+      (width == 0 || static_cast<unsigned __int128>(addresses) * width >
+                         static_cast<unsigned __int128>(cells) * 64)) {
     LOG(WARNING) << "Array of " << addresses << " elements of " << width
                  << " bits does not fit in " << cells << " cells.";
     return false;

@@ -5,7 +5,7 @@
 namespace lm_builder {
 
 uint64_t MixId(uint32_t id, uint64_t y) {
-  // Twelve rounds of the 64-bit Jenkins mix of (id, constant, y); the result
+  // Twelve subtract-xor-shift rounds over (id, constant, y); the result
   // is the third word.
   uint64_t a = id, b = 0xe08c1d668b756f82ULL, c = y;
   struct Round {

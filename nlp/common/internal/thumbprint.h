@@ -1,6 +1,6 @@
 // Thumbprint: the 64-bit string hash behind language-model word ids
-// (MurmurHash64B without its final mixing step). Its values are part of the
-// language-model file format.
+// (two interleaved 32-bit multiply-xor lanes, finished by three cross
+// mixes). Its values are part of the language-model file format.
 #ifndef NLP_COMMON_INTERNAL_THUMBPRINT_H_
 #define NLP_COMMON_INTERNAL_THUMBPRINT_H_
 

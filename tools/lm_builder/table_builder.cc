@@ -237,9 +237,11 @@ bool WriteUnary(const KeyCodes& keys, uint64_t max_code, const TableOptions& opt
   uint64_t set_bits = 0;
   for (const auto& key : keys) set_bits += fpr + key.second * mis;
   std::mt19937_64 rng(options.seed);
-  // A half-full filter first; grown until no stored key reads a larger code.
+  // A half-full filter first; grown until no stored key reads a larger code,
+  // at most about twenty-fold: beyond that the codes need more
+  // misassignment bits (or a Bloomier filter).
   double bits_per_set_bit = 1.0 / std::log(2.0);
-  for (int attempt = 1; attempt <= 60; ++attempt) {
+  for (int attempt = 1; attempt <= 15; ++attempt) {
     const uint64_t bits =
         std::max<uint64_t>(64, static_cast<uint64_t>(std::ceil(bits_per_set_bit * set_bits)));
     std::vector<uint64_t> words((bits + 63) / 64, 0);
@@ -287,7 +289,8 @@ bool WriteUnary(const KeyCodes& keys, uint64_t max_code, const TableOptions& opt
     stats->attempts += attempt;
     return true;
   }
-  LOG(ERROR) << "Unary filter construction did not converge.";
+  LOG(ERROR) << "Unary filter cannot hold these codes exactly: use more "
+                "misassignment bits, fewer codes or a Bloomier filter.";
   return false;
 }
 

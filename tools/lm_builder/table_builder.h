@@ -1,8 +1,9 @@
 // Writers of approximate tables and table sets for 64-bit keys with small
 // codes 0 .. max_code, in the file format the approximate-map loaders read:
 // Bloomier filters (all four subtypes) solved by hypergraph peeling, unary
-// Bloom filters grown until every stored key reads back its exact code, and
-// exact test tables. Output is deterministic for a given seed.
+// Bloom filters grown until every stored key reads back its exact code (they
+// suit few codes; growth is capped), and exact test tables. Output is
+// deterministic for a given seed.
 #ifndef TOOLS_LM_BUILDER_TABLE_BUILDER_H_
 #define TOOLS_LM_BUILDER_TABLE_BUILDER_H_
 

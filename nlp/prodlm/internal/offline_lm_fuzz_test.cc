@@ -1,0 +1,71 @@
+// Runs the fuzz entry point over random bytes and mutations of builder-made
+// models of every table kind; the run must stay ASan/UBSan clean.
+#include <random>
+#include <string>
+
+#include "gtest/gtest.h"
+#include "nlp/prodlm/internal/offline_lm_fuzzer.h"
+#include "tools/lm_builder/lm_builder.h"
+
+namespace {
+
+std::string Model(lm_builder::TableKind kind, int padding) {
+  std::vector<lm_builder::IdNgram> ngrams;
+  for (uint32_t a = 5; a < 15; ++a) {
+    ngrams.push_back({{a}, static_cast<float>(a)});
+    ngrams.push_back({{a, a + 1}, 1.0f});
+    ngrams.push_back({{a, a + 1, a + 2}, 0.5f});
+  }
+  lm_builder::LmBuildOptions options;
+  options.padding_factor = padding;
+  options.map.tables.kind = kind;
+  options.map.tables.tables_per_set = 2;
+  std::string segment;
+  lm_builder::LmBuildReport report;
+  EXPECT_TRUE(lm_builder::BuildFromIds(ngrams, options, &segment, &report));
+  return std::string(1, padding == 1 ? '\1' : '\0') + segment;
+}
+
+void FuzzOne(const std::string& input) {
+  LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(input.data()), input.size());
+}
+
+TEST(OfflineLmFuzzTest, RandomBytes) {
+  std::mt19937_64 rng(1);
+  for (int i = 0; i < 200; ++i) {
+    std::string input(rng() % 300, '\0');
+    for (char& c : input) c = static_cast<char>(rng());
+    if (input.size() > 9) input.replace(1, 8, "SANDOM00");
+    FuzzOne(input);
+  }
+}
+
+TEST(OfflineLmFuzzTest, MutatedModels) {
+  std::mt19937_64 rng(2);
+  for (auto kind : {lm_builder::TableKind::kBloomier1, lm_builder::TableKind::kBloomier2,
+                    lm_builder::TableKind::kBloomier3, lm_builder::TableKind::kBloomier4,
+                    lm_builder::TableKind::kUnary, lm_builder::TableKind::kTest}) {
+    for (int padding : {1, 8}) {
+      const std::string model = Model(kind, padding);
+      FuzzOne(model);
+      for (int i = 0; i < 40; ++i) {
+        std::string mutated = model;
+        const int edits = 1 + rng() % 3;
+        for (int e = 0; e < edits; ++e) {
+          // Header fields sit in the first few hundred bytes: favour them.
+          const size_t limit = rng() % 2 ? std::min<size_t>(mutated.size(), 400) : mutated.size();
+          const size_t at = 1 + rng() % (limit - 1);
+          switch (rng() % 4) {
+            case 0: mutated[at] ^= static_cast<char>(1 << (rng() % 8)); break;
+            case 1: mutated[at] = '\xff'; break;
+            case 2: mutated[at] = '\0'; break;
+            default: mutated.resize(at); break;
+          }
+        }
+        FuzzOne(mutated);
+      }
+    }
+  }
+}
+
+}  // namespace

@@ -1,10 +1,12 @@
 #include "i18n/icu/helpers/markup_normalizer.h"
 
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include <unicode/edits.h>
+#include <unicode/stringpiece.h>
 
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
@@ -133,6 +135,63 @@ TEST(NormalizeWithOffsetMapTest, RandomInputKeepsTheMapComplete) {
         ASSERT_EQ(old_total, static_cast<int32_t>(in.size())) << in;
       }
     }
+  }
+}
+
+// With well-formed input, the text between markup characters comes out in
+// NFC: references and deletions never leave a seam that is not normalised.
+TEST(NormalizeWithOffsetMapTest, RandomWellFormedInputComesOutNormalized) {
+  const std::vector<std::string> pieces = {
+      "a", "e", "<", ">", "&#x301;", "&#x327;", "&#101;", "&#x202E;",
+      "\u202E", "\u2067", "\u0301", "\u0327", "\u0308", "&eacute;", "x",
+      "\u1100", "\u1161", "\u11A8", "&#x1161;", "&#4520;", "\u00E9",
+      "&amp;", " ", "\u0338", "&#x338;", "=", "&#x3099;", "\u304B"};
+  const icu::Normalizer2* nfc = GetNFCNormalizer();
+  std::mt19937 rng(23);
+  for (int round = 0; round < 3000; ++round) {
+    std::string in;
+    const int count = rng() % 10;
+    for (int k = 0; k < count; ++k) in += pieces[rng() % pieces.size()];
+    std::string out;
+    NormalizeWithOffsetMap(in.data(), static_cast<int32_t>(in.size()), false,
+                           &out, nullptr);
+    size_t start = 0;
+    while (start <= out.size()) {
+      size_t end = out.find_first_of("<>", start);
+      if (end == std::string::npos) end = out.size();
+      ErrorCode error;
+      ASSERT_TRUE(nfc->isNormalizedUTF8(
+          icu::StringPiece(out.data() + start, end - start), error))
+          << in << " -> " << out;
+      start = end + 1;
+    }
+    ASSERT_EQ(out.find("\u202E"), std::string::npos) << in;
+    ASSERT_EQ(out.find("\u2067"), std::string::npos) << in;
+  }
+}
+
+// Random bytes, each input in a buffer of its exact size.
+TEST(NormalizeMarkupUTF8Test, RandomBytesStayInBounds) {
+  std::mt19937 rng(31);
+  for (int round = 0; round < 5000; ++round) {
+    const size_t size = rng() % 24;
+    std::unique_ptr<char[]> buffer(new char[size]);
+    for (size_t k = 0; k < size; ++k) {
+      // Bias towards bytes that start something special.
+      const char kSpecial[] = {'&', '#', '<', '>', ';', '\xE2', '\x80',
+                               '\xAE', '\xEF', '\xBC', '\x9C', 'x', '1'};
+      buffer[k] = rng() % 2 ? kSpecial[rng() % sizeof(kSpecial)]
+                            : static_cast<char>(rng());
+    }
+    for (int mode : {kDropBidiControls, kEscapeFullwidthMarkup}) {
+      std::string out;
+      OffsetMap map;
+      NormalizeMarkupUTF8(mode, GetNFCNormalizer(), true, buffer.get(),
+                          static_cast<int32_t>(size), &out, &map);
+      ASSERT_EQ(map.edits().lengthDelta(),
+                static_cast<int32_t>(out.size()) - static_cast<int32_t>(size));
+    }
+    NormalizeN4M(buffer.get(), static_cast<int32_t>(size));
   }
 }
 

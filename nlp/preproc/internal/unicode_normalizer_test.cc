@@ -1,9 +1,12 @@
 #include "nlp/preproc/internal/unicode_normalizer.h"
 
+#include <memory>
+#include <random>
 #include <string>
 
 #include <unicode/normalizer2.h>
 #include <unicode/unistr.h>
+#include <unicode/utf8.h>
 
 #include "gtest/gtest.h"
 #include "nlp/preproc/internal/unicode_normalizer_tables.h"
@@ -92,6 +95,29 @@ TEST(UnicodeNormalizerTest, PairKeysAreJoinedAndStillMapped) {
     // leaves alone.
     EXPECT_EQ(UnicodeNormalizer::Normalize(pair.key), pair.replacement)
         << pair.key;
+  }
+}
+
+TEST(UnicodeNormalizerTest, RandomBytesGiveWellFormedText) {
+  std::mt19937 rng(3);
+  for (int round = 0; round < 3000; ++round) {
+    const size_t size = rng() % 20;
+    std::unique_ptr<char[]> buffer(new char[size]);
+    for (size_t k = 0; k < size; ++k) {
+      const char kLeads[] = {'\xEF', '\xBD', '\xBE', '\x9E', '\xE3', '\x82',
+                             '\x99', '\xE1', '\x8D', '\xA1'};
+      buffer[k] = rng() % 2 ? kLeads[rng() % sizeof(kLeads)]
+                            : static_cast<char>(rng());
+    }
+    const std::string out =
+        UnicodeNormalizer::Normalize(absl::string_view(buffer.get(), size));
+    int32_t i = 0;
+    const int32_t n = static_cast<int32_t>(out.size());
+    while (i < n) {
+      UChar32 c;
+      U8_NEXT(out.data(), i, n, c);
+      ASSERT_GE(c, 0) << "ill-formed output";
+    }
   }
 }
 

@@ -10,7 +10,7 @@ package libpython3.11-stdlib (/usr/lib/python3.11/html/entities.py), version
 recorded in the output. Licence: Python Software Foundation License; the list
 itself is the W3C HTML 4.01 entity set.
 
-Run from anywhere: python3 tools/icu_norm_data/gen_html_entities.py
+Run from anywhere: python3 tools/icu_norm_data/gen_html_entities.py [--check]
 """
 
 import importlib.util
@@ -20,9 +20,10 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import ucd121  # noqa: E402
 
-ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+import gen_check  # noqa: E402
+
 SOURCE = "/usr/lib/python3.11/html/entities.py"
-OUTPUT = os.path.join(ROOT, "i18n", "icu", "helpers", "html_entity_table.cc")
+OUTPUT = "i18n/icu/helpers/html_entity_table.cc"
 
 EXTRA = {
     "AMP": 0x26, "GT": 0x3E, "LT": 0x3C, "QUOT": 0x22, "apos": 0x27,
@@ -31,7 +32,7 @@ EXTRA = {
 }
 
 
-def main():
+def generate(path_of):
     spec = importlib.util.spec_from_file_location("html_entities", SOURCE)
     module = importlib.util.module_from_spec(spec)
     spec.loader.exec_module(module)
@@ -60,10 +61,10 @@ def main():
     for name in names:
         lines.append('    {"%s", 0x%04X},' % (name, table[name]))
     lines += ["};", "", "}  // namespace kelpicu", ""]
-    with open(OUTPUT, "w", encoding="utf-8") as f:
+    with open(path_of(OUTPUT), "w", encoding="utf-8") as f:
         f.write("\n".join(lines))
     print("%s: %d entities" % (OUTPUT, len(names)))
 
 
 if __name__ == "__main__":
-    main()
+    gen_check.main(__doc__.split("\n")[0], generate, [OUTPUT])

@@ -17,7 +17,7 @@ Sources and licences:
 - gennorm2 and icupkg, Debian package icu-devtools 72: ICU licence (Unicode
   licence). The generated data is derived from the Unicode data only.
 
-Run from anywhere: python3 tools/icu_norm_data/gen_n4m_data.py
+Run from anywhere: python3 tools/icu_norm_data/gen_n4m_data.py [--check]
 """
 
 import os
@@ -29,8 +29,11 @@ import tempfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import ucd121  # noqa: E402
 
-ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
-OUT_DIR = os.path.join(ROOT, "i18n", "icu", "data")
+import gen_check  # noqa: E402
+
+N4M_TXT = "i18n/icu/data/n4m.txt"
+N4M_NRM = "i18n/icu/data/n4m.nrm"
+PACKAGE_CC = "i18n/icu/data/embedded_icu_data_package.cc"
 ICU_PREFIX = "icudt72l"
 
 
@@ -249,32 +252,32 @@ def write_package_source(package_bytes, path):
         f.write("\n".join(out))
 
 
-def main():
+def generate(path_of):
     ucd = ucd121.Ucd121()
     lines, mapped = build_source(ucd)
-    source_path = os.path.join(OUT_DIR, "n4m.txt")
+    source_path = path_of(N4M_TXT)
     with open(source_path, "w", encoding="utf-8") as f:
         f.write("\n".join(header("#")) + "\n")
         f.write("* Unicode 12.1.0\n")
         f.write("\n".join(lines) + "\n")
-    print("%s: %d mappings" % (source_path, mapped))
+    print("%s: %d mappings" % (N4M_TXT, mapped))
 
-    nrm_path = os.path.join(OUT_DIR, "n4m.nrm")
+    nrm_path = path_of(N4M_NRM)
     subprocess.run([find_tool("gennorm2"), "-u", "12.1.0", "-o", nrm_path,
-                    source_path], check=True)
+                    source_path], check=True, stdout=subprocess.DEVNULL)
 
     with tempfile.TemporaryDirectory() as tmp:
         shutil.copy(nrm_path, os.path.join(tmp, "n4m.nrm"))
         package = os.path.join(tmp, ICU_PREFIX + ".dat")
         subprocess.run([find_tool("icupkg"), "-tl", "--toc_prefix", ICU_PREFIX,
                         "-s", tmp, "-a", "n4m.nrm", "new", package],
-                       check=True)
+                       check=True, stdout=subprocess.DEVNULL)
         with open(package, "rb") as f:
             package_bytes = f.read()
-    write_package_source(package_bytes,
-                         os.path.join(OUT_DIR, "embedded_icu_data_package.cc"))
-    print("package: %d bytes" % len(package_bytes))
+    write_package_source(package_bytes, path_of(PACKAGE_CC))
+    print("%s: %d bytes of package" % (PACKAGE_CC, len(package_bytes)))
 
 
 if __name__ == "__main__":
-    main()
+    gen_check.main(__doc__.split("\n")[0], generate,
+                   [N4M_TXT, N4M_NRM, PACKAGE_CC])

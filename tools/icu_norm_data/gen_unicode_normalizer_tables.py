@@ -10,6 +10,7 @@ Licence of the source data: Unicode, Inc. License Agreement - Data Files and
 Software (https://www.unicode.org/license.txt).
 
 Run from anywhere: python3 tools/icu_norm_data/gen_unicode_normalizer_tables.py
+[--check]
 """
 
 import os
@@ -18,9 +19,9 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import ucd121  # noqa: E402
 
-ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
-OUTPUT = os.path.join(ROOT, "nlp", "preproc", "internal",
-                      "unicode_normalizer_tables.cc")
+import gen_check  # noqa: E402
+
+OUTPUT = "nlp/preproc/internal/unicode_normalizer_tables.cc"
 
 
 def r(lo, hi=None):
@@ -237,7 +238,7 @@ def utf8_literal(cps):
     return '"' + "".join("\\x%02X" % b for b in data) + '"'
 
 
-def main():
+def generate(path_of):
     ucd = ucd121.Ucd121()
     pairs = pair_table()
     groups = code_point_table(ucd)
@@ -268,11 +269,11 @@ def main():
         for key, value in entries:
             out.append("    {0x%04X, %s}," % (key, utf8_literal(value)))
     out += ["};", "", "}  // namespace nlp", ""]
-    with open(OUTPUT, "w", encoding="utf-8") as f:
+    with open(path_of(OUTPUT), "w", encoding="utf-8") as f:
         f.write("\n".join(out))
     print("%s: %d pairs, %d code points" %
           (OUTPUT, len(pairs), sum(len(e) for _, e in groups)))
 
 
 if __name__ == "__main__":
-    main()
+    gen_check.main(__doc__.split("\n")[0], generate, [OUTPUT])

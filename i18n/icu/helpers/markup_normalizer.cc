@@ -285,6 +285,7 @@ void MarkupNormalizer::TransferEdits(OffsetMap* offset_map) {
     }
   }
   all_edits_.copyErrorTo(error_);
+  if (offset_map != nullptr) offset_map->edits().copyErrorTo(error_);
 }
 
 }  // namespace

@@ -46,6 +46,7 @@ class UnicodeText {
 
    private:
     friend class UnicodeText;
+    friend class UnicodeProperty;
     explicit const_iterator(const char* it) : it_(it) {}
     const char* it_;
   };

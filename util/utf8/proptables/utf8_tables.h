@@ -37,4 +37,7 @@ extern const UTF8StateTable kWhitespacePropertyTable;
 extern const UTF8StateTable kWhitespaceSpanTable;
 extern const UTF8StateTable kWhitespaceSpanNotTable;
 
+// Full-width forms (narrow compatibility decompositions) of U+FF61..U+FF9F.
+extern const uint16_t kHalfwidthKatakanaWide[63];
+
 #endif  // UTIL_UTF8_PROPTABLES_UTF8_TABLES_H_

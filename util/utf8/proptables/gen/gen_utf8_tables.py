@@ -20,7 +20,8 @@ Outputs:
   case_tables.cc        the four replacing tables (lower, lower with width
                         folding, lower with width folding and kana widening,
                         upper) and the ASCII lowercase byte table
-  letter_tables.cc      Lu, Ll, Lt and White_Space property and span tables
+  letter_tables.cc      Lu, Ll, Lt and White_Space property and span tables,
+                        and the full-width forms of U+FF61..U+FF9F
   unicode_12_1_expected.inc  the plain source data the tables were made from,
                         for the exhaustive tests
 
@@ -637,6 +638,18 @@ def gen_letter_tables(ud, version):
             t = span_not_scanner(members, *fast_not)
             body += c_table("k%sSpanNotTable" % name, "k%sSpanNot" % name, t["entries"],
                             t["initial_span"], 0, 6, t["fast"], t["fast_flags"])
+    # Full-width forms of U+FF61..U+FF9F: their <narrow> compatibility
+    # decompositions.
+    wide = []
+    for cp in range(0xFF61, 0xFFA0):
+        d = ud.decomposition[cp]
+        if not d.startswith("<narrow> "):
+            raise SystemExit("U+%04X has no narrow decomposition" % cp)
+        wide.append(int(d.split()[1], 16))
+    body += "}  // namespace\n\nconst uint16_t kHalfwidthKatakanaWide[63] = {\n"
+    for i in range(0, 63, 8):
+        body += "    " + ", ".join("0x%04X" % w for w in wide[i:i + 8]) + ",\n"
+    body += "};\n\nnamespace {\n"
     return wrap_cc(version, "Letter-case and white-space property tables (Unicode 12.1).",
                    body)
 

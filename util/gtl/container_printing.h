@@ -1,0 +1,101 @@
+// Printing containers into log messages and other streams.
+//
+//   StreamSequence(os, begin, end [, printer])
+//       Elements separated by single blanks; after 100 elements the rest is
+//       replaced by " ...". No opening or closing text.
+//   StreamBracketed(os, begin, end, limit [, printer])
+//       "[" + elements separated by ", " + "]"; after limit elements the
+//       rest is replaced by ", ...".
+//   PrintPair(os, pair)  writes "(" + first + ", " + second + ")".
+//
+// A printer is called as printer(os, element); the default streams the
+// element with operator<<, and pairs through PrintPair. Both forms write at
+// most their limit of elements, whatever the container's size.
+//
+// operator<< is provided for std::vector of std::string, int and
+// absl::string_view (space-separated form). It lives in namespace std so
+// that argument-dependent lookup finds it from every namespace.
+#ifndef UTIL_GTL_CONTAINER_PRINTING_H_
+#define UTIL_GTL_CONTAINER_PRINTING_H_
+
+#include <cstddef>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "absl/strings/string_view.h"
+
+namespace gtl {
+
+inline constexpr size_t kMaxStreamedElements = 100;
+
+template <typename A, typename B>
+void PrintPair(std::ostream& os, const std::pair<A, B>& p) {
+  os << "(" << p.first << ", " << p.second << ")";
+}
+
+struct DefaultElementPrinter {
+  template <typename T>
+  void operator()(std::ostream& os, const T& element) const {
+    os << element;
+  }
+  template <typename A, typename B>
+  void operator()(std::ostream& os, const std::pair<A, B>& element) const {
+    PrintPair(os, element);
+  }
+};
+
+template <typename Iter, typename Printer = DefaultElementPrinter>
+std::ostream& StreamSequence(std::ostream& os, Iter begin, Iter end,
+                             Printer printer = Printer()) {
+  size_t written = 0;
+  for (Iter it = begin; it != end; ++it) {
+    if (written == kMaxStreamedElements) {
+      os << " ...";
+      break;
+    }
+    if (written > 0) os << ' ';
+    printer(os, *it);
+    ++written;
+  }
+  return os;
+}
+
+template <typename Iter, typename Printer = DefaultElementPrinter>
+std::ostream& StreamBracketed(std::ostream& os, Iter begin, Iter end,
+                              size_t limit, Printer printer = Printer()) {
+  os << "[";
+  size_t written = 0;
+  for (Iter it = begin; it != end; ++it) {
+    if (written == limit) {
+      os << ", ...";
+      break;
+    }
+    if (written > 0) os << ", ";
+    printer(os, *it);
+    ++written;
+  }
+  os << "]";
+  return os;
+}
+
+}  // namespace gtl
+
+namespace std {
+
+inline ostream& operator<<(ostream& os, const vector<string>& v) {
+  return gtl::StreamSequence(os, v.begin(), v.end());
+}
+
+inline ostream& operator<<(ostream& os, const vector<int>& v) {
+  return gtl::StreamSequence(os, v.begin(), v.end());
+}
+
+inline ostream& operator<<(ostream& os, const vector<absl::string_view>& v) {
+  return gtl::StreamSequence(os, v.begin(), v.end());
+}
+
+}  // namespace std
+
+#endif  // UTIL_GTL_CONTAINER_PRINTING_H_

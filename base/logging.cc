@@ -1,9 +1,11 @@
 #include "base/logging.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <stdio.h>
 #include <string.h>
 #include <sys/syscall.h>
+#include <sys/time.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -11,10 +13,15 @@
 #include <cstdlib>
 
 #include "absl/base/internal/cycleclock.h"
+#include "absl/base/internal/raw_logging.h"
 #include "absl/debugging/stacktrace.h"
 #include "absl/debugging/symbolize.h"
+#include "absl/flags/flag.h"
 #include "absl/time/clock.h"
 #include "absl/time/time.h"
+#include "base/base_flags.h"
+#include "base/harbecinit.h"
+#include "base/process_exiting.h"
 #include "platform/android/log.h"
 
 namespace absl {
@@ -36,13 +43,19 @@ struct LogMessageData {
   bool errno_suffix = false;
 };
 
+char fatal_message_buffer[512];
+int32_t symbolize_stack_frames = 1;
+
 namespace {
 
-bool stderr_copy = true;
-int stderr_threshold = 2;
-int min_log_level = 0;
+constexpr const char* kAndroidTag = "native";
+constexpr size_t kMaxSequenceElements = 100;
+constexpr size_t kFatalMessageLimit = 510;
+constexpr int kMaxStackFrames = 32;
+
+bool stderr_copy = false;  // Switched on at load.
+const int stderr_threshold = 2;
 std::atomic<bool> first_fatal_claimed{false};
-char fatal_message_buffer[512];
 thread_local bool log_reentry_flag = false;
 
 const char* BaseName(const char* file) {
@@ -51,17 +64,50 @@ const char* BaseName(const char* file) {
   return slash ? slash + 1 : file;
 }
 
+int ClampSeverity(int severity) {
+  if (severity < 0) return INFO;
+  if (severity > FATAL) return ERROR;
+  return severity;
+}
+
+unsigned ThreadId() { return static_cast<unsigned>(syscall(SYS_gettid)); }
+
+template <typename Container>
+void StreamSequence(std::ostream& os, const Container& values) {
+  size_t written = 0;
+  for (const auto& value : values) {
+    if (written == kMaxSequenceElements) {
+      os << " ...";
+      return;
+    }
+    if (written > 0) os << ' ';
+    os << value;
+    ++written;
+  }
+}
+
+int AndroidPriority(int severity, int verbosity) {
+  switch (severity) {
+    case WARNING: return 5;
+    case ERROR: return 6;
+    case FATAL: return 7;
+    default: return verbosity >= 2 ? 2 : (verbosity == 1 ? 3 : 4);
+  }
+}
+
 }  // namespace
 
 const char* SeverityName(int severity) {
   switch (severity) {
-    case 0: return "INFO";
-    case 1: return "WARNING";
-    case 2: return "ERROR";
-    case 3: return "FATAL";
+    case INFO: return "INFO";
+    case WARNING: return "WARNING";
+    case ERROR: return "ERROR";
+    case FATAL: return "FATAL";
     default: return "UNKNOWN";
   }
 }
+
+// ---- message ------------------------------------------------------------------
 
 LogMessage::MessageStreamBuffer::int_type LogMessage::MessageStreamBuffer::overflow(
     int_type c) {
@@ -80,50 +126,39 @@ LogMessage::LogMessage(const char* file, int line) : LogMessage(file, line, INFO
 
 LogMessage::LogMessage(const char* file, int line, int severity)
     : saved_errno_(errno), data_(new LogMessageData), buffer_(&text_), stream_(&buffer_) {
-  if (severity < 0) severity = 0;
-  if (severity > 3) severity = 2;
   data_->full_filename = file;
   data_->base_filename = BaseName(file);
   data_->line = line;
-  data_->severity = severity;
+  data_->severity = ClampSeverity(severity);
   data_->timestamp = absl::Now();
-  time_t secs = absl::ToTimeT(data_->timestamp);
-  localtime_r(&secs, &data_->local_time);
+  const time_t seconds = absl::ToTimeT(data_->timestamp);
+  localtime_r(&seconds, &data_->local_time);
   stream_.setf(std::ios_base::boolalpha | std::ios_base::showbase);
-  if (severity == FATAL) {
+  if (data_->severity == FATAL) {
+    ::SetProcessExiting();
     data_->first_fatal = !first_fatal_claimed.exchange(true);
   }
 }
 
 LogMessage::~LogMessage() {
   Flush();
-  int e = saved_errno_;
+  const int saved = saved_errno_;
   data_.reset();
-  errno = e;
+  errno = saved;
 }
 
 LogMessage& LogMessage::operator<<(const char* value) {
-  if (value == nullptr) {
-    stream_ << "(null)";
-  } else {
-    stream_ << value;
-  }
+  stream_ << (value != nullptr ? value : "(null)");
   return *this;
 }
 
 LogMessage& LogMessage::operator<<(const std::vector<std::string>& values) {
-  for (size_t i = 0; i < values.size(); ++i) {
-    if (i > 0) stream_ << ' ';
-    stream_ << values[i];
-  }
+  StreamSequence(stream_, values);
   return *this;
 }
 
 LogMessage& LogMessage::operator<<(const std::vector<int>& values) {
-  for (size_t i = 0; i < values.size(); ++i) {
-    if (i > 0) stream_ << ' ';
-    stream_ << values[i];
-  }
+  StreamSequence(stream_, values);
   return *this;
 }
 
@@ -152,63 +187,55 @@ LogMessage& LogMessage::AppendCheckFailure(absl::string_view condition) {
 void LogMessage::SetQuiet() { data_->quiet = true; }
 
 void LogMessage::Flush() {
-  if (data_->flushed) return;
-  if (data_->severity < min_log_level) return;
-  if (data_->errno_suffix) {
+  LogMessageData& data = *data_;
+  if (data.flushed) return;
+  if (data.severity < absl::GetFlag(FLAGS_min_log_level)) return;
+  if (data.errno_suffix) {
     stream_ << ": " << ErrnoText(saved_errno_) << " [" << saved_errno_ << "]";
   }
-  data_->message = text_;
+  data.message = text_;
 
-  int priority;
-  switch (data_->severity) {
-    case WARNING: priority = 5; break;
-    case ERROR: priority = 6; break;
-    case FATAL: priority = 7; break;
-    default:
-      priority = data_->verbosity >= 2 ? 2 : (data_->verbosity == 1 ? 3 : 4);
-  }
-  std::string android_line = std::string(data_->base_filename) + ":" +
-                             std::to_string(data_->line) + " " + text_ + "\n";
-  __android_log_write(priority, "native", android_line.c_str());
-  if (data_->severity == FATAL) __android_log_write(7, "native", "terminating.\n");
+  const std::string android_line = std::string(data.base_filename) + ":" +
+                                   std::to_string(data.line) + " " + text_ + "\n";
+  __android_log_write(AndroidPriority(data.severity, data.verbosity), kAndroidTag,
+                      android_line.c_str());
+  if (data.severity == FATAL) __android_log_write(7, kAndroidTag, "terminating.\n");
 
-  if (stderr_copy || data_->severity >= stderr_threshold) {
-    std::string prefix;
-    if (data_->line != -1) {
-      const struct tm& t = data_->local_time;
-      int64_t usec = absl::ToUnixMicros(data_->timestamp) % 1000000;
-      if (usec < 0) usec += 1000000;
-      char buf[128];
-      snprintf(buf, sizeof(buf), "%c%02d%02d %02d:%02d:%02d.%06ld %7u %s:%d] ",
-               SeverityName(data_->severity)[0], t.tm_mon + 1, t.tm_mday, t.tm_hour,
-               t.tm_min, t.tm_sec, static_cast<long>(usec),
-               static_cast<unsigned>(syscall(SYS_gettid)), data_->base_filename,
-               data_->line);
-      prefix = buf;
+  if (stderr_copy || data.severity >= stderr_threshold) {
+    char prefix[256] = "";
+    if (data.line != -1) {
+      const struct tm& t = data.local_time;
+      const int64_t micros = absl::ToInt64Microseconds(
+          data.timestamp - absl::FromTimeT(absl::ToTimeT(data.timestamp)));
+      snprintf(prefix, sizeof(prefix), "%c%02d%02d %02d:%02d:%02d.%06ld %7u %s:%d] ",
+               SeverityName(data.severity)[0], t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min,
+               t.tm_sec, static_cast<long>(micros), ThreadId(), data.base_filename, data.line);
     }
-    fprintf(stderr, "%s%s\n", prefix.c_str(), text_.c_str());
+    fprintf(stderr, "%s%s\n", prefix, text_.c_str());
   }
 
+  // Final stage. A log statement reached from inside it (on this thread) only
+  // gets its bare text written.
   if (log_reentry_flag) {
     WriteToStderrKeepErrno(text_.c_str(), nullptr);
     return;
   }
   log_reentry_flag = true;
-  if (data_->severity == FATAL) {
-    if (data_->first_fatal) {
-      size_t n = text_.size() < 510 ? text_.size() : 510;
+  if (data.severity == FATAL) {
+    if (data.first_fatal) {
+      size_t n = text_.size() < kFatalMessageLimit ? text_.size() : kFatalMessageLimit;
       memcpy(fatal_message_buffer, text_.data(), n);
       if (n == 0 || fatal_message_buffer[n - 1] != '\n') fatal_message_buffer[n++] = '\n';
       fatal_message_buffer[n] = '\0';
     }
-    if (data_->quiet) _exit(1);
+    if (data.quiet) _exit(1);
     WriteToStderrKeepErrno("*** Check failure stack trace: ***\n", nullptr);
     DumpStackTrace(0, WriteToStderrKeepErrno, nullptr);
     log_reentry_flag = false;
     abort();
   }
   log_reentry_flag = false;
-  data_->flushed = true;
+  data.flushed = true;
 }
 
 LogMessageFatal::LogMessageFatal(const char* file, int line) : LogMessage(file, line, FATAL) {}
@@ -228,31 +255,41 @@ LogMessageQuietFatal::~LogMessageQuietFatal() {
   _exit(1);
 }
 
-void MakeCheckOpValueString(std::ostream* os, char v) {
-  if (v >= 32 && v <= 126) {
-    *os << "'" << v << "'";
+// ---- checks -------------------------------------------------------------------
+
+namespace {
+
+void PrintCharValue(std::ostream* os, int value, char as_char, const char* kind) {
+  if (value >= 32 && value <= 126) {
+    *os << "'" << as_char << "'";
   } else {
-    *os << "char value " << static_cast<int>(v);
+    *os << kind << " value " << value;
   }
+}
+
+}  // namespace
+
+void MakeCheckOpValueString(std::ostream* os, char v) {
+  PrintCharValue(os, static_cast<int>(v), v, "char");
 }
 
 void MakeCheckOpValueString(std::ostream* os, signed char v) {
-  if (v >= 32 && v <= 126) {
-    *os << "'" << v << "'";
-  } else {
-    *os << "signed char value " << static_cast<int>(v);
-  }
+  PrintCharValue(os, static_cast<int>(v), static_cast<char>(v), "signed char");
 }
 
 void MakeCheckOpValueString(std::ostream* os, unsigned char v) {
-  if (v >= 32 && v <= 126) {
-    *os << "'" << v << "'";
-  } else {
-    *os << "unsigned char value " << static_cast<int>(v);
-  }
+  PrintCharValue(os, static_cast<int>(v), static_cast<char>(v), "unsigned char");
 }
 
 void MakeCheckOpValueString(std::ostream* os, std::nullptr_t) { *os << "nullptr"; }
+
+void MakeCheckOpValueString(std::ostream* os, const char* v) {
+  *os << (v != nullptr ? v : "(null)");
+}
+
+void MakeCheckOpValueString(std::ostream* os, char* v) {
+  MakeCheckOpValueString(os, static_cast<const char*>(v));
+}
 
 CheckOpMessageBuilder::CheckOpMessageBuilder(const char* exprtext)
     : stream_(new std::ostringstream) {
@@ -277,9 +314,11 @@ void CheckNotNullFailed(const char* file, int line, const char* name) {
       .AppendCheckFailure(std::string("'") + (name ? name : "(null)") + "' Must be non-null");
 }
 
+// ---- rate limiting ------------------------------------------------------------
+
 bool LogFirstNState::ShouldLog(int n) {
-  if (counter >= n) return false;
-  ++counter;
+  if (__atomic_load_n(&counter, __ATOMIC_RELAXED) >= n) return false;
+  __atomic_add_fetch(&counter, 1, __ATOMIC_RELAXED);
   return true;
 }
 
@@ -298,16 +337,19 @@ bool LogEveryNSecState::ShouldLog(double seconds) {
   return false;
 }
 
+// ---- writers and stack traces -------------------------------------------------
+
 void WriteToStderrKeepErrno(const char* text, void*) {
-  int e = errno;
+  const int saved = errno;
   size_t len = strlen(text);
   while (len > 0) {
-    ssize_t n = write(2, text, len);
+    const ssize_t n = write(2, text, len);
+    if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     text += n;
     len -= static_cast<size_t>(n);
   }
-  errno = e;
+  errno = saved;
 }
 
 void WriteToOstream(const char* text, void* arg) { *static_cast<std::ostream*>(arg) << text; }
@@ -317,9 +359,15 @@ void WriteToString(const char* text, void* arg) { static_cast<std::string*>(arg)
 namespace {
 
 void WriteFrame(const char* prefix, const void* pc, Writer writer, void* arg) {
+  if (symbolize_stack_frames == 0) {
+    char line[100];
+    snprintf(line, sizeof(line), "%s@ %*p\n", prefix, 10, pc);
+    writer(line, arg);
+    return;
+  }
   char symbol[1024];
   const char* name = "(unknown)";
-  if (absl::Symbolize(reinterpret_cast<const char*>(pc) - 1, symbol, sizeof(symbol)) ||
+  if (absl::Symbolize(static_cast<const char*>(pc) - 1, symbol, sizeof(symbol)) ||
       absl::Symbolize(pc, symbol, sizeof(symbol))) {
     name = symbol;
   }
@@ -331,8 +379,8 @@ void WriteFrame(const char* prefix, const void* pc, Writer writer, void* arg) {
 }  // namespace
 
 void DumpStackTrace(int skip, Writer writer, void* arg) {
-  void* frames[32];
-  int depth = absl::GetStackTrace(frames, 32, skip + 1);
+  void* frames[kMaxStackFrames];
+  const int depth = absl::GetStackTrace(frames, kMaxStackFrames, skip + 1);
   for (int i = 0; i < depth; ++i) WriteFrame("    ", frames[i], writer, arg);
 }
 
@@ -348,39 +396,97 @@ std::string CurrentStackTraceText() {
   return out;
 }
 
-void DumpMemoryMap(Writer writer, void* arg) {
-  // Completed with the process maps iterator of the system-information module.
-  (void)writer;
-  (void)arg;
-}
+// ---- errno text -----------------------------------------------------------------
 
 std::string ErrnoText(int error) {
-  int saved = errno;
-  char buf[100];
-  buf[0] = '\0';
+  const int saved = errno;
+  char buffer[100];
+  buffer[0] = '\0';
   std::string result;
 #if defined(__GLIBC__) && defined(_GNU_SOURCE)
-  const char* text = strerror_r(error, buf, sizeof(buf));
+  const char* text = strerror_r(error, buffer, sizeof(buffer));
   if (text != nullptr && text[0] != '\0') result = text;
 #else
-  if (strerror_r(error, buf, sizeof(buf)) == 0 && buf[0] != '\0') result = buf;
+  if (strerror_r(error, buffer, sizeof(buffer)) == 0 && buffer[0] != '\0') result = buffer;
 #endif
   if (result.empty()) {
-    snprintf(buf, sizeof(buf), "Unknown error %d", error);
-    result = buf;
+    snprintf(buffer, sizeof(buffer), "Unknown error %d", error);
+    result = buffer;
   }
   errno = saved;
   return result;
 }
 
+// ---- raw logging hooks ------------------------------------------------------------
+
+void RawLogToLogMessage(absl::LogSeverity severity, const char* file, int line,
+                        const std::string& message) {
+  {
+    LogMessage log_message(__FILE__, __LINE__, static_cast<int>(severity));
+    log_message.AtLocation(file, line) << message;
+  }
+  // Abseil treats a FATAL internal log as not returning; a FATAL message below
+  // min_log_level writes nothing, so end the process here as well.
+  if (severity == absl::LogSeverity::kFatal) abort();
+}
+
+bool RawLogPrefixHook(absl::LogSeverity severity, const char* file, int line, char** buffer,
+                      int* size) {
+  struct timeval now;
+  gettimeofday(&now, nullptr);
+  const char* base = file != nullptr ? file : "";
+  for (const char* p = base; *p != '\0'; ++p) {
+    if (*p == '/' || *p == '\\') base = p + 1;
+  }
+  const int n = snprintf(*buffer, static_cast<size_t>(*size),
+                         "%c%02d%02d %02d:%02d:%02d.%06ld %7u %s:%d] RAW: ",
+                         SeverityName(static_cast<int>(severity))[0], 0, 0, 0, 0,
+                         static_cast<int>(now.tv_sec), static_cast<long>(now.tv_usec),
+                         ThreadId(), base, line);
+  if (n >= 0 && n < *size) {
+    *buffer += n;
+    *size -= n;
+  }
+  return true;
+}
+
+void RawLogAbortHook(const char*, int, const char*, const char*, const char*) {
+  DumpStackTrace(1, WriteToStderrKeepErrno, nullptr);
+  abort();
+}
+
+namespace {
+
+// Load-time set-up of the logging module: the standard-error copy and the
+// raw-logging hooks. Abseil keeps the first registration of each hook.
+const bool logging_module_ready = [] {
+  stderr_copy = true;
+  absl::raw_logging_internal::RegisterInternalLogFunction(&RawLogToLogMessage);
+  return true;
+}();
+
+const bool raw_log_hooks_ready = [] {
+  absl::raw_logging_internal::RegisterLogFilterAndPrefixHook(&RawLogPrefixHook);
+  absl::raw_logging_internal::RegisterAbortHook(&RawLogAbortHook);
+  return true;
+}();
+
+}  // namespace
+
 }  // namespace logging_internal
 }  // namespace absl
+
+// The "logging" module initialiser applies the vmodule setting. Nothing in
+// this library runs module initialisers.
+REGISTER_MODULE_INITIALIZER(logging, ::base::ParseVModuleSetting());
+
+// ---- string formatting ----------------------------------------------------------------
 
 void StringAppendV(std::string* out, const char* format, va_list ap) {
   char space[1024];
   va_list backup;
   va_copy(backup, ap);
-  int result = vsnprintf(space, sizeof(space), format, backup);
+  const int result = vsnprintf(space, sizeof(space), format, backup);
   va_end(backup);
   if (result < 0) return;
   if (result < static_cast<int>(sizeof(space))) {
@@ -390,7 +496,8 @@ void StringAppendV(std::string* out, const char* format, va_list ap) {
   const size_t old_size = out->size();
   out->resize(old_size + static_cast<size_t>(result) + 1);
   va_copy(backup, ap);
-  int second = vsnprintf(&(*out)[old_size], static_cast<size_t>(result) + 1, format, backup);
+  const int second =
+      vsnprintf(&(*out)[old_size], static_cast<size_t>(result) + 1, format, backup);
   va_end(backup);
   if (second >= 0 && second <= result) {
     out->resize(old_size + static_cast<size_t>(second));

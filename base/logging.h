@@ -1,18 +1,26 @@
 // Logging and fatal checks.
 //
 // LOG(severity) << ...   writes one line when the statement ends: to the
-//                        Android log (tag "native", "<base>:<line> <text>\n")
-//                        and a copy to standard error with the prefix
+//                        Android log (tag "native", "<base>:<line> <text>\n";
+//                        priority 4 INFO, 5 WARNING, 6 ERROR, 7 FATAL, 3 for
+//                        VLOG(1), 2 for deeper VLOG levels) and a copy to
+//                        standard error with the prefix
 //                        "Lmmdd hh:mm:ss.uuuuuu ttttttt base:line] ".
-// CHECK(cond), CHECK_EQ/NE/LT/LE/GT/GE(a, b), CHECK_NOTNULL(p): end the process
-//                        through a FATAL message when the condition fails.
+// CHECK(cond)            FATAL "Check failed: <cond> " when cond is false.
+// CHECK_EQ/NE/LT/LE/GT/GE(a, b)
+//                        FATAL "Check failed: a == b (<a> vs. <b>) ".
+// CHECK_NOTNULL(p)       returns p; FATAL "Check failed: 'p' Must be non-null ".
 // VLOG(n)                INFO message written only when level n is on for
 //                        the statement's module (base/vlog_is_on.h).
-// PLOG(severity)         appends the text of errno.
-// LOG_FIRST_N, LOG_EVERY_N_SEC: rate-limited forms.
-// Severities: INFO 0, WARNING 1, ERROR 2, FATAL 3. A FATAL message logs
-// "terminating.", prints a stack trace to standard error and aborts.
-// Logging never changes errno as the caller sees it.
+// PLOG(severity)         appends ": <errno text> [<errno>]".
+// LOG_FIRST_N(sev, n), LOG_EVERY_N_SEC(sev, seconds): rate-limited forms.
+// LOG(QFATAL)            FATAL that ends with _exit(1) and no stack trace.
+// Severities: INFO 0, WARNING 1, ERROR 2, FATAL 3 (below 0 is INFO, above 3
+// is ERROR). A FATAL message also logs "terminating.", prints
+// "*** Check failure stack trace: ***" and the stack to standard error and
+// aborts. Logging never changes errno as the caller sees it.
+// At load the module routes Abseil's raw logging (ABSL_RAW_LOG and Abseil's
+// internal log) into the same output.
 #ifndef BASE_LOGGING_H_
 #define BASE_LOGGING_H_
 
@@ -25,6 +33,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "absl/base/log_severity.h"
 #include "absl/strings/string_view.h"
 #include "base/vlog_is_on.h"
 
@@ -56,10 +65,20 @@ class LogMessage {
 
   template <typename T>
   LogMessage& operator<<(const T& value) {
-    stream_ << value;
-    return *this;
+    if constexpr (std::is_same_v<T, char*>) {
+      return *this << static_cast<const char*>(value);
+    } else if constexpr (std::is_enum_v<T> && !std::is_convertible_v<T, int>) {
+      // Scoped enums print as their integer, like plain ones.
+      stream_ << static_cast<std::underlying_type_t<T>>(value);
+      return *this;
+    } else {
+      stream_ << value;
+      return *this;
+    }
   }
+  // A null pointer prints "(null)".
   LogMessage& operator<<(const char* value);
+  // Space-separated, at most 100 elements, then " ...".
   LogMessage& operator<<(const std::vector<std::string>& values);
   LogMessage& operator<<(const std::vector<int>& values);
   LogMessage& operator<<(std::ostream& (*manip)(std::ostream&)) {
@@ -108,8 +127,8 @@ class LogMessageQuietFatal : public LogMessage {
 // Turns a streamed message expression into void, so the macros below can
 // sit in either branch of a conditional expression.
 struct LogMessageVoidify {
-  void operator&(LogMessage&) {}
-  void operator&(std::ostream&) {}
+  void operator&(const LogMessage&) {}
+  void operator&(const std::ostream&) {}
 };
 
 // ---- comparison checks ----------------------------------------------------
@@ -127,6 +146,9 @@ void MakeCheckOpValueString(std::ostream* os, char v);
 void MakeCheckOpValueString(std::ostream* os, signed char v);
 void MakeCheckOpValueString(std::ostream* os, unsigned char v);
 void MakeCheckOpValueString(std::ostream* os, std::nullptr_t v);
+// C strings print as text; a null one prints "(null)".
+void MakeCheckOpValueString(std::ostream* os, const char* v);
+void MakeCheckOpValueString(std::ostream* os, char* v);
 
 class CheckOpMessageBuilder {
  public:
@@ -187,35 +209,68 @@ T CheckNotNull(const char* file, int line, const char* name, T&& t) {
 
 // ---- rate limiting ----------------------------------------------------------
 
+// One per LOG_FIRST_N statement: true while fewer than n calls returned true
+// (concurrent callers may pass the limit by the number that read the same
+// count at once).
 struct LogFirstNState {
   bool ShouldLog(int n);
-  int counter = 0;
+  int32_t counter = 0;
 };
 
+// One per LOG_EVERY_N_SEC statement: true at most once per interval of
+// `seconds`, measured on the cycle clock.
 struct LogEveryNSecState {
   bool ShouldLog(double seconds);
   int32_t calls = 0;
   int64_t next_cycles = 0;
 };
 
+// ---- process-wide state ------------------------------------------------------
+
+// Text of the first FATAL message of the process (at most 510 bytes, a
+// newline, a NUL); written once.
+extern char fatal_message_buffer[512];
+
+// 1: stack frame lines carry a symbol column ("(unknown)" when none is found).
+extern int32_t symbolize_stack_frames;
+
 // ---- stack traces and helpers ---------------------------------------------
 
+// A writer receives NUL-terminated text and its argument.
 using Writer = void (*)(const char* text, void* arg);
-void WriteToStderrKeepErrno(const char* text, void* arg);
-void WriteToOstream(const char* text, void* arg);
-void WriteToString(const char* text, void* arg);
+void WriteToStderrKeepErrno(const char* text, void* arg);  // fd 2, errno kept
+void WriteToOstream(const char* text, void* arg);          // arg: std::ostream*
+void WriteToString(const char* text, void* arg);           // arg: std::string*
 
+// Up to 32 frames of the caller's stack (after skipping `skip` more), one line
+// "    @ <pc>  <symbol>\n" per frame.
 void DumpStackTrace(int skip, Writer writer, void* arg);
+// A "PC: @ <pc>  <symbol>" line for pc (when not null), then the frames.
 void DumpStackTraceFromPc(const void* pc, const void* const* frames, int count,
                           Writer writer, void* arg);
+// "Stack trace:\n" followed by the frame lines of the caller's stack.
 std::string CurrentStackTraceText();
+// "--- Memory map: ---" and one line per executable file mapping of the
+// process (every mapping with the flag dump_all_mappings).
 void DumpMemoryMap(Writer writer, void* arg);
 
+// The system's text for an error number, or "Unknown error <n>"; errno kept.
 std::string ErrnoText(int error);
+
+// ---- hooks registered with Abseil's raw logging at load ----------------------
+
+void RawLogToLogMessage(absl::LogSeverity severity, const char* file, int line,
+                        const std::string& message);
+bool RawLogPrefixHook(absl::LogSeverity severity, const char* file, int line, char** buffer,
+                      int* size);
+void RawLogAbortHook(const char* file, int line, const char* buffer_start,
+                     const char* prefix_end, const char* buffer_end);
 
 }  // namespace logging_internal
 }  // namespace absl
 
+// printf-style formatting into a new string / appended to *out. A failed
+// format leaves *out unchanged.
 std::string StringPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void StringAppendF(std::string* out, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
@@ -229,6 +284,7 @@ void StringAppendV(std::string* out, const char* format, va_list ap);
 #define LV_LOG_FATAL ::absl::logging_internal::LogMessageFatal(__FILE__, __LINE__)
 #define LV_LOG_QFATAL ::absl::logging_internal::LogMessageQuietFatal(__FILE__, __LINE__)
 
+// LOG(QFATAL) ends the process with _exit(1) and no stack trace.
 #define LOG(severity) LV_LOG_##severity
 #define PLOG(severity) LV_LOG_##severity.WithErrnoSuffix()
 

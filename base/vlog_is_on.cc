@@ -1,14 +1,25 @@
 #include "base/vlog_is_on.h"
 
 #include <errno.h>
+#include <limits.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <atomic>
 #include <string>
 
+#include "absl/base/internal/raw_logging.h"
 #include "absl/base/internal/spinlock.h"
+#include "base/logging.h"
 
 namespace base {
+namespace vlog_internal {
+
+std::atomic<int32_t> vlog_generation{1};
+const int32_t default_vlog_level = 0;
+
+}  // namespace vlog_internal
+
 namespace {
 
 struct VModuleEntry {
@@ -17,9 +28,9 @@ struct VModuleEntry {
   VModuleEntry* next;
 };
 
-constexpr int32_t kNoMatch = -32768;
-std::atomic<int32_t> vlog_generation{1};
-const int32_t default_vlog_level = 0;
+using vlog_internal::default_vlog_level;
+using vlog_internal::kNoMatch;
+using vlog_internal::vlog_generation;
 std::atomic<VModuleEntry*> vmodule_list{nullptr};
 absl::base_internal::SpinLock vmodule_lock(absl::kConstInit,
                                            absl::base_internal::SCHEDULE_KERNEL_ONLY);
@@ -68,16 +79,6 @@ bool VLogSiteIsOn(int32_t* site, int verbosity, const char* file) {
   }
   if (level == kNoMatch) level = default_vlog_level;
   return level >= verbosity;
-}
-
-bool VLogIsOn(int32_t* site, int verbosity, const char* file) {
-  const int32_t w = __atomic_load_n(site, __ATOMIC_RELAXED);
-  const int32_t g = vlog_generation.load(std::memory_order_relaxed);
-  if (((w ^ g) & 0xFFFF) != 0) return VLogSiteIsOn(site, verbosity, file);
-  int32_t level = w >> 16;
-  if (level == kNoMatch) level = default_vlog_level;
-  if (level < verbosity) return false;
-  return VLogSiteIsOn(site, verbosity, file);
 }
 
 bool VModuleGlobMatch(const char* pattern, size_t pattern_len, const char* text,
@@ -135,9 +136,33 @@ int SetVLOGLevel(const char* module_pattern, int level) {
     vmodule_list.store(entry, std::memory_order_release);
   }
   vlog_generation.fetch_add(1);
+  if (VLOG_IS_ON(1)) {
+    ABSL_RAW_LOG(INFO, "Set VLOG level for \"%s\" to %d", module_pattern, level);
+  }
   return result;
 }
 
-void ParseVModuleSetting() {}
+std::string vmodule_setting = "";
+
+void ParseVModuleSetting() {
+  const int saved_errno = errno;
+  const char* p = vmodule_setting.c_str();
+  while (true) {
+    const char* equals = strchr(p, '=');
+    if (equals == nullptr) break;
+    // "=%d": optional blanks and sign, then digits.
+    char* end = nullptr;
+    errno = 0;
+    const long value = strtol(equals + 1, &end, 10);
+    if (end != equals + 1 && errno == 0 && value >= INT_MIN && value <= INT_MAX) {
+      const std::string name(p, static_cast<size_t>(equals - p));
+      SetVLOGLevel(name.c_str(), static_cast<int>(value));
+    }
+    const char* comma = strchr(equals, ',');
+    if (comma == nullptr) break;
+    p = comma + 1;
+  }
+  errno = saved_errno;
+}
 
 }  // namespace base

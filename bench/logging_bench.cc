@@ -21,3 +21,14 @@ static void BM_PassingCheckEq(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PassingCheckEq);
+
+// A LOG_EVERY_N_SEC statement inside its interval: a cycle-counter read and
+// one comparison, no clock call.
+static void BM_SuppressedLogEveryNSec(benchmark::State& state) {
+  int n = 0;
+  for (auto _ : state) {
+    LOG_EVERY_N_SEC(INFO, 3600) << "rare " << n;
+    benchmark::DoNotOptimize(++n);
+  }
+}
+BENCHMARK(BM_SuppressedLogEveryNSec);

@@ -35,7 +35,7 @@ uint32_t NextCodepoint(const std::string& text, size_t* i) {
 void BitWriter::Put(uint32_t value, int width) {
   for (int b = 0; b < width; ++b, ++nbits_) {
     if (nbits_ % 32 == 0) words_.push_back(0);
-    if ((value >> b) & 1) words_.back() |= 1u << (nbits_ % 32);
+    if ((static_cast<uint64_t>(value) >> b) & 1) words_.back() |= 1u << (nbits_ % 32);
   }
 }
 

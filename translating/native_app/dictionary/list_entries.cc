@@ -1,5 +1,6 @@
 #include "translating/native_app/dictionary/list_entries.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "translating/native_app/dictionary/quantized_score.h"
@@ -36,9 +37,14 @@ void ReadWords(const BitArray& bits, uint64_t* position, uint32_t width, uint64_
   }
 }
 
+// Codes only grow; a long run of deltas stops at kMaxScoreCode instead of
+// overflowing (valid entries stay far below it).
+constexpr int kMaxScoreCode = 1 << 20;
+
 int NextScoreCode(int previous, uint32_t delta) {
   const int value = QuantizedCodeFromByte(static_cast<uint8_t>(delta));
-  return value == kWholeSentenceCode ? kWholeSentenceCode : previous + value;
+  if (value == kWholeSentenceCode) return kWholeSentenceCode;
+  return std::min(previous + value, kMaxScoreCode);
 }
 
 }  // namespace

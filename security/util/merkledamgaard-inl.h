@@ -37,6 +37,7 @@ class OpenSSLHash : public MerkleDamgaard {
   }
 
   void Update(const void* data, int len) override {
+    CHECK_GE(len, 0);
     if (finalized_) {
       int severity = kUpdateAfterFinalSeverity;
       if (severity < 0) severity = 0;

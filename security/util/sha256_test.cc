@@ -6,6 +6,7 @@
 
 #include "absl/strings/escaping.h"
 #include "gtest/gtest.h"
+#include "platform/android/log.h"
 #include "security/util/hash_names.h"
 #include "security/util/merkledamgaard-inl.h"
 
@@ -45,14 +46,23 @@ TEST(Sha256Test, DigestIsRawAndStable) {
   EXPECT_EQ(hash.DigestSizeRef(), 32);
   EXPECT_EQ(hash.Name(), "SHA256");
 
-  // Update after Digest is logged and does not change the digest taken.
+  // Update after Digest is logged (once per call) and does not change the
+  // digest taken; after Reset nothing is logged.
+  std::vector<std::string> lines;
+  auto previous = platform::SetAndroidLogSink(
+      [&](int prio, const char* tag, const char* text) { lines.push_back(text); });
   hash.Update("def", 3);
+  hash.Update("ghi", 3);
   EXPECT_EQ(hash.Digest(), first);
-
-  // Reset hashes afresh.
   hash.Reset();
   hash.Update("abc", 3);
+  platform::SetAndroidLogSink(previous);
   EXPECT_EQ(hash.Digest(), first);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].rfind("merkledamgaard-inl.h:", 0), 0u) << lines[0];
+  EXPECT_NE(lines[0].find(" Calling Update on a MerkleDamgaard hash function after "
+                          "finalization (a call to Digest) is undefined."),
+            std::string::npos);
 }
 
 TEST(Sha256Test, CloneContinuesFromSameState) {

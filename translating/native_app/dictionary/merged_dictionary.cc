@@ -10,6 +10,7 @@
 #include "absl/strings/str_cat.h"
 #include "base/file/file_helpers.h"
 #include "translating/native_app/dictionary/language_codes.h"
+#include "translating/native_app/dictionary/mergeddictstate.h"
 
 namespace translating::native_app::mergeddict {
 
@@ -20,7 +21,9 @@ bool DictSpecEquals(const DictSpec& a, const DictSpec& b) {
          a.spare_string() == b.spare_string() && a.enable_nmt() == b.enable_nmt();
 }
 
-MergedDictionary::MergedDictionary(const DictSpec& spec) : spec_(spec) {
+MergedDictionary::MergedDictionary(const DictSpec& spec, std::unique_ptr<DictState> state)
+    : state_(state != nullptr ? std::move(state) : std::make_unique<MergedDictState>()),
+      spec_(spec) {
   source_code_ = NormalizeLanguageCode(spec.source_language());
   target_code_ = NormalizeLanguageCode(spec.target_language());
   lower_code_ = std::min(source_code_, target_code_);
@@ -47,17 +50,17 @@ bool MergedDictionary::BelongsToSource(const DictFile& record) const {
 bool MergedDictionary::InitState(const std::vector<DictFile*>& records) {
   for (DictFile* record : records) {
     if (BelongsToSource(*record) && !record->IsEmpty()) {
-      state_.AddFile(reinterpret_cast<const uint8_t*>(record->data.data()),
+      state_->AddFile(reinterpret_cast<const uint8_t*>(record->data.data()),
                      static_cast<uint32_t>(record->data.size()));
     }
   }
-  return state_.Init();
+  return state_->Init();
 }
 
 int MergedDictionary::GenerateOcrCacheFile(const std::string& language, DictFile* record) {
   const int side = language != lower_code_ ? 1 : 0;
   std::string content;
-  if (!state_.WriteOcrCache(lower_code_, higher_code_, side, &content)) return 6;
+  if (!state_->WriteOcrCache(lower_code_, higher_code_, side, &content)) return 6;
   // Written under a private name and renamed into place, so a dictionary
   // loading the same pair never reads a half-written file.
   static std::atomic<int> counter{0};
@@ -75,7 +78,7 @@ int MergedDictionary::GenerateOcrCacheFile(const std::string& language, DictFile
 }
 
 int MergedDictionary::LoadFiles() {
-  state_.Setup(source_code_, target_code_, spec_.enable_nmt(), spec_.fallback_pbmt(),
+  state_->Setup(source_code_, target_code_, spec_.enable_nmt(), spec_.fallback_pbmt(),
                spec_.nmt_rr(), spec_.stt_rr());
   std::vector<DictFile*> keep;
   std::vector<DictFile*> generate;
@@ -118,7 +121,7 @@ int MergedDictionary::LoadFiles() {
     return 2;
   }
   loaded_ = true;
-  state_.SetDecodersMode(kTextMode);
+  state_->SetDecodersMode(kTextMode);
   return 0;
 }
 
@@ -132,8 +135,6 @@ int MergedDictionary::Load() {
   }
   if (remove_rc != 0) return remove_rc;
   loaded_ = false;
-  // The state views the buffers about to be cleared; it forgets them first.
-  state_.Reset();
   for (const auto& record : files_) record->Clear();
   return LoadFiles();
 }
@@ -152,7 +153,7 @@ TranslateResponse MergedDictionary::Translate(const TranslateRequest& request,
     lexicon = std::make_shared<std::multimap<std::string, std::string>>();
   }
   std::string translation;
-  state_.Translate(create_decoders, spec_.source_language(), spec_.target_language(),
+  state_->Translate(create_decoders, spec_.source_language(), spec_.target_language(),
                    request.text(), request.split_sentences(), &translation,
                    transliteration.get(), response.mutable_execution_info(), lexicon.get());
   response.set_translation(translation);

@@ -2,7 +2,7 @@
 //
 // Built from a DictSpec (nothing is read at construction). Load() reads the
 // pair's files whole (names from the normalised codes and the version),
-// checks SHA-256 digests named by the spec's checksum map, hands the source
+// checks SHA-256 digests named by the DictSpec's checksum map, hands the source
 // direction's buffers to the state, generates the source language's OCR
 // cache file when it is missing, and retries once after deleting the cache
 // files. Codes: 0 loaded; 1 a required file is missing or unreadable (or a
@@ -10,7 +10,8 @@
 // the state cannot be built; 6 a cache file cannot be written; 7 a cache
 // file cannot be deleted before the retry. Translate() answers status 5
 // until a load succeeded. The state views the file buffers, so it is
-// declared after them and destroyed before them.
+// declared after them and destroyed before them. Without a state given, the
+// dictionary builds a MergedDictState.
 #ifndef TRANSLATING_NATIVE_APP_DICTIONARY_MERGED_DICTIONARY_H_
 #define TRANSLATING_NATIVE_APP_DICTIONARY_MERGED_DICTIONARY_H_
 
@@ -19,7 +20,7 @@
 #include <vector>
 
 #include "translating/native_app/dictionary/dict_file.h"
-#include "translating/native_app/dictionary/mergeddictstate.h"
+#include "translating/native_app/dictionary/dict_state.h"
 #include "translating/offline/service.pb.h"
 
 namespace translating::native_app::mergeddict {
@@ -34,7 +35,7 @@ bool DictSpecEquals(const DictSpec& a, const DictSpec& b);
 
 class MergedDictionary {
  public:
-  explicit MergedDictionary(const DictSpec& spec);
+  explicit MergedDictionary(const DictSpec& spec, std::unique_ptr<DictState> state = nullptr);
   MergedDictionary(const MergedDictionary&) = delete;
   MergedDictionary& operator=(const MergedDictionary&) = delete;
 
@@ -42,7 +43,7 @@ class MergedDictionary {
   TranslateResponse Translate(const TranslateRequest& request, bool create_decoders);
 
   const DictSpec& spec() const { return spec_; }
-  MergedDictState& state() { return state_; }
+  DictState& state() { return *state_; }
   const std::vector<std::unique_ptr<DictFile>>& files() const { return files_; }
   bool loaded() const { return loaded_; }
 
@@ -53,7 +54,7 @@ class MergedDictionary {
   bool BelongsToSource(const DictFile& record) const;
 
   std::vector<std::unique_ptr<DictFile>> files_;
-  MergedDictState state_;
+  std::unique_ptr<DictState> state_;
   std::string lower_code_;
   std::string higher_code_;
   std::string source_code_;

@@ -10,7 +10,9 @@
 #include "gtest/gtest.h"
 #include "security/util/sha256.h"
 #include "translating/native_app/dictionary/language_codes.h"
+#include "translating/native_app/dictionary/mergeddictstate.h"
 #include "translating/native_app/dictionary/testing/container_writer.h"
+#include "translating/native_app/dictionary/testing/fake_dict_state.h"
 #include "translating/native_app/dictionary/testing/test_dictionary.h"
 
 namespace translating::native_app::mergeddict {
@@ -160,10 +162,12 @@ TEST_F(MergedDictionaryLoadTest, EmptyDigestFailingOrInvalidGiveTwo) {
   // With the right digest every file passes its checks and validates; the
   // state cannot be built from the segments yet, which is also code 2.
   (*spec.mutable_file_checksum_map())["merged_dict_en_es_25_update.bin"] = digest;
-  MergedDictionary dict(spec);
+  auto owned = std::make_unique<MergedDictState>();
+  MergedDictState* state = owned.get();
+  MergedDictionary dict(spec, std::move(owned));
   EXPECT_EQ(dict.Load(), 2);
-  EXPECT_EQ(dict.state().files().size(), 3u);
-  EXPECT_EQ(dict.state().segments().size(), 7u);
+  EXPECT_EQ(state->files().size(), 3u);
+  EXPECT_EQ(state->segments().size(), 7u);
 }
 
 TEST_F(MergedDictionaryLoadTest, FailedLoadDeletesCacheFilesOfBothSides) {
@@ -172,12 +176,14 @@ TEST_F(MergedDictionaryLoadTest, FailedLoadDeletesCacheFilesOfBothSides) {
   const std::string other = CachePath("merged_dict_en_es_25_ocrfrom_en.bin");
   Write(own, "stale");
   Write(other, "stale");
-  MergedDictionary dict(Spec("es", "en", dict_dir_, cache_dir_));
+  auto owned = std::make_unique<MergedDictState>();
+  MergedDictState* state = owned.get();
+  MergedDictionary dict(Spec("es", "en", dict_dir_, cache_dir_), std::move(owned));
   EXPECT_EQ(dict.Load(), 2);
   EXPECT_FALSE(file::FileExists(own, nullptr));
   EXPECT_FALSE(file::FileExists(other, nullptr));
   // The retry read the dictionary files again and validated them.
-  EXPECT_EQ(dict.state().segments().size(), 7u);
+  EXPECT_EQ(state->segments().size(), 7u);
 }
 
 TEST_F(MergedDictionaryLoadTest, UnloadedDictionaryAnswersStatusFive) {
@@ -187,6 +193,133 @@ TEST_F(MergedDictionaryLoadTest, UnloadedDictionaryAnswersStatusFive) {
   const TranslateResponse response = dict.Translate(request, false);
   EXPECT_EQ(response.status(), offline::service::NO_DICTIONARY_LOADED);
   EXPECT_EQ(response.SerializeAsString(), std::string("\x20\x05", 2));
+}
+
+// ---- with a state that can be built ---------------------------------------
+
+using testing::FakeDictState;
+
+class FakeStateLoadTest : public MergedDictionaryLoadTest {
+ protected:
+  void SetUp() override {
+    MergedDictionaryLoadTest::SetUp();
+    ASSERT_TRUE(testing::WriteTestDictionary(dict_dir_, "es", "en", "25"));
+  }
+  // A dictionary over a fake state that the test keeps observing.
+  std::unique_ptr<MergedDictionary> Make(const DictSpec& spec, FakeDictState** state) {
+    auto owned = std::make_unique<FakeDictState>();
+    *state = owned.get();
+    return std::make_unique<MergedDictionary>(spec, std::move(owned));
+  }
+  std::vector<std::string> CacheFiles() {
+    std::vector<std::string> names;
+    for (const char* n : {"merged_dict_en_es_25_ocrfrom_en.bin",
+                          "merged_dict_en_es_25_ocrfrom_es.bin"}) {
+      if (file::FileExists(CachePath(n), nullptr)) names.push_back(n);
+    }
+    return names;
+  }
+};
+
+TEST_F(FakeStateLoadTest, GeneratesSourceCacheOnceAndReusesIt) {
+  const DictSpec spec = Spec("es", "en", dict_dir_, cache_dir_);
+  FakeDictState* state;
+  auto dict = Make(spec, &state);
+  ASSERT_EQ(dict->Load(), 0);
+  EXPECT_TRUE(dict->loaded());
+  EXPECT_EQ(state->ocr_calls, 1);
+  EXPECT_EQ(state->init_calls, 2);  // before and after the cache was added
+  EXPECT_EQ(state->files.size(), 4u);
+  EXPECT_EQ(state->modes, std::vector<int>{kTextMode});
+  EXPECT_EQ(state->src_code, "es");
+  // Only the source language's cache, and no temporary file left behind.
+  EXPECT_EQ(CacheFiles(), std::vector<std::string>{"merged_dict_en_es_25_ocrfrom_es.bin"});
+  EXPECT_EQ(system(("test $(ls " + cache_dir_ + " | wc -l) -eq 1").c_str()), 0);
+
+  FakeDictState* second_state;
+  auto second = Make(spec, &second_state);
+  ASSERT_EQ(second->Load(), 0);
+  EXPECT_EQ(second_state->ocr_calls, 0);
+  EXPECT_EQ(second_state->init_calls, 1);
+  EXPECT_EQ(second_state->files.size(), 4u);
+}
+
+TEST_F(FakeStateLoadTest, StaleCacheIsDeletedAndRebuilt) {
+  Write(CachePath("merged_dict_en_es_25_ocrfrom_es.bin"), "stale and not a container");
+  FakeDictState* state;
+  auto dict = Make(Spec("es", "en", dict_dir_, cache_dir_), &state);
+  ASSERT_EQ(dict->Load(), 0);
+  EXPECT_EQ(state->setup_calls, 2);
+  EXPECT_EQ(state->ocr_calls, 1);
+  std::vector<char> rebuilt;
+  ASSERT_TRUE(file::ReadFileToBuffer(CachePath("merged_dict_en_es_25_ocrfrom_es.bin"), &rebuilt));
+  EXPECT_NE(std::string(rebuilt.begin(), rebuilt.end()).find("ocr"), std::string::npos);
+}
+
+TEST_F(FakeStateLoadTest, CacheFailures) {
+  DictSpec spec = Spec("es", "en", dict_dir_, cache_dir_);
+  // A digest given for a cache file that is rebuilt with other content.
+  (*spec.mutable_file_checksum_map())["merged_dict_en_es_25_ocrfrom_es.bin"] =
+      security::Sha256Hex("something else");
+  FakeDictState* state;
+  auto dict = Make(spec, &state);
+  EXPECT_EQ(dict->Load(), 2);
+  EXPECT_EQ(state->ocr_calls, 2);  // built on both attempts
+  // The second attempt's file stays; the load is failed all the same.
+  EXPECT_EQ(CacheFiles(), std::vector<std::string>{"merged_dict_en_es_25_ocrfrom_es.bin"});
+
+  // A cache directory that cannot be written: 6.
+  auto unwritable = Make(Spec("es", "en", dict_dir_, dir_ + "/no/such/dir"), &state);
+  EXPECT_EQ(unwritable->Load(), 6);
+  // A state that cannot produce the content counts the same.
+  file::RemoveFile(CachePath("merged_dict_en_es_25_ocrfrom_es.bin"));
+  auto no_content = Make(Spec("es", "en", dict_dir_, cache_dir_), &state);
+  state->ocr_ok = false;
+  EXPECT_EQ(no_content->Load(), 6);
+  EXPECT_TRUE(CacheFiles().empty());
+}
+
+TEST_F(FakeStateLoadTest, TranslateWrapsTheStateAnswer) {
+  FakeDictState* state;
+  auto dict = Make(Spec("zh-Hant", "en", dict_dir_, cache_dir_), &state);
+  ASSERT_TRUE(testing::WriteTestDictionary(dict_dir_, "zh-Hant", "en", "25"));
+  ASSERT_EQ(dict->Load(), 0);
+  EXPECT_EQ(state->src_code, "zh");
+
+  TranslateRequest request;
+  request.set_text("text");
+  request.set_split_sentences(true);
+  TranslateResponse r = dict->Translate(request, false);
+  EXPECT_EQ(r.status(), offline::service::TRANSLATED);
+  EXPECT_EQ(r.translation(), "zh-Hant>en:text");  // the DictSpec's own codes, not normalised
+  EXPECT_TRUE(state->last_split);
+  EXPECT_FALSE(r.has_transliteration());
+  EXPECT_FALSE(r.has_lexicon_items());
+  EXPECT_EQ(r.execution_info().kind(), offline::service::NEURAL);
+  EXPECT_FALSE(state->last_wanted_lexicon);
+
+  request.set_want_transliteration(true);
+  request.set_want_lexicon(true);
+  r = dict->Translate(request, false);
+  EXPECT_EQ(r.transliteration(), "translit");
+  EXPECT_FALSE(r.has_lexicon_items());  // no entries found
+
+  state->transliteration = "ab-IDENTITY-cd";
+  state->lexicon = {{"verb", "b1"}, {"", "x"}, {"noun", "n1"}, {"verb", "b0"}, {"noun", "n1"}};
+  r = dict->Translate(request, false);
+  EXPECT_FALSE(r.has_transliteration());
+  ASSERT_EQ(r.lexicon_items().items_size(), 3);
+  EXPECT_EQ(r.lexicon_items().items(0).label(), "");
+  EXPECT_EQ(r.lexicon_items().items(1).label(), "noun");
+  EXPECT_EQ(r.lexicon_items().items(1).translations_size(), 2);
+  EXPECT_EQ(r.lexicon_items().items(2).label(), "verb");
+  EXPECT_EQ(r.lexicon_items().items(2).translations(0), "b1");
+  EXPECT_EQ(r.lexicon_items().items(2).translations(1), "b0");
+
+  state->transliteration = "";
+  r = dict->Translate(request, false);
+  EXPECT_TRUE(r.has_transliteration());
+  EXPECT_EQ(r.transliteration(), "");
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ bool MergedDictState::SetDecodersMode(int mode) { return true; }
 
 bool MergedDictState::WriteOcrCache(const std::string& lower_code,
                                     const std::string& higher_code, int side,
-                                    std::string* content) const {
+                                    std::string* content) {
   return false;
 }
 

@@ -1,32 +1,25 @@
-// MergedDictState: what a loaded dictionary offers to translation.
+// MergedDictState: the dictionary state's first layer.
 //
-// This is the interface the dictionary loader uses, with the state's first
-// layer: Setup() resets the state and records the languages and rule-file
-// paths; AddFile() appends a view of one loaded file (the bytes stay owned
-// by the caller and must outlive the state's use of them); Init() validates
-// all appended files together as containers and builds the segment table.
-// Building the components from the segments (word lists, language models,
-// decoders, preprocessing, rule sets) is not part of this layer yet, so
-// Init() returns false after a successful validation: a dictionary cannot
-// be loaded for translation, and no translation is ever made up.
+// Implements DictState: it keeps the views of the appended files and
+// validates them together as containers in Init(), building the segment
+// table. Building the translation components from the segments (word lists,
+// language models, decoders, preprocessing, rule sets) is not part of this
+// layer yet, so Init() returns false after a successful validation and a
+// dictionary is never loaded for translation; no translation is made up.
 #ifndef TRANSLATING_NATIVE_APP_DICTIONARY_MERGEDDICTSTATE_H_
 #define TRANSLATING_NATIVE_APP_DICTIONARY_MERGEDDICTSTATE_H_
 
 #include <cstdint>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "translating/native_app/dictionary/container_format.h"
-#include "translating/offline/service.pb.h"
+#include "translating/native_app/dictionary/dict_state.h"
 
 namespace translating::native_app::mergeddict {
 
-// Decoder modes.
-enum DecoderMode : int { kCameraMode = 0, kTextMode = 1, kSpeechMode = 2 };
-
-class MergedDictState {
+class MergedDictState : public DictState {
  public:
   MergedDictState() = default;
   MergedDictState(const MergedDictState&) = delete;
@@ -34,33 +27,25 @@ class MergedDictState {
 
   void Setup(const std::string& src_lang_code, const std::string& trg_lang_code, bool use_nmt,
              const std::string& fallback_rules_file, const std::string& nmt_rr_file,
-             const std::string& stt_rr_file);
-  void Reset();
-  void AddFile(const uint8_t* data, uint32_t size);
-  bool HasFiles() const { return !files_.empty(); }
-
-  // Validates and builds from every appended file; may run again after more
-  // files were appended. True only for a state that can translate.
-  bool Init();
-
-  // Switches every decoder to `mode`; true when all have it.
-  bool SetDecodersMode(int mode);
-
-  // Content of the OCR cache file for `side` (0 lower code, 1 higher code);
-  // false when the state cannot produce it.
+             const std::string& stt_rr_file) override;
+  void AddFile(const uint8_t* data, uint32_t size) override;
+  bool Init() override;
+  bool SetDecodersMode(int mode) override;
   bool WriteOcrCache(const std::string& lower_code, const std::string& higher_code, int side,
-                     std::string* content) const;
-
-  // Translates `text`; only valid after Init() returned true.
+                     std::string* content) override;
   void Translate(bool create_decoders, const std::string& source_language,
                  const std::string& target_language, const std::string& text,
-                 bool split_sentences, std::string* translation,
-                 std::string* transliteration,
+                 bool split_sentences, std::string* translation, std::string* transliteration,
                  offline::service::ExecutionInfo* execution_info,
-                 std::multimap<std::string, std::string>* lexicon);
+                 std::multimap<std::string, std::string>* lexicon) override;
 
+  // Forgets the files, the segment table and the languages.
+  void Reset();
+  bool HasFiles() const { return !files_.empty(); }
   const std::vector<DictBuffer>& files() const { return files_; }
   const std::vector<SegmentEntry>& segments() const { return segments_; }
+  // 1 when the target code sorts before the source code, else 0: the side
+  // bit of source-side segment types.
   int direction() const { return direction_; }
 
  private:

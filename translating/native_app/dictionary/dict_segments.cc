@@ -23,8 +23,16 @@ bool BitArrayFits(const SegmentEntry& seg) {
 
 bool CheckWordListSegment(const SegmentEntry& seg) {
   const BlockIndex index = BlockIndex::OfSegment(seg);
-  return index.valid() && index.end_record().has_value() &&
-         SegmentU32(seg, kParam36Offset) <= seg.length;
+  if (!index.valid() || !index.end_record().has_value()) return false;
+  // Blocks follow each other in the character area, and the end record
+  // closes the last one inside the segment.
+  uint32_t previous = 0;
+  for (uint32_t k = 0; k < index.count(); ++k) {
+    if (index.block(k).bit_offset < previous) return false;
+    previous = index.block(k).bit_offset;
+  }
+  const uint32_t end = index.end_record()->bit_offset;
+  return end >= previous && SegmentHas(seg, SegmentU32(seg, kParam36Offset), end / 8);
 }
 
 bool CheckBitListSegment(const SegmentEntry& seg) {

@@ -41,7 +41,10 @@ struct DictSegments {
 bool CollectDictSegments(const std::vector<SegmentEntry>& segments, int direction,
                          DictSegments* out);
 
-// The bounds checks CollectDictSegments applies, by segment role.
+// The bounds checks CollectDictSegments applies, by segment role. Word
+// lists: a block index inside the segment with its end record, blocks in
+// ascending bit offsets, and the character area up to the end record's
+// offset inside the segment.
 bool CheckWordListSegment(const SegmentEntry& seg);
 bool CheckBitListSegment(const SegmentEntry& seg);  // Phrases and Ngrams
 bool CheckTranslatesSegment(const SegmentEntry& seg);

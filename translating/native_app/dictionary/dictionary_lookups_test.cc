@@ -336,6 +336,10 @@ TEST(DictSegmentsTest, SegmentsThatPointOutsideThemselvesFailTheCollection) {
   huge_count[16] = '\x40';
   std::string area_past_end = words.payload;
   area_past_end[5] = '\x70';
+  std::string words_past_end = words.payload;
+  words_past_end[16 + 8 + 32 + 4] = '\x40';  // end record: bit 64, area holds 24
+  std::string blocks_backwards = words.payload;
+  blocks_backwards[16 + 8 + 4] = '\x10';  // block 0 starts behind block 1
   std::string bits_past_end = testing::TranslatesPayload(kWidths, {1, 2});
   bits_past_end[17] = '\x10';  // nbits 4096 + 64
   const struct {
@@ -344,6 +348,8 @@ TEST(DictSegmentsTest, SegmentsThatPointOutsideThemselvesFailTheCollection) {
   } cases[] = {
       {kSharedWordsLangB, huge_count},
       {kSharedWordsLangB, area_past_end},
+      {kSharedWordsLangB, words_past_end},
+      {kSourceOnlyWordsLangA, blocks_backwards},
       {kTransliterationLangB, huge_count},
       {kTranslatesLangA, bits_past_end},
       {kTranslatesLangA, testing::TranslatesPayload(testing::PackFieldWidths(0, 20, 13, 0, 0), {1})},

@@ -5,8 +5,10 @@
 
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
+#include "base/vlog_is_on.h"
 #include "translating/native_app/dictionary/dict_segments.h"
 #include "translating/native_app/dictionary/lexicon_items.h"
+#include "translating/native_app/dictionary/list_entries.h"
 #include "translating/native_app/dictionary/nearby_lookup.h"
 #include "translating/native_app/dictionary/phrase_table.h"
 #include "translating/native_app/dictionary/segment_fields.h"
@@ -18,6 +20,8 @@ namespace translating::native_app::mergeddict {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::Not;
 using ::testing::Pair;
 using testing::BitBlock;
 using testing::Field;
@@ -238,6 +242,18 @@ TEST_F(DictionaryLookupsTest, NgramContinuationsAndFirstCostWins) {
                                                   Pair("rennen", 9.0f)))));
 }
 
+TEST_F(DictionaryLookupsTest, AddedPairsAreTracedAtVerboseLevel2) {
+  base::SetVLOGLevel("phrase_table", 2);
+  ::testing::internal::CaptureStderr();
+  BuildPhraseTable(dict_, Ids({"good", "morning"}));
+  const std::string log = ::testing::internal::GetCapturedStderr();
+  base::SetVLOGLevel("phrase_table", 0);
+  EXPECT_THAT(log, HasSubstr("phrases[0,2] good morning => c32.000000 guten morgen"));
+  EXPECT_THAT(log, HasSubstr("phrases[1,1] morning => c40.000000 morgen"));
+  // The repeated pair with its later cost is not added, so not traced.
+  EXPECT_THAT(log, Not(HasSubstr("c35.000000")));
+}
+
 TEST_F(DictionaryLookupsTest, InconsistentDataIsReportedOnStdout) {
   ::testing::internal::CaptureStdout();
   const PhraseTable table =
@@ -281,6 +297,35 @@ TEST_F(DictionaryLookupsTest, LexiconItems) {
     CollectLexiconItems(dict_, query, false, &lexicon);
   }
   EXPECT_TRUE(lexicon.empty());
+}
+
+TEST(PhraseEntryTest, HostileShapesAndWidths) {
+  testing::SegmentSet set;
+  auto list = [&](uint32_t widths, const BitBlock& block) {
+    SegmentSpec spec;
+    spec.type = kPhrasesLangB;
+    spec.firstnum = 2;
+    spec.nextnum = 3;
+    spec.payload = testing::BitListPayload(widths, {block}, std::string(32, '\0'));
+    return set.Add(spec);
+  };
+  std::vector<PhraseAlternative> alternatives;
+  // More than four alternatives in a fixed shape is invalid.
+  EXPECT_FALSE(ReadPhraseEntry(list(kWidths, BitBlock{2, 8, 0x500, {{{1, 8}}}}), 2, 0,
+                               &alternatives));
+  // Zero-width items in a variable shape end the entry instead of looping.
+  EXPECT_TRUE(ReadPhraseEntry(list(testing::PackFieldWidths(0, 0, 0, 0, 0),
+                                   BitBlock{2, 0xFFFFFFF0u, 0, {}}),
+                              2, 0, &alternatives));
+  EXPECT_TRUE(alternatives.empty());
+  // A word count far beyond the bits present reads the bits present (eight
+  // 4-bit words in bits 31-62) and keeps two zeros for the rest.
+  EXPECT_TRUE(ReadPhraseEntry(list(testing::PackFieldWidths(0, 4, 0, 0, 31),
+                                   BitBlock{2, 64, 0, {{{0x7FFFFFFF, 31}, {5, 4}, {6, 4}}}}),
+                              2, 7, &alternatives));
+  ASSERT_EQ(alternatives.size(), 1u);
+  EXPECT_EQ(alternatives[0].score_code, 7);
+  EXPECT_THAT(alternatives[0].words, ElementsAre(5, 6, 0, 0, 0, 0, 0, 0, 0, 0));
 }
 
 TEST(LexiconLabelTest, Cleaning) {

@@ -48,6 +48,19 @@ TEST(SegmentPayloadWriterTest, WordList) {
             "616869");
 }
 
+TEST(SegmentPayloadWriterTest, Transliteration) {
+  // Blocks of 1 (empty) and 2 bytes both start at id 2; area "AB" padded to
+  // a word boundary, then the table at segment offset 32 + 76 = 108.
+  EXPECT_EQ(Hex(BuildTransliteration({"AB"}, 2, {0, 0, 2}).payload),
+            "30000000" "68000000" "6c000000" "00000000"
+            "02000000" "00000000"
+            "02000000" "00000000" "08000000" "00000000"
+            "02000000" "00000000" "10000000" "00000000"
+            "00000000" "10000000" "00000000" "00000000"
+            "41420000"
+            "00000000" "00000000" "02000000");
+}
+
 TEST(SegmentPayloadWriterTest, TranslatesAndC2C) {
   // W1 = 3, W2 = 2: 5-bit entries 3, 31, 1 -> 3 | 31<<5 | 1<<10 = 0x7e3.
   EXPECT_EQ(Hex(TranslatesPayload(PackFieldWidths(0, 3, 2, 0, 0), {3, 31, 1})),

@@ -42,7 +42,7 @@ void DumpSegmentHeader(std::ostream& out, const uint8_t* s, size_t available, in
                          ReadU32(s + kSegmentChecksumOffset));
   // Bytes that both the caller's buffer and the segment itself cover.
   const size_t readable = length < available ? length : available;
-  if (!IsEndOrEncoding(type) && readable >= kFullHeaderSize) {
+  if (!IsEndOrEncoding(type) && available >= kFullHeaderSize) {
     const int32_t first = ReadI32(s + kFirstNumOffset);
     const int32_t next = ReadI32(s + kNextNumOffset);
     out << absl::StrFormat(

@@ -6,6 +6,8 @@
 #ifndef SECURITY_UTIL_MERKLEDAMGAARD_INL_H_
 #define SECURITY_UTIL_MERKLEDAMGAARD_INL_H_
 
+#include <openssl/mem.h>
+
 #include <cstring>
 #include <string>
 
@@ -26,9 +28,11 @@ class OpenSSLHash : public MerkleDamgaard {
     memset(digest_, 0, sizeof(digest_));
     Reset();
   }
+  // Overwrites the context and the digest with zeros (a cleanse the
+  // compiler cannot drop as a dead store).
   ~OpenSSLHash() override {
-    memset(static_cast<void*>(&context_), 0, sizeof(context_));
-    memset(digest_, 0, sizeof(digest_));
+    OPENSSL_cleanse(&context_, sizeof(context_));
+    OPENSSL_cleanse(digest_, sizeof(digest_));
   }
 
   void Reset() override {

@@ -1,6 +1,7 @@
 #include "translating/native_app/dictionary/container_validation.h"
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -131,6 +132,25 @@ TEST(FileHeaderTest, FailureDumpsThisAndLaterHeaders) {
             "    langA=en    langB=es\n"
             "signature=a159e9e8f121 file_version=01.00 length=64      rawchecksum=1714b065\n"
             "    langA=de    langB=en\n");
+}
+
+TEST(FileHeaderTest, DumpOfLanguageWithoutNulStopsAtHeaderEnd) {
+  // langA without NUL runs on into langB; with no NUL in langB either,
+  // both stop at the end of the header.
+  std::string bad = Simple();
+  memset(&bad[16], 'a', 16);
+  std::string out;
+  EXPECT_FALSE(Validate({bad}, &out));
+  EXPECT_NE(out.find("    langA=" + std::string(16, 'a') + "es    langB=es\n"),
+            std::string::npos)
+      << out;
+  bad = Simple();
+  memset(&bad[16], 'a', 32);
+  EXPECT_FALSE(Validate({bad}, &out));
+  EXPECT_NE(out.find("    langA=" + std::string(32, 'a') + "    langB=" + std::string(16, 'a') +
+                     "\n"),
+            std::string::npos)
+      << out;
 }
 
 TEST(FilesAgreeTest, LanguagesAndMajorVersion) {

@@ -75,6 +75,12 @@ TEST_F(FileHelpersTest, MissingEmptyAndDirectory) {
   EXPECT_FALSE(FileExists(Path("no/such/dir/file"), nullptr));
 }
 
+TEST_F(FileHelpersTest, WriteThatCannotBeCompletedFails) {
+  // The device opens for writing but has no room for the bytes.
+  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+  EXPECT_FALSE(WriteFile("/dev/full", "abc", 3));
+}
+
 class FakeAssets : public AssetManager {
  public:
   std::map<std::string, std::string> assets;

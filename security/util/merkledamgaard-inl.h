@@ -1,20 +1,22 @@
 // OpenSSLHash: a MerkleDamgaard hash over the Init/Update/Final functions of
 // a BoringSSL-style context. `Init`, `Update` and `Final` must follow the
 // BoringSSL signatures; the block and digest sizes are in bytes and `NameT`
-// provides the hash's name through NameT::Get().
+// provides the hash's name through NameT::Get(). Update after finalisation
+// logs at the severity of FLAGS_update_after_digest_severity.
 #ifndef SECURITY_UTIL_MERKLEDAMGAARD_INL_H_
 #define SECURITY_UTIL_MERKLEDAMGAARD_INL_H_
+
+#include <openssl/mem.h>
 
 #include <cstring>
 #include <string>
 
+#include "absl/flags/flag.h"
+#include "base/base_flags.h"
 #include "base/logging.h"
 #include "security/util/merkledamgaard.h"
 
 namespace security {
-
-// Severity of the message logged by Update after finalisation (ERROR).
-inline constexpr int kUpdateAfterFinalSeverity = 2;
 
 template <typename Ctx, int (*InitFn)(Ctx*),
           int (*UpdateFn)(Ctx*, const void*, size_t),
@@ -26,9 +28,11 @@ class OpenSSLHash : public MerkleDamgaard {
     memset(digest_, 0, sizeof(digest_));
     Reset();
   }
+  // Overwrites the context and the digest with zeros (a cleanse the
+  // compiler cannot drop as a dead store).
   ~OpenSSLHash() override {
-    memset(static_cast<void*>(&context_), 0, sizeof(context_));
-    memset(digest_, 0, sizeof(digest_));
+    OPENSSL_cleanse(&context_, sizeof(context_));
+    OPENSSL_cleanse(digest_, sizeof(digest_));
   }
 
   void Reset() override {
@@ -39,10 +43,9 @@ class OpenSSLHash : public MerkleDamgaard {
   void Update(const void* data, int len) override {
     CHECK_GE(len, 0);
     if (finalized_) {
-      int severity = kUpdateAfterFinalSeverity;
-      if (severity < 0) severity = 0;
-      if (severity > 2) severity = 2;
-      ::absl::logging_internal::LogMessage(__FILE__, __LINE__, severity)
+      // Negative severities log as INFO, those above FATAL as ERROR.
+      ::absl::logging_internal::LogMessage(__FILE__, __LINE__,
+                                           absl::GetFlag(FLAGS_update_after_digest_severity))
           << "Calling Update on a MerkleDamgaard hash function after "
              "finalization (a call to Digest) is undefined.";
     }

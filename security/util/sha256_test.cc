@@ -4,7 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "absl/flags/flag.h"
+#include "absl/flags/reflection.h"
 #include "absl/strings/escaping.h"
+#include "base/base_flags.h"
 #include "gtest/gtest.h"
 #include "platform/android/log.h"
 #include "security/util/hash_names.h"
@@ -63,6 +66,26 @@ TEST(Sha256Test, DigestIsRawAndStable) {
   EXPECT_NE(lines[0].find(" Calling Update on a MerkleDamgaard hash function after "
                           "finalization (a call to Digest) is undefined."),
             std::string::npos);
+}
+
+TEST(Sha256Test, UpdateAfterDigestLogsAtFlagSeverity) {
+  absl::FlagSaver saver;
+  struct Case {
+    int flag;
+    int priority;  // Android log priority
+  };
+  // Default ERROR; negative values mean INFO, values above FATAL mean ERROR.
+  for (const Case& c : {Case{2, 6}, Case{1, 5}, Case{-1, 4}, Case{0, 4}, Case{7, 6}}) {
+    absl::SetFlag(&FLAGS_update_after_digest_severity, c.flag);
+    SHA256 hash;
+    hash.Digest();
+    std::vector<int> priorities;
+    auto previous = platform::SetAndroidLogSink(
+        [&](int prio, const char* tag, const char* text) { priorities.push_back(prio); });
+    hash.Update("x", 1);
+    platform::SetAndroidLogSink(previous);
+    EXPECT_EQ(priorities, std::vector<int>{c.priority}) << c.flag;
+  }
 }
 
 TEST(Sha256Test, CloneContinuesFromSameState) {

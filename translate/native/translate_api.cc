@@ -43,6 +43,10 @@ int Translator::LoadPivot(const DictSpec& first, const DictSpec& second) {
   if (rc == 0) {
     pivot_ = true;
     loaded_ = true;
+  } else {
+    // The failed slot is empty and slot 0 may hold a dictionary of another
+    // pair than before, so nothing loaded earlier may be translated with.
+    loaded_ = false;
   }
   return rc;
 }

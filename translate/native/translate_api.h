@@ -3,7 +3,8 @@
 // Translator: one or two merged dictionaries (direct, or pivoting through
 // "en") behind a recursive mutex that every load and translation holds for
 // its whole duration. Load/LoadPivot return 0 or the dictionary's failure
-// code (1, 2, 6, 7); Translate answers status 5 until a load succeeded.
+// code (1, 2, 6, 7); Translate answers status 5 until a load succeeded and
+// after a failed one.
 // A slot whose dictionary has an equal specification (DictSpecEquals) is
 // kept without reloading. Destruction releases slot 1, then slot 0, and
 // takes no lock: no call may be running on the translator.

@@ -205,13 +205,32 @@ TEST_F(FakeTranslatorTest, EqualSpecKeepsLoadedDictionary) {
   EXPECT_EQ(TranslateText(&translator, "hola").status, 5);
 }
 
-TEST_F(FakeTranslatorTest, FailedPivotKeepsFlags) {
+TEST_F(FakeTranslatorTest, FailedPivotUnloads) {
   Translator translator(Factory());
   TranslatorStrings s = PivotStrings();
   s.target_language = "it";  // en-it is missing
   EXPECT_EQ(translator.LoadPivot(PivotFirstSpec(s), PivotSecondSpec(s)), 1);
   EXPECT_FALSE(translator.loaded());
   EXPECT_FALSE(translator.pivot());
+
+  // A translator that was loaded: the failed slot is emptied, so it must
+  // not translate any more (neither with an empty slot nor with a
+  // dictionary of another pair).
+  s = PivotStrings();
+  s.secondary_dictionary_dir.clear();
+  s.target_language = "en";
+  ASSERT_EQ(translator.Load(DirectSpec(s)), 0);
+  s.source_language = "fr";  // fr-en is missing: slot 0 fails
+  EXPECT_EQ(translator.LoadPivot(PivotFirstSpec(s), PivotSecondSpec(s)), 1);
+  EXPECT_FALSE(translator.loaded());
+  EXPECT_EQ(TranslateText(&translator, "hola").status, 5);
+
+  s = PivotStrings();
+  ASSERT_EQ(translator.LoadPivot(PivotFirstSpec(s), PivotSecondSpec(s)), 0);
+  s.target_language = "it";  // slot 0 kept (es-en), slot 1 fails
+  EXPECT_EQ(translator.LoadPivot(PivotFirstSpec(s), PivotSecondSpec(s)), 1);
+  EXPECT_FALSE(translator.loaded());
+  EXPECT_EQ(TranslateText(&translator, "hola").status, 5);
 }
 
 }  // namespace

@@ -4,11 +4,13 @@
 //   nativeTranslate(handle, UTF-8 bytes) -> UTF-8 bytes, or null with a
 //     pending exception;
 //   nativeDestroy(handle) frees the translator (0 is a no-op).
-// The handle is the address of a heap cell holding the translator. Load
+// The handle is the address of a heap cell holding the translator, taken
+// as an unsigned number (a 32-bit address leaves the upper half 0). Load
 // failures throw the class's newLoadingException(code), translation
 // failures its newTranslateException(code).
 #include <jni.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -124,7 +126,7 @@ Java_com_harbec_corvesta_ml_lingvane_translate_internal_TranslateJni_nativeInit(
     delete cell;
     return 0;
   }
-  return static_cast<jlong>(reinterpret_cast<intptr_t>(cell));
+  return static_cast<jlong>(reinterpret_cast<uintptr_t>(cell));
 }
 
 JNIEXPORT jbyteArray JNICALL
@@ -134,7 +136,7 @@ Java_com_harbec_corvesta_ml_lingvane_translate_internal_TranslateJni_nativeTrans
   const std::string input = JByteArrayToString(&helper, text);
   if (helper.error()) return nullptr;
   // A handle of 0 holds no translator and is answered like an unloaded one.
-  auto* cell = reinterpret_cast<TranslatorCell*>(static_cast<intptr_t>(handle));
+  auto* cell = reinterpret_cast<TranslatorCell*>(static_cast<uintptr_t>(handle));
   const auto result = TranslateText(cell != nullptr ? cell->get() : nullptr, input);
   if (static_cast<unsigned>(result.status) < 2) {
     return ToJByteArray(&helper, result.translation);
@@ -147,7 +149,7 @@ JNIEXPORT void JNICALL
 Java_com_harbec_corvesta_ml_lingvane_translate_internal_TranslateJni_nativeDestroy(
     JNIEnv* env, jobject thiz, jlong handle) {
   if (handle == 0) return;
-  auto* cell = reinterpret_cast<TranslatorCell*>(static_cast<intptr_t>(handle));
+  auto* cell = reinterpret_cast<TranslatorCell*>(static_cast<uintptr_t>(handle));
   std::unique_ptr<Translator> translator = std::move(*cell);
   translator.reset();
   delete cell;

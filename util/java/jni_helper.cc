@@ -63,7 +63,7 @@ std::string DescribeObject(JNIEnv* env, jobject object) {
   if (IsNull(env, object)) return "<null>";
   ScopedExceptionSaver saver(env);
   ScopedLocalRef<jclass> obj_clazz(env, env->GetObjectClass(object));
-  CHECK(obj_clazz.get() != nullptr);
+  CHECK(obj_clazz != nullptr);
   LoggingJniHelper helper(env, kError, false, __FILE__, __LINE__);
   jmethodID to_string = helper.GetMethodID(obj_clazz.get(), "toString", "()Ljava/lang/String;");
   if (helper.error()) return "<failure to call Object.toString()>";
@@ -246,7 +246,7 @@ void JniHelper::ReportJniError(const std::string& call, int code) {
 void JniHelper::ReportPendingException(const std::string& call) {
   error_ = true;
   ScopedLocalRef<jthrowable> exception(env_, env_->ExceptionOccurred());
-  CHECK(exception.get() != nullptr);
+  CHECK(exception != nullptr);
   env_->ExceptionClear();
   int code = JNI_ERR;
   {
@@ -268,15 +268,14 @@ void ThrowingJniHelper::ReportError(const std::string& call, int code, jthrowabl
   }
   const std::string class_name =
       code == JNI_ENOMEM ? "java/lang/OutOfMemoryError" : exception_class_;
-  jclass exception_class = env_->FindClass(class_name.c_str());
+  ScopedLocalRef<jclass> exception_class(env_, env_->FindClass(class_name.c_str()));
   if (exception_class == nullptr) {
     oss << " : unexpected failure to find given exception class '" << class_name << "'";
     env_->ExceptionClear();
-    exception_class = env_->FindClass("java/lang/InternalError");
+    exception_class.reset(env_->FindClass("java/lang/InternalError"));
     CHECK(exception_class != nullptr);
   }
-  CHECK_EQ(0, env_->ThrowNew(exception_class, oss.str().c_str()));
-  env_->DeleteLocalRef(exception_class);
+  CHECK_EQ((0), env_->ThrowNew(exception_class.get(), oss.str().c_str()));
 }
 
 void LoggingJniHelper::ReportError(const std::string& call, int code, jthrowable pending) {

@@ -161,6 +161,11 @@ TEST(ScopedLocalRefTest, MoveAndRelease) {
   g_env->DeleteLocalRef(raw);
 }
 
+TEST(JniHelperDeathTest, PendingExceptionReportWithoutExceptionIsFatal) {
+  ThrowingJniHelper helper(g_env, "java/lang/InternalError");
+  EXPECT_DEATH(helper.ReportPendingException("Call"), "exception != nullptr");
+}
+
 TEST(ScopedLocalRefDeathTest, MoveAcrossEnvironmentsIsFatal) {
   ScopedLocalRef<jstring> a(g_env);
   ScopedLocalRef<jstring> b(reinterpret_cast<JNIEnv*>(&b));

@@ -7,6 +7,8 @@
 
 #include <jni.h>
 
+#include <cstddef>
+
 #include "base/logging.h"
 
 namespace util::java {
@@ -27,6 +29,8 @@ class ScopedLocalRef {
 
   T get() const { return ref_; }
   explicit operator bool() const { return ref_ != nullptr; }
+  bool operator==(std::nullptr_t) const { return ref_ == nullptr; }
+  bool operator!=(std::nullptr_t) const { return ref_ != nullptr; }
   JNIEnv* env() const { return env_; }
 
   // Gives up ownership without deleting the reference.

@@ -9,10 +9,13 @@
 namespace translating::native_app::mergeddict {
 namespace {
 
-// A NUL-padded language field, never read past its 16 bytes.
-std::string LangField(const uint8_t* p) {
-  const void* nul = memchr(p, 0, kLangSize);
-  const size_t n = nul ? static_cast<const uint8_t*>(nul) - p : kLangSize;
+// The text of a NUL-padded language field up to its first NUL, never read
+// past the end of the file header: a langA without NUL runs on into langB.
+std::string LangField(const uint8_t* header, size_t offset) {
+  const uint8_t* p = header + offset;
+  const size_t max = kFileHeaderSize - offset;
+  const void* nul = memchr(p, 0, max);
+  const size_t n = nul ? static_cast<const uint8_t*>(nul) - p : max;
   return std::string(reinterpret_cast<const char*>(p), n);
 }
 
@@ -26,8 +29,8 @@ void DumpFileHeader(std::ostream& out, const uint8_t* h) {
   out << absl::StrFormat("file_version=%02d.%02d length=%-7d rawchecksum=%08x\n",
                          h[kFileMajorOffset], h[kFileMinorOffset],
                          ReadI32(h + kFileLengthOffset), ReadU32(h + kFileChecksumOffset));
-  out << absl::StrFormat("    langA=%s    langB=%s\n", LangField(h + kLangAOffset),
-                         LangField(h + kLangBOffset));
+  out << absl::StrFormat("    langA=%s    langB=%s\n", LangField(h, kLangAOffset),
+                         LangField(h, kLangBOffset));
 }
 
 void DumpSegmentHeader(std::ostream& out, const uint8_t* s, size_t available, int index,
@@ -42,7 +45,7 @@ void DumpSegmentHeader(std::ostream& out, const uint8_t* s, size_t available, in
                          ReadU32(s + kSegmentChecksumOffset));
   // Bytes that both the caller's buffer and the segment itself cover.
   const size_t readable = length < available ? length : available;
-  if (!IsEndOrEncoding(type) && readable >= kFullHeaderSize) {
+  if (!IsEndOrEncoding(type) && available >= kFullHeaderSize) {
     const int32_t first = ReadI32(s + kFirstNumOffset);
     const int32_t next = ReadI32(s + kNextNumOffset);
     out << absl::StrFormat(

@@ -1,9 +1,10 @@
 // Text dumps of container headers, written for diagnostics.
 //
 // DumpFileHeader needs at least 48 bytes at `header`. DumpSegmentHeader
-// reads no more than `available` bytes of the segment: the dependency line
-// needs 32, the long form's extra lines 48, 64 and 96 bytes (and the
-// segment's own `length` as well).
+// reads no more than `available` bytes from `segment`: the dependency line
+// needs 32 (which may reach past a short segment into the bytes after it),
+// the long form's extra lines 48, 64 and 96 bytes of both `available` and
+// the segment's own `length`.
 #ifndef TRANSLATING_NATIVE_APP_DICTIONARY_CONTAINER_DUMP_H_
 #define TRANSLATING_NATIVE_APP_DICTIONARY_CONTAINER_DUMP_H_
 

@@ -115,7 +115,11 @@ bool SanityCheckSegments(const std::vector<SegmentEntry>& table, std::ostream& o
     const SegmentEntry& row = table[i];
     if (!SanityCheckCommon(row.segment, row.length, out)) ok = false;
     if (!ok && row.length >= kCommonHeaderSize) {
-      DumpSegmentHeader(out, row.segment, row.length, static_cast<int>(i), true);
+      // A collected row other than End is followed by at least the 16
+      // bytes of its file's End segment, so offsets 16-31 are readable even
+      // when the row itself is shorter.
+      const size_t available = row.length < kFullHeaderSize ? kFullHeaderSize : row.length;
+      DumpSegmentHeader(out, row.segment, available, static_cast<int>(i), true);
     }
   }
   return ok;
@@ -140,8 +144,6 @@ bool CheckOneDependency(const std::vector<SegmentEntry>& table, size_t index,
       return true;
     }
     if ((type & 1) != (d_type & 1)) return true;
-    // A segment too short for its numbering header cannot continue a chain.
-    if (row.length < kFullHeaderSize) return false;
     return ReadU32(segment + kFirstNumOffset) == ReadU32(d + kNextNumOffset);
   }
   return false;
@@ -151,11 +153,11 @@ bool CheckOneDependency(const std::vector<SegmentEntry>& table, size_t index,
 
 bool CheckDependencies(const std::vector<SegmentEntry>& table, size_t index,
                        const uint8_t* segment) {
-  const uint32_t length = table[index].length;
-  if (length < kCommonHeaderSize) return false;
+  if (table[index].length < kCommonHeaderSize) return false;
   if (IsEndOrEncoding(ReadU16(segment + kSegmentTypeOffset))) return true;
-  // Every other type carries a dependency and numbering header.
-  if (length < kFullHeaderSize) return false;
+  // Offsets 16-31 of every other type are read as its dependency and
+  // numbering header, also when its own payload starts at offset 16 or it is
+  // shorter than 32 bytes (then the bytes come from the segment after it).
   if (ReadU32(segment + kFirstNumOffset) > ReadU32(segment + kNextNumOffset)) return false;
   const bool src_ok = CheckOneDependency(table, index, segment,
                                          ReadU16(segment + kDependSrcTypeOffset),

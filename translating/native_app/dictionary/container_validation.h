@@ -10,6 +10,11 @@
 // may be handed in: a bad one yields false and nothing outside the given
 // buffers is ever read. Table rows point into the buffers, which must
 // outlive the table.
+// SanityCheckSegments and CheckDependencies take a table that
+// CollectSegments filled and accepted: there every row but a file's End is
+// followed by at least 16 bytes of its file, and offsets 16-31 of a row
+// shorter than 32 bytes are read from those. CheckDependencies also needs
+// rows that passed SanityCheckCommon (at least 16 bytes each).
 #ifndef TRANSLATING_NATIVE_APP_DICTIONARY_CONTAINER_VALIDATION_H_
 #define TRANSLATING_NATIVE_APP_DICTIONARY_CONTAINER_VALIDATION_H_
 

@@ -1,5 +1,7 @@
 #include "translating/native_app/dictionary/container_validation.h"
 
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -130,6 +132,25 @@ TEST(FileHeaderTest, FailureDumpsThisAndLaterHeaders) {
             "    langA=en    langB=es\n"
             "signature=a159e9e8f121 file_version=01.00 length=64      rawchecksum=1714b065\n"
             "    langA=de    langB=en\n");
+}
+
+TEST(FileHeaderTest, DumpOfLanguageWithoutNulStopsAtHeaderEnd) {
+  // langA without NUL runs on into langB; with no NUL in langB either,
+  // both stop at the end of the header.
+  std::string bad = Simple();
+  memset(&bad[16], 'a', 16);
+  std::string out;
+  EXPECT_FALSE(Validate({bad}, &out));
+  EXPECT_NE(out.find("    langA=" + std::string(16, 'a') + "es    langB=es\n"),
+            std::string::npos)
+      << out;
+  bad = Simple();
+  memset(&bad[16], 'a', 32);
+  EXPECT_FALSE(Validate({bad}, &out));
+  EXPECT_NE(out.find("    langA=" + std::string(32, 'a') + "    langB=" + std::string(16, 'a') +
+                     "\n"),
+            std::string::npos)
+      << out;
 }
 
 TEST(FilesAgreeTest, LanguagesAndMajorVersion) {
@@ -307,22 +328,44 @@ TEST(DependenciesTest, OnlyEarlierRowsAndNearestMatch) {
   EXPECT_TRUE(Validate({a.Finish(), b.Finish()}));
 }
 
-TEST(DependenciesTest, SegmentWithoutNumberingHeaderFails) {
-  // A 16-byte word list has no dependency header of its own; its bytes 16-31
-  // would belong to the next segment.
+TEST(DependenciesTest, ShortSegmentsReadNumberingFromTheBytesAfterThem) {
+  // An empty compound splitter model: its text starts at offset 16 and the
+  // segment is 28 bytes long; offsets 24-31 (firstnum 0x3a from ":",
+  // nextnum 0x00010002 from the End header) are still read as numbering.
+  SegmentSpec splitter = Seg(kSegCompoundSplitterModelA);
+  splitter.payload = "length=0:";
   ContainerWriter w("en", "es");
+  w.AddSegment(splitter);
+  std::vector<SegmentEntry> table;
+  EXPECT_TRUE(Validate({w.Finish()}, nullptr, &table));
+  ASSERT_EQ(table.size(), 2u);
+  EXPECT_EQ(table[0].length, 28u);
+
+  // A 16-byte word list takes End's length (16) and checksum (fffeffed) as
+  // firstnum and nextnum; with a bad checksum of its own the dump shows them.
   uint8_t seg[16] = {4, 0, 1, 0, 0, 0, 0, 0, 16, 0, 0, 0};
   WriteU32(seg + 12, ComplementedWordSum(seg, 16));
-  w.AddRawSegment(std::string(reinterpret_cast<char*>(seg), 16));
-  const std::string f = w.Finish();
+  ContainerWriter ok("en", "es");
+  ok.AddRawSegment(std::string(reinterpret_cast<char*>(seg), 16));
+  EXPECT_TRUE(Validate({ok.Finish()}));
+
+  seg[12] ^= 1;
+  ContainerWriter bad("en", "es");
+  bad.AddRawSegment(std::string(reinterpret_cast<char*>(seg), 16));
   std::string out;
-  EXPECT_FALSE(Validate({f}, &out));
-  EXPECT_EQ(out, "");
-  Files files({f});
-  std::vector<SegmentEntry> table;
-  ASSERT_TRUE(CollectSegments(files.buffers(), &table));
-  ASSERT_EQ(table.size(), 2u);
-  EXPECT_FALSE(CheckDependencies(table, 0, table[0].segment));
+  EXPECT_FALSE(Validate({bad.Finish()}, &out));
+  char checksum[9];
+  snprintf(checksum, sizeof(checksum), "%08x", ReadU32(seg + 12));
+  EXPECT_EQ(out, std::string("BAD: SanityCheckCommon not OK.\n"
+                             "[0] segment=[0004] SharedWordsLangA     version=01.00 "
+                             "length=16      rawchecksum=") +
+                     checksum +
+                     "\n"
+                     "     depend_src=00010002, depend_targ=00000000, firstnum=16, "
+                     "nextnum=-65555 (-65571)\n"
+                     "[1] segment=[0002] End                  version=01.00 length=16      "
+                     "rawchecksum=fffeffed\n"
+                     "\n");
 }
 
 std::string RichFile() {
@@ -350,6 +393,20 @@ TEST(HostileInputTest, TruncatedAndMutatedFilesNeverReadOutside) {
       SetU32(&cut, 8, n);
       RefreshFileChecksum(&cut);
       EXPECT_FALSE(Validate({cut})) << n;
+    }
+  }
+  // Segments shrunk to fewer than 32 bytes, with their checksums repaired,
+  // reach the sanity and dependency steps (and the dumps) as short rows.
+  std::vector<SegmentEntry> table;
+  ASSERT_TRUE(Validate({good}, nullptr, &table));
+  for (const SegmentEntry& row : table) {
+    for (uint32_t length : {16u, 20u, 24u, 28u}) {
+      std::string f = good;
+      SetU32(&f, row.offset + 8, length);
+      RefreshSegmentChecksum(&f, row.offset);
+      RefreshFileChecksum(&f);
+      std::string out;
+      Validate({f}, &out);
     }
   }
   std::mt19937 rng(12345);

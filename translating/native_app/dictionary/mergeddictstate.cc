@@ -34,11 +34,8 @@ void MergedDictState::AddFile(const uint8_t* data, uint32_t size) {
 bool MergedDictState::Init() {
   initialized_ = false;
   if (!ValidateContainers(files_, &segments_)) return false;
-  LOG(WARNING) << "Dictionary " << src_lang_code_ << "->" << trg_lang_code_
-               << ": containers are valid (" << files_.size() << " files, "
-               << segments_.size()
-               << " segments), but building translation components from them is not "
-                  "available in this build";
+  // Valid containers, but no translation components can be built from
+  // them yet: the load fails (the JNI layer reports the code).
   return false;
 }
 

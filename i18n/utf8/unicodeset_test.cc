@@ -1,0 +1,58 @@
+#include "i18n/utf8/unicodeset.h"
+
+#include <string>
+
+#include "gtest/gtest.h"
+#include "util/utf8/proptables/utf8_tables.h"
+
+namespace {
+
+#include "util/utf8/proptables/unicode_12_1_expected.inc"
+
+template <size_t N>
+icu::UnicodeSet FromRanges(const char32_t (&ranges)[N][2]) {
+  icu::UnicodeSet set;
+  for (size_t i = 0; i < N; ++i) set.add(ranges[i][0], ranges[i][1]);
+  return set;
+}
+
+TEST(UnicodeSetTest, FromPattern) {
+  const std::string lao = "[:Lao:]";
+  i18n_utils::UnicodeSet set(lao.data(), lao.size());
+  EXPECT_TRUE(set.Contains(0x0E81));
+  EXPECT_FALSE(set.Contains('a'));
+  EXPECT_TRUE(set.set().isFrozen());
+  const std::string text = "\xE0\xBA\x81\xE0\xBA\x82xy\xE0\xBA\x81";
+  EXPECT_EQ(6, set.Span(text.data(), text.size()));
+  EXPECT_EQ(3, set.SpanBack(text.data(), text.size()));
+  EXPECT_EQ(0, set.SpanNot(text.data(), text.size()));
+  EXPECT_EQ(2, set.SpanNot(text.data() + 6, text.size() - 6));
+}
+
+TEST(UnicodeSetTest, InvalidPatternIsEmptyAndLogged) {
+  const std::string bad = "[:NoSuchScript:";
+  testing::internal::CaptureStderr();
+  i18n_utils::UnicodeSet set(bad.data(), bad.size());
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(set.set().isEmpty());
+  EXPECT_FALSE(set.Contains('N'));
+  EXPECT_NE(std::string::npos, log.find("errorcode.cc:"));
+  EXPECT_NE(std::string::npos, log.find("U_"));
+}
+
+TEST(UnicodeSetTest, FromOtherSet) {
+  icu::UnicodeSet source(0x41, 0x43);
+  i18n_utils::UnicodeSet set(source);
+  EXPECT_TRUE(set.Contains('B'));
+  EXPECT_FALSE(set.Contains('D'));
+}
+
+TEST(UnicodeSetTest, FromStateTablesEqualsSourceData) {
+  EXPECT_EQ(FromRanges(kExpectedLu), i18n_utils::UnicodeSet(kUpperPropertyTable).set());
+  EXPECT_EQ(FromRanges(kExpectedLl), i18n_utils::UnicodeSet(kLowerPropertyTable).set());
+  EXPECT_EQ(FromRanges(kExpectedLt), i18n_utils::UnicodeSet(kTitlePropertyTable).set());
+  EXPECT_EQ(FromRanges(kExpectedWhiteSpace),
+            i18n_utils::UnicodeSet(kWhitespacePropertyTable).set());
+}
+
+}  // namespace

@@ -54,9 +54,16 @@ void ComputeSentencePieces(absl::string_view input_text, Language language,
                            std::vector<SentencePiece>* pieces) {
   InitSentenceSplitterTables();
   const SplitterSettings settings = CurrentSettings();
-  const std::string working = UniLib::CoercedToStructurallyValid(
-      input_text.data(), static_cast<int32_t>(input_text.size()), '?');
-  const absl::string_view text = working;
+  // The working text: the input with every byte that is not part of a valid
+  // character replaced by '?' (same length, so offsets carry over). Valid
+  // input is used as it is.
+  std::string working;
+  absl::string_view text = input_text;
+  if (!UniLib::IsStructurallyValid(input_text.data(), static_cast<int32_t>(input_text.size()))) {
+    working = UniLib::CoercedToStructurallyValid(
+        input_text.data(), static_cast<int32_t>(input_text.size()), '?');
+    text = working;
+  }
   const size_t first_piece = pieces->size();
 
   switch (language) {

@@ -123,6 +123,13 @@ bool IsSentenceEnd(absl::string_view prev, absl::string_view last, Language lang
   if (language == i18n::languages::KOREAN && last == "\xE2\x80\xA6") return true;
   if (language == i18n::languages::AMHARIC && prev == ":" && last == ":") return true;
   if (language == i18n::languages::ARMENIAN && last == ":") return true;
+  if (last.size() == 1) {
+    // An ASCII last character: the only members ending in one are the ASCII
+    // marks themselves, so prev matters only for "..".
+    const char c = last[0];
+    if (c != '.' && c != '?' && c != '!' && c != ';' && c != '|') return false;
+    return !(c == '.' && prev == ".");
+  }
   std::string joined;
   absl::string_view both;
   if (prev.empty()) {
@@ -160,11 +167,14 @@ bool IsFootnoteWord(absl::string_view word) {
 }
 
 bool IsInitialWord(absl::string_view word) {
+  if (word.size() != 2) return false;  // every match is two bytes
   static const RE2* pattern = new RE2("[A-Z]\\.");
   return RE2::FullMatch(re2::StringPiece(word.data(), word.size()), *pattern);
 }
 
 bool IsNumberWord(absl::string_view word) {
+  // Every match starts with an ASCII digit and ends with ".".
+  if (word.size() < 2 || word[0] < '0' || word[0] > '9' || word.back() != '.') return false;
   static const RE2* pattern = new RE2("\\d+\\.");
   return RE2::FullMatch(re2::StringPiece(word.data(), word.size()), *pattern);
 }

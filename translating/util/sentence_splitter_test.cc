@@ -142,6 +142,18 @@ TEST(SentenceSplitterTest, LongQuotedSentenceBreaksAtNextMark) {
   EXPECT_EQ(EncodingUtils::UTF8StrLen(cjk_sentences[0].data(), cjk_sentences[0].size()), 1001);
 }
 
+// Texts that never let a sentence end: each byte is looked at a bounded
+// number of times, so these stay quick at any length.
+TEST(SentenceSplitterTest, UnendingSentencesOfManyWords) {
+  const std::string abbreviations = Repeat("Dr. ", 50000);
+  EXPECT_EQ(Split(abbreviations, i18n::languages::ENGLISH).size(), 1u);
+  const std::string digits = Repeat("3\xEF\xBC\x8E", 50000);
+  EXPECT_EQ(Split(digits, i18n::languages::CHINESE).size(), 1u);
+  const std::string korean = Repeat("\xEA\xB0\x80\xE2\x80\xA6\xE2\x80\xA6 ", 20000);
+  // Each word gives two sentences: "가…" and "…".
+  EXPECT_EQ(Split(korean, i18n::languages::KOREAN).size(), 40000u);
+}
+
 class SplitLongSentencesTest : public testing::Test {
  protected:
   void SetUp() override {

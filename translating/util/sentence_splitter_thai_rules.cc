@@ -19,49 +19,58 @@ struct Token {
   size_t begin;
   size_t end;
   bool southeast_asian;  // holds a Thai, Lao, Myanmar or Khmer character
+  std::string text;      // filled when the breaker is asked about it
 };
+
+const std::string& TokenText(absl::string_view text, Token* token) {
+  if (token->text.empty()) token->text.assign(text.data() + token->begin, token->end - token->begin);
+  return token->text;
+}
+
+// The first token at or after from; false when none is left.
+bool NextToken(absl::string_view text, size_t from, Token* token) {
+  size_t i = from;
+  while (i < text.size() && IsThaiDelimiter(text[i])) ++i;
+  if (i == text.size()) return false;
+  size_t j = i;
+  while (j < text.size() && !IsThaiDelimiter(text[j])) ++j;
+  token->begin = i;
+  token->end = j;
+  token->southeast_asian = ContainsSoutheastAsianScript(text.substr(i, j - i));
+  token->text.clear();
+  return true;
+}
 
 }  // namespace
 
 void SplitThaiText(absl::string_view text, std::vector<SentencePiece>* pieces) {
   ThaiSentenceBreaker breaker;
   const std::string strategy = kDefaultThaiStrategy;
-  std::vector<Token> tokens;
-  for (size_t i = 0; i < text.size();) {
-    if (IsThaiDelimiter(text[i])) {
-      ++i;
-      continue;
-    }
-    size_t j = i;
-    while (j < text.size() && !IsThaiDelimiter(text[j])) ++j;
-    tokens.push_back({i, j, ContainsSoutheastAsianScript(text.substr(i, j - i))});
-    i = j;
-  }
-
   int64_t total = 0;
   size_t pos = 0;
-  for (size_t i = 0; i < tokens.size();) {
-    const size_t b = tokens[i].begin;
+  Token first, right;
+  bool have_first = NextToken(text, 0, &first);
+  while (have_first) {
+    const size_t b = first.begin;
     if (b > pos) {
       pieces->emplace_back(static_cast<int32_t>(b - pos), 0);
       total += b - pos;
     }
-    size_t last = i;
-    while (last + 1 < tokens.size()) {
-      const Token& left = tokens[last];
-      const Token& right = tokens[last + 1];
+    // Grow the group while the breaker joins its last token to the next.
+    Token left = std::move(first);
+    bool have_right;
+    while ((have_right = NextToken(text, left.end, &right))) {
       if ((left.southeast_asian || right.southeast_asian) &&
-          breaker.ShouldBeBroken(std::string(text.substr(left.begin, left.end - left.begin)),
-                                 std::string(text.substr(right.begin, right.end - right.begin)),
-                                 strategy)) {
+          breaker.ShouldBeBroken(TokenText(text, &left), TokenText(text, &right), strategy)) {
         break;
       }
-      ++last;
+      std::swap(left, right);
     }
-    pieces->emplace_back(static_cast<int32_t>(tokens[last].end - b), 1);
-    total += tokens[last].end - b;
-    pos = tokens[last].end;
-    i = last + 1;
+    pieces->emplace_back(static_cast<int32_t>(left.end - b), 1);
+    total += left.end - b;
+    pos = left.end;
+    have_first = have_right;
+    if (have_right) std::swap(first, right);
   }
   if (static_cast<int64_t>(text.size()) > total) {
     pieces->emplace_back(static_cast<int32_t>(text.size() - total), 0);

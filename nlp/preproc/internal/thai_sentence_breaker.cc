@@ -1,5 +1,6 @@
 #include "nlp/preproc/internal/thai_sentence_breaker.h"
 
+#include "absl/strings/string_view.h"
 #include "base/logging.h"
 #include "base/once.h"
 #include "util/utf8/internal/unilib.h"
@@ -27,11 +28,13 @@ void InitSoutheastAsianLetters() {
   southeast_asian_letters = set;
 }
 
-// The text made interchange-valid (a space per bad byte).
-std::string InterchangeValid(const std::string& text) {
-  std::string copy = text;
-  UniLib::CoerceToInterchangeValidInPlace(&copy, ' ');
-  return copy;
+// A view of text made interchange-valid (a space per bad byte): text itself
+// when it already is, else a repaired copy kept in *storage.
+absl::string_view InterchangeValid(const std::string& text, std::string* storage) {
+  if (UniLib::IsInterchangeValid(text.data(), static_cast<int32_t>(text.size()))) return text;
+  *storage = text;
+  UniLib::CoerceToInterchangeValidInPlace(storage, ' ');
+  return *storage;
 }
 
 char32 LastCodepoint(const UnicodeText& text) {
@@ -90,8 +93,9 @@ bool ThaiSentenceBreaker::ContainsLetter(const std::string& text) const {
 bool ThaiSentenceBreaker::ShouldBeBroken(const std::string& left, const std::string& right,
                                          const std::string& strategy) {
   if (left.empty() || right.empty()) return false;
-  const std::string left_copy = InterchangeValid(left);
-  const std::string right_copy = InterchangeValid(right);
+  std::string left_storage, right_storage;
+  const absl::string_view left_copy = InterchangeValid(left, &left_storage);
+  const absl::string_view right_copy = InterchangeValid(right, &right_storage);
   UnicodeText left_text;
   left_text.PointToUTF8(left_copy.data(), static_cast<int32_t>(left_copy.size()));
   UnicodeText right_text;
@@ -139,7 +143,8 @@ bool ThaiSentenceBreaker::ShouldAddPeriod(const PreprocTextUnit& unit,
   if (options.find("add_periods") == std::string::npos) return false;
   const std::string text = JoinUnitTokens(unit, "");
   if (text.empty()) return false;
-  const std::string copy = InterchangeValid(text);
+  std::string storage;
+  const absl::string_view copy = InterchangeValid(text, &storage);
   UnicodeText unicode;
   unicode.PointToUTF8(copy.data(), static_cast<int32_t>(copy.size()));
   return !EndsSentence(unicode);

@@ -9754,7 +9754,7 @@ const char kAbbreviationList[] =
     "un\tJeopardy!\n"
     "un\t.NET\n"
     "un\tGoogle+\n"
-    "un\tWham!\n";
+    "un\tJoomla!\n";
 
 const int kAbbreviationListSize = sizeof(kAbbreviationList) - 1;
 

@@ -1,5 +1,6 @@
 #include "translating/util/sentence_splitter.h"
 
+#include <cstring>
 #include <string>
 
 #include "base/logging.h"
@@ -12,6 +13,30 @@ using i18n::languages::Language;
 using namespace sentence_splitter_internal;  // NOLINT
 
 namespace {
+
+// Whether text is structurally valid UTF-8. ASCII bytes never belong to a
+// longer character, so the text is valid when each maximal run of other bytes
+// is; ASCII runs are skipped eight bytes at a time.
+bool IsStructurallyValidText(absl::string_view text) {
+  const char* p = text.data();
+  const size_t n = text.size();
+  size_t i = 0;
+  while (i < n) {
+    while (i + 8 <= n) {
+      uint64_t word;
+      std::memcpy(&word, p + i, 8);
+      if (word & 0x8080808080808080ull) break;
+      i += 8;
+    }
+    while (i < n && static_cast<unsigned char>(p[i]) < 0x80) ++i;
+    if (i == n) break;
+    size_t j = i;
+    while (j < n && static_cast<unsigned char>(p[j]) >= 0x80) ++j;
+    if (!UniLib::IsStructurallyValid(p + i, static_cast<int32_t>(j - i))) return false;
+    i = j;
+  }
+  return true;
+}
 
 bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
@@ -59,7 +84,7 @@ void ComputeSentencePieces(absl::string_view input_text, Language language,
   // input is used as it is.
   std::string working;
   absl::string_view text = input_text;
-  if (!UniLib::IsStructurallyValid(input_text.data(), static_cast<int32_t>(input_text.size()))) {
+  if (!IsStructurallyValidText(input_text)) {
     working = UniLib::CoercedToStructurallyValid(
         input_text.data(), static_cast<int32_t>(input_text.size()), '?');
     text = working;

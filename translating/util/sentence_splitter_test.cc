@@ -245,6 +245,10 @@ TEST(SentenceSplitterTest, PiecesCoverRandomText) {
           << "cut inside a character in round " << round;
     }
     ASSERT_EQ(pos, text.size()) << "round " << round;
+    // Bad bytes split exactly as "?" would.
+    std::vector<SentencePiece> coerced_pieces;
+    ComputeSentencePieces(working, language, &coerced_pieces);
+    ASSERT_EQ(pieces, coerced_pieces) << "round " << round;
     std::vector<absl::string_view> sentences;
     SplitIntoSentences(text, language, &sentences);
     for (absl::string_view s : sentences) {

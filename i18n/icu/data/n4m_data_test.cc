@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include <unicode/locid.h>
 #include <unicode/normalizer2.h>
+#include <unicode/ucnv.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 #include <unicode/uversion.h>
@@ -283,6 +285,16 @@ TEST_F(N4MDataTest, IcuStandardInstancesStillWork) {
   out.clear();
   Normalize(nfc_, 0x212B).toUTF8String(out);
   EXPECT_EQ(out, "\u00C5");
+  // Data items of other kinds (a converter table, a resource bundle) are
+  // still found in ICU's own data.
+  status = U_ZERO_ERROR;
+  UConverter* converter = ucnv_open("Shift_JIS", &status);
+  EXPECT_TRUE(U_SUCCESS(status)) << u_errorName(status);
+  ucnv_close(converter);
+  icu::UnicodeString name;
+  icu::Locale("fr").getDisplayLanguage(icu::Locale("de"), name);
+  out.clear();
+  EXPECT_EQ(name.toUTF8String(out), "Franz\u00F6sisch");
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "i18n/icu/helpers/markup_normalizer.h"
 
 #include <functional>
-#include <optional>
 
 #include <unicode/bytestream.h>
 #include <unicode/edits.h>

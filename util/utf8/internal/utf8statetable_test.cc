@@ -1,5 +1,6 @@
 #include "util/utf8/internal/utf8statetable.h"
 
+#include <algorithm>
 #include <map>
 #include <random>
 #include <string>
@@ -258,6 +259,56 @@ TEST(AsciiLowercaseSpanTest, StopsAtNonAsciiAndCounts) {
                                              &filled, &changed));
   EXPECT_EQ(2, consumed);
   EXPECT_EQ(kExitNoRoom, AsciiLowercaseSpan("AB", 2, out, 1, &consumed, &filled, &changed));
+}
+
+// A hand-made table (256-entry rows) for exits the generated tables do not
+// use: a wide remap index and a hand-back before anything was consumed.
+class HandMadeTable {
+ public:
+  HandMadeTable() : entries_(3 * 256, kExitBadSequence), remap_(4 * 257, 0) {
+    entries_['a'] = kExitDoAgain;
+    entries_['c'] = 1;                 // row 1 at 256
+    entries_[256 + 'b'] = kExitRefused;
+    entries_['d'] = kExitRemapWide;    // index 0x0100: low at +R, high at +2R
+    entries_[256 + 'd'] = 0x00;
+    entries_[512 + 'd'] = 0x01;
+    const uint8_t wide_entry[4] = {1, 2, 0, 0};  // take back 1, write "WW"
+    std::copy(wide_entry, wide_entry + 4, remap_.begin() + 4 * 256);
+    table_ = {0, 256, static_cast<uint32_t>(entries_.size()), 1, 8, 1, 0, 0,
+              entries_.data(), remap_.data(), reinterpret_cast<const uint8_t*>("WW"),
+              entries_.data()};
+  }
+  const UTF8StateTable* get() const { return &table_; }
+
+ private:
+  std::vector<uint8_t> entries_;
+  std::vector<uint8_t> remap_;
+  UTF8StateTable table_;
+};
+
+TEST(GenericReplaceTest, HandMadeExits) {
+  HandMadeTable t;
+  char out[8];
+  int32_t consumed, filled, changed;
+  OffsetMap map;
+  EXPECT_EQ(kExitDone, GenericReplace(t.get(), "d", 1, out, sizeof(out), false, &consumed,
+                                      &filled, &changed, &map));
+  EXPECT_EQ("WW", std::string(out, filled));
+  EXPECT_EQ("C1 I1", Edits(map));
+  // Refused in a non-initial state: the partial character is taken back too.
+  EXPECT_EQ(kExitRefused, GenericReplace(t.get(), "dcb", 3, out, sizeof(out), false,
+                                         &consumed, &filled, &changed, nullptr));
+  EXPECT_EQ(1, consumed);
+  EXPECT_EQ(2, filled);
+}
+
+TEST(GenericReplaceDeathTest, HandBackWithoutProgressIsFatal) {
+  HandMadeTable t;
+  char out[8];
+  int32_t consumed, filled, changed;
+  EXPECT_DEATH(GenericReplace(t.get(), "a", 1, out, sizeof(out), false, &consumed, &filled,
+                              &changed, nullptr),
+               "Internal error: GenericReplace source pointer did not advance.");
 }
 
 // Every code point through every replacing table, against the source data.

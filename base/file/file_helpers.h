@@ -1,0 +1,30 @@
+// Whole-file access by path.
+//
+// ReadFileToBuffer: places the whole content of `path` in *out (resized to
+//   the file's size) and returns true; false when the path cannot be opened,
+//   is a directory, its size cannot be measured or allocated, or fewer bytes
+//   than measured could be read. *out is unchanged on failure.
+// FileExists: true when the path can be opened for reading (a directory
+//   counts); *is_directory, when given, tells whether it is a directory.
+// RemoveFile: true when remove(path) succeeds.
+// WriteFile: creates or truncates `path` and writes the bytes; true when the
+//   file could be opened and every byte was written and flushed.
+// Reading and the existence test consult the installed AssetManager first
+// (the path loses one leading '/'), then the file system.
+#ifndef BASE_FILE_FILE_HELPERS_H_
+#define BASE_FILE_FILE_HELPERS_H_
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace file {
+
+bool ReadFileToBuffer(const std::string& path, std::vector<char>* out);
+bool FileExists(const std::string& path, bool* is_directory);
+bool RemoveFile(const std::string& path);
+bool WriteFile(const std::string& path, const char* data, size_t len);
+
+}  // namespace file
+
+#endif  // BASE_FILE_FILE_HELPERS_H_

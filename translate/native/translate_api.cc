@@ -1,0 +1,151 @@
+#include "translate/native/translate_api.h"
+
+#include "base/logging.h"
+
+namespace translating::offline::service {
+
+using native_app::mergeddict::DictSpecEquals;
+using native_app::mergeddict::kTextMode;
+using native_app::mergeddict::MergedDictionary;
+
+Translator::Translator()
+    : Translator([](const DictSpec& spec) { return std::make_shared<MergedDictionary>(spec); }) {}
+
+Translator::Translator(DictionaryFactory factory) : factory_(std::move(factory)) {}
+
+Translator::~Translator() {
+  slots_[1].reset();
+  slots_[0].reset();
+}
+
+int Translator::LoadSlot(const DictSpec& spec, int index) {
+  std::shared_ptr<MergedDictionary>& slot = slots_[index];
+  if (slot != nullptr && DictSpecEquals(slot->spec(), spec)) return 0;
+  slot.reset();
+  slot = factory_(spec);
+  const int rc = slot->Load();
+  if (rc != 0) slot.reset();
+  return rc;
+}
+
+int Translator::Load(const DictSpec& spec) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  const int rc = LoadSlot(spec, 0);
+  pivot_ = false;
+  loaded_ = rc == 0;
+  return rc;
+}
+
+int Translator::LoadPivot(const DictSpec& first, const DictSpec& second) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  int rc = LoadSlot(first, 0);
+  if (rc == 0) rc = LoadSlot(second, 1);
+  if (rc == 0) {
+    pivot_ = true;
+    loaded_ = true;
+  }
+  return rc;
+}
+
+TranslateResponse Translator::Translate(const TranslateRequest& request) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  if (!loaded_) {
+    TranslateResponse response;
+    response.set_status(NO_DICTIONARY_LOADED);
+    return response;
+  }
+  slots_[0]->state().SetDecodersMode(kTextMode);
+  if (!pivot_) return slots_[0]->Translate(request, false);
+
+  TranslateRequest first = request;
+  first.set_want_transliteration(false);
+  first.set_want_lexicon(false);
+  const TranslateResponse intermediate = slots_[0]->Translate(first, false);
+  TranslateRequest second = request;
+  second.set_want_lexicon(false);
+  second.set_text(intermediate.translation());
+  slots_[1]->state().SetDecodersMode(kTextMode);
+  return slots_[1]->Translate(second, false);
+}
+
+namespace {
+
+void SetCommonFields(const TranslatorStrings& s, DictSpec* spec) {
+  spec->set_version(kDictionaryVersion);
+  spec->set_cache_dir(s.cache_dir);
+}
+
+void SetRuleFields(const std::string& fallback, const std::string& nmt_rr,
+                   const std::string& stt_rr, DictSpec* spec) {
+  if (!fallback.empty()) spec->set_fallback_pbmt(fallback);
+  if (!nmt_rr.empty()) spec->set_nmt_rr(nmt_rr);
+  if (!stt_rr.empty()) spec->set_stt_rr(stt_rr);
+}
+
+}  // namespace
+
+DictSpec DirectSpec(const TranslatorStrings& s) {
+  DictSpec spec;
+  spec.set_source_language(s.source_language);
+  spec.set_target_language(s.target_language);
+  SetCommonFields(s, &spec);
+  spec.set_dictionary_dir(s.dictionary_dir);
+  SetRuleFields(s.fallback_pbmt, s.nmt_rr, s.stt_rr, &spec);
+  return spec;
+}
+
+DictSpec PivotFirstSpec(const TranslatorStrings& s) {
+  DictSpec spec = DirectSpec(s);
+  spec.set_target_language(kPivotLanguage);
+  return spec;
+}
+
+DictSpec PivotSecondSpec(const TranslatorStrings& s) {
+  DictSpec spec;
+  spec.set_source_language(kPivotLanguage);
+  spec.set_target_language(s.target_language);
+  SetCommonFields(s, &spec);
+  spec.set_dictionary_dir(s.secondary_dictionary_dir);
+  SetRuleFields(s.secondary_fallback_pbmt, s.secondary_nmt_rr, s.secondary_stt_rr, &spec);
+  return spec;
+}
+
+int InitTranslator(std::unique_ptr<Translator>* cell, const TranslatorStrings& s) {
+  *cell = std::make_unique<Translator>();
+  const int rc = s.secondary_dictionary_dir.empty()
+                     ? (*cell)->Load(DirectSpec(s))
+                     : (*cell)->LoadPivot(PivotFirstSpec(s), PivotSecondSpec(s));
+  if (rc != 0) {
+    LOG(ERROR) << "Error loading dictionary: " << rc;
+    LOG(ERROR) << "dictionary_dir = " << s.dictionary_dir;
+    LOG(ERROR) << "secondary_dictionary_dir = " << s.secondary_dictionary_dir;
+    LOG(ERROR) << "cache_dir = " << s.cache_dir;
+    LOG(ERROR) << "source_language = " << s.source_language;
+    LOG(ERROR) << "target_language = " << s.target_language;
+    LOG(ERROR) << "nmt_rr = " << s.nmt_rr;
+    LOG(ERROR) << "secondary_nmt_rr = " << s.secondary_nmt_rr;
+    LOG(ERROR) << "fallback_pbmt = " << s.fallback_pbmt;
+    LOG(ERROR) << "secondary_fallback_pbmt = " << s.secondary_fallback_pbmt;
+    LOG(ERROR) << "stt_rr = " << s.stt_rr;
+    LOG(ERROR) << "secondary_stt_rr = " << s.secondary_stt_rr;
+    cell->reset();
+  }
+  return rc;
+}
+
+TextTranslation TranslateText(Translator* translator, const std::string& text) {
+  TextTranslation result;
+  if (translator == nullptr) {
+    result.status = NO_DICTIONARY_LOADED;
+    return result;
+  }
+  TranslateRequest request;
+  request.set_text(text);
+  request.set_split_sentences(true);
+  const TranslateResponse response = translator->Translate(request);
+  result.status = response.status();
+  result.translation = response.translation();
+  return result;
+}
+
+}  // namespace translating::offline::service

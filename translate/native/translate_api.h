@@ -1,0 +1,97 @@
+// The translation API behind the JNI entry points.
+//
+// Translator: one or two merged dictionaries (direct, or pivoting through
+// "en") behind a recursive mutex that every load and translation holds for
+// its whole duration. Load/LoadPivot return 0 or the dictionary's failure
+// code (1, 2, 6, 7); Translate answers status 5 until a load succeeded.
+// A slot whose dictionary has an equal specification (DictSpecEquals) is
+// kept without reloading. Destruction releases slot 1, then slot 0, and
+// takes no lock: no call may be running on the translator.
+//
+// InitTranslator builds the specifications from the eleven strings of the
+// Java caller, stores a new translator in *cell and loads it; on failure it
+// logs the code and the strings (twelve ERROR lines), destroys the
+// translator, clears the cell and returns the code.
+#ifndef TRANSLATE_NATIVE_TRANSLATE_API_H_
+#define TRANSLATE_NATIVE_TRANSLATE_API_H_
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "translating/native_app/dictionary/merged_dictionary.h"
+#include "translating/offline/service.pb.h"
+
+namespace translating::offline::service {
+
+inline constexpr char kDictionaryVersion[] = "25";
+inline constexpr char kPivotLanguage[] = "en";
+
+class Translator {
+ public:
+  // Makes the dictionary for a specification (not yet loaded).
+  using DictionaryFactory = std::function<std::shared_ptr<native_app::mergeddict::MergedDictionary>(
+      const DictSpec&)>;
+
+  // Dictionaries are MergedDictionary objects made with std::make_shared.
+  Translator();
+  explicit Translator(DictionaryFactory factory);
+  ~Translator();
+  Translator(const Translator&) = delete;
+  Translator& operator=(const Translator&) = delete;
+
+  int Load(const DictSpec& spec);
+  int LoadPivot(const DictSpec& first, const DictSpec& second);
+  TranslateResponse Translate(const TranslateRequest& request);
+
+  bool loaded() const { return loaded_; }
+  bool pivot() const { return pivot_; }
+
+ private:
+  // Called with mutex_ held.
+  int LoadSlot(const DictSpec& spec, int index);
+
+  DictionaryFactory factory_;
+  std::recursive_mutex mutex_;
+  std::shared_ptr<native_app::mergeddict::MergedDictionary> slots_[2];
+  bool pivot_ = false;
+  bool loaded_ = false;
+};
+
+// The eleven strings of the Java caller, converted (null optional ones are
+// empty).
+struct TranslatorStrings {
+  std::string source_language;
+  std::string target_language;
+  std::string dictionary_dir;
+  std::string secondary_dictionary_dir;
+  std::string nmt_rr;
+  std::string secondary_nmt_rr;
+  std::string fallback_pbmt;
+  std::string secondary_fallback_pbmt;
+  std::string stt_rr;
+  std::string secondary_stt_rr;
+  std::string cache_dir;
+};
+
+// The specifications InitTranslator loads: one, or two when the secondary
+// dictionary directory is not empty.
+DictSpec DirectSpec(const TranslatorStrings& s);
+DictSpec PivotFirstSpec(const TranslatorStrings& s);
+DictSpec PivotSecondSpec(const TranslatorStrings& s);
+
+int InitTranslator(std::unique_ptr<Translator>* cell, const TranslatorStrings& strings);
+
+// Result of TranslateText: the response's status and translation.
+struct TextTranslation {
+  int status = 0;
+  std::string translation;
+};
+
+// Translates `text` with sentence splitting; a null translator answers 5.
+TextTranslation TranslateText(Translator* translator, const std::string& text);
+
+}  // namespace translating::offline::service
+
+#endif  // TRANSLATE_NATIVE_TRANSLATE_API_H_

@@ -1,0 +1,156 @@
+// JNI entry points of the library, bound by their exported names from the
+// Java class com.harbec.corvesta.ml.lingvane.translate.internal.TranslateJni:
+//   nativeInit(eleven strings) -> handle, or 0 with a pending exception;
+//   nativeTranslate(handle, UTF-8 bytes) -> UTF-8 bytes, or null with a
+//     pending exception;
+//   nativeDestroy(handle) frees the translator (0 is a no-op).
+// The handle is the address of a heap cell holding the translator. Load
+// failures throw the class's newLoadingException(code), translation
+// failures its newTranslateException(code).
+#include <jni.h>
+
+#include <memory>
+#include <string>
+
+#include "base/logging.h"
+#include "base/vlog_is_on.h"
+#include "translate/native/translate_api.h"
+#include "util/java/jni_helper.h"
+
+namespace {
+
+using translating::offline::service::InitTranslator;
+using translating::offline::service::TranslateText;
+using translating::offline::service::Translator;
+using translating::offline::service::TranslatorStrings;
+using util::java::ScopedLocalRef;
+using util::java::ThrowingJniHelper;
+
+using TranslatorCell = std::unique_ptr<Translator>;
+
+constexpr char kInternalError[] = "java/lang/InternalError";
+constexpr char kExceptionFactorySignature[] = "(I)Ljava/lang/Exception;";
+
+std::string JStringToString(ThrowingJniHelper* helper, jstring str) {
+  JNIEnv* env = helper->env();
+  const char* chars = str != nullptr ? env->GetStringUTFChars(str, nullptr) : nullptr;
+  if (chars == nullptr) {
+    helper->ReportJniError("JStringToString", JNI_ENOMEM);
+    return "";
+  }
+  std::string out(chars);
+  env->ReleaseStringUTFChars(str, chars);
+  return out;
+}
+
+std::string JByteArrayToString(ThrowingJniHelper* helper, jbyteArray array) {
+  if (array == nullptr) return "";
+  JNIEnv* env = helper->env();
+  const jsize n = env->GetArrayLength(array);
+  std::string out(static_cast<size_t>(n), '\0');
+  env->GetByteArrayRegion(array, 0, n, reinterpret_cast<jbyte*>(&out[0]));
+  if (env->ExceptionCheck()) helper->ReportPendingException("GetByteArrayRegion");
+  return out;
+}
+
+jbyteArray ToJByteArray(ThrowingJniHelper* helper, const std::string& bytes) {
+  const jsize n = static_cast<jsize>(bytes.size());
+  ScopedLocalRef<jbyteArray> result = helper->NewByteArray(n);
+  if (helper->error()) return nullptr;
+  helper->env()->SetByteArrayRegion(result.get(), 0, n,
+                                    reinterpret_cast<const jbyte*>(bytes.data()));
+  return result.release();
+}
+
+void ThrowCodedException(JNIEnv* env, jobject object, const char* method, int code) {
+  ThrowingJniHelper helper(env, kInternalError);
+  ScopedLocalRef<jclass> clazz(env, env->GetObjectClass(object));
+  jmethodID factory = helper.GetStaticMethodID(clazz.get(), method, kExceptionFactorySignature);
+  ScopedLocalRef<jobject> exception(env);
+  if (!helper.error()) {
+    exception = helper.CallStaticObjectMethod(clazz.get(), factory, static_cast<jint>(code));
+  }
+  if (!helper.error()) env->Throw(static_cast<jthrowable>(exception.get()));
+}
+
+// Converts a required string; false (with an exception pending) on failure.
+bool Required(ThrowingJniHelper* helper, jstring str, std::string* out) {
+  *out = JStringToString(helper, str);
+  return !helper->error();
+}
+
+// Converts an optional string: null stays empty.
+bool Optional(ThrowingJniHelper* helper, jstring str, std::string* out) {
+  if (str == nullptr) return true;
+  return Required(helper, str, out);
+}
+
+}  // namespace
+
+extern "C" {
+
+JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void* reserved) {
+  JNIEnv* env = nullptr;
+  if (vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6) != JNI_OK) return -1;
+  return JNI_VERSION_1_6;
+}
+
+JNIEXPORT jlong JNICALL
+Java_com_harbec_corvesta_ml_lingvane_translate_internal_TranslateJni_nativeInit(
+    JNIEnv* env, jobject thiz, jstring source_language, jstring target_language,
+    jstring dictionary_dir, jstring secondary_dictionary_dir, jstring nmt_rr,
+    jstring secondary_nmt_rr, jstring fallback_pbmt, jstring secondary_fallback_pbmt,
+    jstring stt_rr, jstring secondary_stt_rr, jstring cache_dir) {
+  base::SetVLOGLevel("mergeddicttrans", 1);
+  ThrowingJniHelper helper(env, kInternalError);
+  TranslatorStrings s;
+  if (!Required(&helper, source_language, &s.source_language) ||
+      !Required(&helper, target_language, &s.target_language) ||
+      !Required(&helper, dictionary_dir, &s.dictionary_dir) ||
+      !Optional(&helper, secondary_dictionary_dir, &s.secondary_dictionary_dir) ||
+      !Optional(&helper, nmt_rr, &s.nmt_rr) ||
+      !Optional(&helper, secondary_nmt_rr, &s.secondary_nmt_rr) ||
+      !Optional(&helper, fallback_pbmt, &s.fallback_pbmt) ||
+      !Optional(&helper, secondary_fallback_pbmt, &s.secondary_fallback_pbmt) ||
+      !Optional(&helper, stt_rr, &s.stt_rr) ||
+      !Optional(&helper, secondary_stt_rr, &s.secondary_stt_rr) ||
+      !Required(&helper, cache_dir, &s.cache_dir)) {
+    return 0;
+  }
+  auto* cell = new TranslatorCell();
+  const int rc = InitTranslator(cell, s);
+  if (rc != 0) {
+    ThrowCodedException(env, thiz, "newLoadingException", rc);
+    delete cell;
+    return 0;
+  }
+  return static_cast<jlong>(reinterpret_cast<intptr_t>(cell));
+}
+
+JNIEXPORT jbyteArray JNICALL
+Java_com_harbec_corvesta_ml_lingvane_translate_internal_TranslateJni_nativeTranslate(
+    JNIEnv* env, jobject thiz, jlong handle, jbyteArray text) {
+  ThrowingJniHelper helper(env, kInternalError);
+  const std::string input = JByteArrayToString(&helper, text);
+  if (helper.error()) return nullptr;
+  // A handle of 0 holds no translator and is answered like an unloaded one.
+  auto* cell = reinterpret_cast<TranslatorCell*>(static_cast<intptr_t>(handle));
+  const auto result = TranslateText(cell != nullptr ? cell->get() : nullptr, input);
+  if (static_cast<unsigned>(result.status) < 2) {
+    return ToJByteArray(&helper, result.translation);
+  }
+  ThrowCodedException(env, thiz, "newTranslateException", result.status);
+  return nullptr;
+}
+
+JNIEXPORT void JNICALL
+Java_com_harbec_corvesta_ml_lingvane_translate_internal_TranslateJni_nativeDestroy(
+    JNIEnv* env, jobject thiz, jlong handle) {
+  if (handle == 0) return;
+  auto* cell = reinterpret_cast<TranslatorCell*>(static_cast<intptr_t>(handle));
+  std::unique_ptr<Translator> translator = std::move(*cell);
+  translator.reset();
+  delete cell;
+}
+
+}  // extern "C"

@@ -1,0 +1,41 @@
+// Validation of the container files of one dictionary, in five steps:
+//   1. CheckFileHeader for every file (failures dump headers to `out`);
+//   2. CheckFilesAgree: same langA, langB and major version as the first file;
+//   3. CollectSegments: walk each file's segments into the segment table
+//      (at most 100 rows over all files; every file must end with End);
+//   4. SanityCheckCommon for every row (failures print
+//      "BAD: SanityCheckCommon not OK." and dump rows to `out`);
+//   5. CheckDependencies for every row.
+// Each step examines every file or row even after a failure. Any byte string
+// may be handed in: a bad one yields false and nothing outside the given
+// buffers is ever read. Table rows point into the buffers, which must
+// outlive the table.
+#ifndef TRANSLATING_NATIVE_APP_DICTIONARY_CONTAINER_VALIDATION_H_
+#define TRANSLATING_NATIVE_APP_DICTIONARY_CONTAINER_VALIDATION_H_
+
+#include <cstdint>
+#include <iostream>
+#include <ostream>
+#include <vector>
+
+#include "translating/native_app/dictionary/container_format.h"
+
+namespace translating::native_app::mergeddict {
+
+bool CheckFileHeader(const uint8_t* data, uint32_t size);
+bool CheckFileHeaders(const std::vector<DictBuffer>& files, std::ostream& out = std::cout);
+bool CheckFilesAgree(const std::vector<DictBuffer>& files);
+bool CollectSegments(const std::vector<DictBuffer>& files, std::vector<SegmentEntry>* table);
+bool SanityCheckCommon(const uint8_t* segment, uint32_t length, std::ostream& out = std::cout);
+bool SanityCheckSegments(const std::vector<SegmentEntry>& table, std::ostream& out = std::cout);
+bool CheckDependencies(const std::vector<SegmentEntry>& table, size_t index,
+                       const uint8_t* segment);
+bool CheckAllDependencies(const std::vector<SegmentEntry>& table);
+
+// Runs the five steps in order and stops at the first that fails.
+bool ValidateContainers(const std::vector<DictBuffer>& files, std::vector<SegmentEntry>* table,
+                        std::ostream& out = std::cout);
+
+}  // namespace translating::native_app::mergeddict
+
+#endif  // TRANSLATING_NATIVE_APP_DICTIONARY_CONTAINER_VALIDATION_H_

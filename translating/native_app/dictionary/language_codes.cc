@@ -1,0 +1,44 @@
+#include "translating/native_app/dictionary/language_codes.h"
+
+#include <algorithm>
+#include <initializer_list>
+
+#include "absl/strings/str_cat.h"
+
+namespace translating::native_app::mergeddict {
+namespace {
+
+absl::string_view PrimarySubtag(absl::string_view code) {
+  return code.substr(0, code.find('-'));
+}
+
+bool PrimaryIn(absl::string_view code, std::initializer_list<absl::string_view> set) {
+  const absl::string_view primary = PrimarySubtag(code);
+  return !primary.empty() && std::find(set.begin(), set.end(), primary) != set.end();
+}
+
+}  // namespace
+
+std::string NormalizeLanguageCode(absl::string_view code) {
+  if (code == "zh-Hans" || code == "zh-Hant") return "zh";
+  if (code == "sr-Cyrl") return "sr";
+  return std::string(code);
+}
+
+bool IsInLanguageSetA(absl::string_view code) {
+  return PrimaryIn(code, {"ban", "ja", "jv", "jw", "km", "ko", "lo", "my", "su", "th", "zh"});
+}
+
+bool IsInLanguageSetB(absl::string_view code) {
+  return PrimaryIn(code, {"ban", "jv", "jw", "km", "lo", "my", "su"});
+}
+
+bool IsChineseCode(absl::string_view code) { return PrimarySubtag(code) == "zh"; }
+
+bool IsTraditionalChineseCode(absl::string_view code) { return code == "zh-Hant"; }
+
+std::string JoinPath(absl::string_view dir, absl::string_view name) {
+  return absl::StrCat(dir, "/", name);
+}
+
+}  // namespace translating::native_app::mergeddict

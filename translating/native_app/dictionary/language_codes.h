@@ -1,0 +1,31 @@
+// Language-code tests shared by the dictionary loader and the request road.
+//
+// The primary subtag is the text before the first '-', or the whole code;
+// an empty primary subtag is in no set. Comparisons are exact and
+// case-sensitive.
+#ifndef TRANSLATING_NATIVE_APP_DICTIONARY_LANGUAGE_CODES_H_
+#define TRANSLATING_NATIVE_APP_DICTIONARY_LANGUAGE_CODES_H_
+
+#include <string>
+
+#include "absl/strings/string_view.h"
+
+namespace translating::native_app::mergeddict {
+
+// "zh" for exactly "zh-Hans" or "zh-Hant", "sr" for exactly "sr-Cyrl",
+// otherwise the code unchanged.
+std::string NormalizeLanguageCode(absl::string_view code);
+// Primary subtag in ban, ja, jv, jw, km, ko, lo, my, su, th, zh.
+bool IsInLanguageSetA(absl::string_view code);
+// Primary subtag in ban, jv, jw, km, lo, my, su.
+bool IsInLanguageSetB(absl::string_view code);
+bool IsChineseCode(absl::string_view code);
+// Exactly "zh-Hant".
+bool IsTraditionalChineseCode(absl::string_view code);
+
+// dir + "/" + name, also when dir is empty or ends in '/'.
+std::string JoinPath(absl::string_view dir, absl::string_view name);
+
+}  // namespace translating::native_app::mergeddict
+
+#endif  // TRANSLATING_NATIVE_APP_DICTIONARY_LANGUAGE_CODES_H_

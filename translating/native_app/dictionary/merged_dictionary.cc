@@ -1,0 +1,176 @@
+#include "translating/native_app/dictionary/merged_dictionary.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <map>
+
+#include "absl/strings/match.h"
+#include "absl/strings/str_cat.h"
+#include "base/file/file_helpers.h"
+#include "translating/native_app/dictionary/language_codes.h"
+#include "translating/native_app/dictionary/mergeddictstate.h"
+
+namespace translating::native_app::mergeddict {
+
+bool DictSpecEquals(const DictSpec& a, const DictSpec& b) {
+  return a.source_language() == b.source_language() &&
+         a.target_language() == b.target_language() && a.version() == b.version() &&
+         a.dictionary_dir() == b.dictionary_dir() && a.cache_dir() == b.cache_dir() &&
+         a.spare_string() == b.spare_string() && a.enable_nmt() == b.enable_nmt();
+}
+
+MergedDictionary::MergedDictionary(const DictSpec& spec, std::unique_ptr<DictState> state)
+    : state_(state != nullptr ? std::move(state) : std::make_unique<MergedDictState>()),
+      spec_(spec) {
+  source_code_ = NormalizeLanguageCode(spec.source_language());
+  target_code_ = NormalizeLanguageCode(spec.target_language());
+  lower_code_ = std::min(source_code_, target_code_);
+  higher_code_ = std::max(source_code_, target_code_);
+  for (int kind = 0; kind < kNumDictFileKinds; ++kind) {
+    auto record = std::make_unique<DictFile>();
+    record->kind = kind;
+    if (kind != kUnusedFile) {
+      const std::string name =
+          DictFileName(kind, lower_code_, higher_code_, source_code_, spec.version());
+      const bool in_cache = kind == kOcrCacheLowerFile || kind == kOcrCacheHigherFile;
+      record->path = JoinPath(in_cache ? spec.cache_dir() : spec.dictionary_dir(), name);
+      auto it = spec.file_checksum_map().find(name);
+      if (it != spec.file_checksum_map().end()) record->expected_sha256 = it->second;
+    }
+    files_.push_back(std::move(record));
+  }
+}
+
+bool MergedDictionary::BelongsToSource(const DictFile& record) const {
+  return record.BelongsToSource(lower_code_, higher_code_, source_code_, target_code_);
+}
+
+bool MergedDictionary::InitState(const std::vector<DictFile*>& records) {
+  for (DictFile* record : records) {
+    if (BelongsToSource(*record) && !record->IsEmpty()) {
+      state_->AddFile(reinterpret_cast<const uint8_t*>(record->data.data()),
+                     static_cast<uint32_t>(record->data.size()));
+    }
+  }
+  return state_->Init();
+}
+
+int MergedDictionary::GenerateOcrCacheFile(const std::string& language, DictFile* record) {
+  const int side = language != lower_code_ ? 1 : 0;
+  std::string content;
+  if (!state_->WriteOcrCache(lower_code_, higher_code_, side, &content)) return 6;
+  // Written under a private name and renamed into place, so a dictionary
+  // loading the same pair never reads a half-written file.
+  static std::atomic<int> counter{0};
+  const std::string temp =
+      absl::StrCat(record->path, ".tmp.", getpid(), ".", counter.fetch_add(1));
+  if (!file::WriteFile(temp, content.data(), content.size())) {
+    file::RemoveFile(temp);
+    return 6;
+  }
+  if (rename(temp.c_str(), record->path.c_str()) != 0) {
+    file::RemoveFile(temp);
+    return 6;
+  }
+  return 0;
+}
+
+int MergedDictionary::LoadFiles() {
+  state_->Setup(source_code_, target_code_, spec_.enable_nmt(), spec_.fallback_pbmt(),
+               spec_.nmt_rr(), spec_.stt_rr());
+  std::vector<DictFile*> keep;
+  std::vector<DictFile*> generate;
+  for (const auto& owned : files_) {
+    DictFile* record = owned.get();
+    if (!record->IsEmpty()) {
+      keep.push_back(record);
+    } else if (record->path.empty()) {
+      continue;
+    } else if (record->Exists()) {
+      if (BelongsToSource(*record)) {
+        const int rc = record->Load();
+        if (rc != 0) return rc;
+      }
+      keep.push_back(record);
+    } else if (record->IsOcrCache()) {
+      generate.push_back(record);
+    } else {
+      return 1;
+    }
+  }
+  if (!InitState(keep)) {
+    loaded_ = false;
+    return 2;
+  }
+  std::vector<DictFile*> generated;
+  for (DictFile* record : generate) {
+    if (!BelongsToSource(*record)) continue;
+    const std::string& language =
+        record->kind == kOcrCacheLowerFile ? lower_code_ : higher_code_;
+    const int write_rc = GenerateOcrCacheFile(language, record);
+    if (write_rc != 0) return write_rc;
+    if (!record->Exists()) return 1;
+    const int rc = record->Load();
+    if (rc != 0) return rc;
+    generated.push_back(record);
+  }
+  if (!generated.empty() && !InitState(generated)) {
+    loaded_ = false;
+    return 2;
+  }
+  loaded_ = true;
+  state_->SetDecodersMode(kTextMode);
+  return 0;
+}
+
+int MergedDictionary::Load() {
+  if (LoadFiles() == 0) return 0;
+  int remove_rc = 0;
+  for (const auto& record : files_) {
+    if (!record->IsOcrCache() || record->path.empty()) continue;
+    const int rc = record->Remove();
+    if (rc != 0 && remove_rc == 0) remove_rc = rc;
+  }
+  if (remove_rc != 0) return remove_rc;
+  loaded_ = false;
+  for (const auto& record : files_) record->Clear();
+  return LoadFiles();
+}
+
+TranslateResponse MergedDictionary::Translate(const TranslateRequest& request,
+                                              bool create_decoders) {
+  TranslateResponse response;
+  if (!loaded_) {
+    response.set_status(offline::service::NO_DICTIONARY_LOADED);
+    return response;
+  }
+  std::shared_ptr<std::string> transliteration;
+  if (request.want_transliteration()) transliteration = std::make_shared<std::string>();
+  std::shared_ptr<std::multimap<std::string, std::string>> lexicon;
+  if (request.want_lexicon()) {
+    lexicon = std::make_shared<std::multimap<std::string, std::string>>();
+  }
+  std::string translation;
+  state_->Translate(create_decoders, spec_.source_language(), spec_.target_language(),
+                   request.text(), request.split_sentences(), &translation,
+                   transliteration.get(), response.mutable_execution_info(), lexicon.get());
+  response.set_translation(translation);
+  if (transliteration && !absl::StrContains(*transliteration, "-IDENTITY-")) {
+    response.set_transliteration(*transliteration);
+  }
+  if (lexicon) {
+    std::map<std::string, std::vector<std::string>> grouped;
+    for (const auto& [label, text] : *lexicon) grouped[label].push_back(text);
+    for (const auto& [label, texts] : grouped) {
+      auto* item = response.mutable_lexicon_items()->add_items();
+      item->set_label(label);
+      for (const std::string& text : texts) item->add_translations(text);
+    }
+  }
+  response.set_status(offline::service::TRANSLATED);
+  return response;
+}
+
+}  // namespace translating::native_app::mergeddict

@@ -1,0 +1,68 @@
+// MergedDictionary: one language-pair dictionary loaded from its files.
+//
+// Built from a DictSpec (nothing is read at construction). Load() reads the
+// pair's files whole (names from the normalised codes and the version),
+// checks SHA-256 digests named by the DictSpec's checksum map, hands the source
+// direction's buffers to the state, generates the source language's OCR
+// cache file when it is missing, and retries once after deleting the cache
+// files. Codes: 0 loaded; 1 a required file is missing or unreadable (or a
+// generated cache file is missing); 2 a file is empty, fails its digest or
+// the state cannot be built; 6 a cache file cannot be written; 7 a cache
+// file cannot be deleted before the retry. Translate() answers status 5
+// until a load succeeded. The state views the file buffers, so it is
+// declared after them and destroyed before them. Without a state given, the
+// dictionary builds a MergedDictState.
+#ifndef TRANSLATING_NATIVE_APP_DICTIONARY_MERGED_DICTIONARY_H_
+#define TRANSLATING_NATIVE_APP_DICTIONARY_MERGED_DICTIONARY_H_
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "translating/native_app/dictionary/dict_file.h"
+#include "translating/native_app/dictionary/dict_state.h"
+#include "translating/offline/service.pb.h"
+
+namespace translating::native_app::mergeddict {
+
+using offline::service::DictSpec;
+using offline::service::TranslateRequest;
+using offline::service::TranslateResponse;
+
+// Fields 1 to 6 byte-equal (absent equals empty) and the same enable_nmt;
+// rule paths and checksums are not compared.
+bool DictSpecEquals(const DictSpec& a, const DictSpec& b);
+
+class MergedDictionary {
+ public:
+  explicit MergedDictionary(const DictSpec& spec, std::unique_ptr<DictState> state = nullptr);
+  MergedDictionary(const MergedDictionary&) = delete;
+  MergedDictionary& operator=(const MergedDictionary&) = delete;
+
+  int Load();
+  TranslateResponse Translate(const TranslateRequest& request, bool create_decoders);
+
+  const DictSpec& spec() const { return spec_; }
+  DictState& state() { return *state_; }
+  const std::vector<std::unique_ptr<DictFile>>& files() const { return files_; }
+  bool loaded() const { return loaded_; }
+
+ private:
+  int LoadFiles();
+  bool InitState(const std::vector<DictFile*>& records);
+  int GenerateOcrCacheFile(const std::string& language, DictFile* record);
+  bool BelongsToSource(const DictFile& record) const;
+
+  std::vector<std::unique_ptr<DictFile>> files_;
+  std::unique_ptr<DictState> state_;
+  std::string lower_code_;
+  std::string higher_code_;
+  std::string source_code_;
+  std::string target_code_;
+  DictSpec spec_;
+  bool loaded_ = false;
+};
+
+}  // namespace translating::native_app::mergeddict
+
+#endif  // TRANSLATING_NATIVE_APP_DICTIONARY_MERGED_DICTIONARY_H_

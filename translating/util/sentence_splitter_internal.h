@@ -42,6 +42,11 @@ bool IsFootnoteWord(absl::string_view word);
 bool IsInitialWord(absl::string_view word);
 bool IsNumberWord(absl::string_view word);
 
+// The words of the word rules: the maximal runs of characters outside the
+// White_Space property (the non-empty pieces of the white-space delimiter's
+// split).
+std::vector<absl::string_view> WhitespaceWords(absl::string_view text);
+
 // Splits each word after every "…" (the mark stays with the piece before it;
 // empty pieces are kept).
 std::vector<absl::string_view> SplitAfterEllipses(const std::vector<absl::string_view>& words);

@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "absl/flags/flag.h"
+#include "absl/strings/str_split.h"
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
+#include "nlp/preproc/upp2/utf8_whitespace_delimiter.h"
 #include "translating/util/sentence_splitter_internal.h"
 #include "translating/util/sentence_splitter_settings.h"
 #include "util/utf8/internal/encodingutils.h"
@@ -197,6 +199,23 @@ TEST(SentenceSplitterInternalTest, SentenceEnds) {
   EXPECT_TRUE(IsSentenceEnd(":", ":", i18n::languages::AMHARIC));
   EXPECT_FALSE(IsSentenceEnd("a", ":", i18n::languages::AMHARIC));
   EXPECT_TRUE(IsSentenceEnd("a", "\xE2\x80\xA6", i18n::languages::KOREAN));
+}
+
+// The word walk agrees with the string splitter's white-space delimiter.
+TEST(SentenceSplitterInternalTest, WordsAreTheWhitespaceDelimiterPieces) {
+  const std::vector<std::string> atoms = {
+      "a", "\xC3\xA9", " ", "\t", "\n", "\v", "\f", "\r", "\xC2\x85", "\xC2\xA0",
+      "\xE1\x9A\x80", "\xE2\x80\x8A", "\xE2\x80\x8B", "\xE2\x80\xA8", "\xE2\x80\xAF",
+      "\xE3\x80\x80", "\xE3\x80\x81", std::string(1, '\0'), "\x1C", "\xF0\x9F\x98\x80"};
+  std::mt19937 rng(7);
+  for (int round = 0; round < 500; ++round) {
+    std::string text;
+    for (int i = rng() % 12; i > 0; --i) text += atoms[rng() % atoms.size()];
+    std::vector<absl::string_view> expected =
+        absl::StrSplit(text, nlp::universal_preprocessor::UTF8WhitespaceDelimiter(),
+                       absl::SkipEmpty());
+    ASSERT_EQ(sentence_splitter_internal::WhitespaceWords(text), expected) << round;
+  }
 }
 
 TEST(SentenceSplitterInternalTest, SplitAfterEllipses) {

@@ -112,6 +112,14 @@ void LastCharacters(absl::string_view w, absl::string_view* third, absl::string_
 
 }  // namespace
 
+std::vector<absl::string_view> WhitespaceWords(absl::string_view text) {
+  std::vector<absl::string_view> words;
+  WordWalker walker(text, /*split_after_ellipses=*/false);
+  absl::string_view w;
+  while (walker.Next(&w)) words.push_back(w);
+  return words;
+}
+
 std::vector<absl::string_view> SplitAfterEllipses(const std::vector<absl::string_view>& words) {
   std::vector<absl::string_view> out;
   out.reserve(words.size());

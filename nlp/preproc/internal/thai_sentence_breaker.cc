@@ -1,0 +1,185 @@
+#include "nlp/preproc/internal/thai_sentence_breaker.h"
+
+#include "absl/strings/string_view.h"
+#include "base/logging.h"
+#include "base/once.h"
+#include "util/utf8/internal/unilib.h"
+#include "unicode/uniset.h"
+#include "unicode/unistr.h"
+
+namespace {
+
+// Thai letters (consonants, vowels, tone marks and signs: U+0E01..U+0E3A,
+// U+0E40..U+0E4E) with the Lao, Khmer and Myanmar scripts. Built once.
+icu::UnicodeSet* southeast_asian_letters = nullptr;
+base::OnceType southeast_asian_letters_once;
+
+void InitSoutheastAsianLetters() {
+  UErrorCode status = U_ZERO_ERROR;
+  auto* set = new icu::UnicodeSet(
+      icu::UnicodeString(u"[\\u0E01-\\u0E3A\\u0E40-\\u0E4E]"), status);
+  CHECK(U_SUCCESS(status)) << u_errorName(status);
+  for (const char16_t* pattern : {u"[:Lao:]", u"[:Khmer:]", u"[:Myanmar:]"}) {
+    icu::UnicodeSet script(icu::UnicodeString(pattern), status);
+    CHECK(U_SUCCESS(status)) << u_errorName(status);
+    set->addAll(script);
+  }
+  set->freeze();
+  southeast_asian_letters = set;
+}
+
+// A view of text made interchange-valid (a space per bad byte): text itself
+// when it already is, else a repaired copy kept in *storage.
+absl::string_view InterchangeValid(const std::string& text, std::string* storage) {
+  if (UniLib::IsInterchangeValid(text.data(), static_cast<int32_t>(text.size()))) return text;
+  *storage = text;
+  UniLib::CoerceToInterchangeValidInPlace(storage, ' ');
+  return *storage;
+}
+
+char32 LastCodepoint(const UnicodeText& text) {
+  UnicodeText::const_iterator it = text.end();
+  --it;
+  return *it;
+}
+
+}  // namespace
+
+const char kDefaultThaiStrategy[] = "noneshort";
+
+ThaiSentenceBreaker::ThaiSentenceBreaker() {
+  base::OnceInit(&southeast_asian_letters_once, &InitSoutheastAsianLetters);
+  letters_ = std::make_unique<i18n_utils::UnicodeSet>(*southeast_asian_letters);
+}
+
+ThaiSentenceBreaker::~ThaiSentenceBreaker() = default;
+
+bool ThaiSentenceBreaker::IsShort(const UnicodeText& text) { return text.size() < 13; }
+
+bool ThaiSentenceBreaker::StartsWithBracket(const UnicodeText& text) {
+  if (text.utf8_length() == 0) return false;
+  switch (*text.begin()) {
+    case '(': case ')': case '[': case ']': case '{': case '}':
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool ThaiSentenceBreaker::EndsSentence(const UnicodeText& text) {
+  if (text.utf8_length() == 0) return false;
+  const char32 c = LastCodepoint(text);
+  return c == '!' || c == '.' || c == ';' || c == '?';
+}
+
+bool ThaiSentenceBreaker::EndsWithPunctuation(const UnicodeText& text) {
+  if (text.utf8_length() == 0) return false;
+  const char32 c = LastCodepoint(text);
+  return (c >= 0x21 && c <= 0x2F) || (c >= 0x3A && c <= 0x40) || c == 0x5B ||
+         (c >= 0x5D && c <= 0x60) || (c >= 0x7B && c <= 0x7E) ||
+         (c >= 0xA1 && c <= 0xBF) || c == 0xD7 || c == 0xF7 ||
+         (c >= 0x2018 && c <= 0x201F) || c == 0x2039 || c == 0x203A;
+}
+
+bool ThaiSentenceBreaker::EndsWithPeriod(const UnicodeText& text) {
+  return text.utf8_length() > 0 && LastCodepoint(text) == '.';
+}
+
+bool ThaiSentenceBreaker::ContainsLetter(const std::string& text) const {
+  return letters_->SpanNot(text.data(), static_cast<int32_t>(text.size())) <
+         static_cast<int32_t>(text.size());
+}
+
+bool ThaiSentenceBreaker::ShouldBeBroken(const std::string& left, const std::string& right,
+                                         const std::string& strategy) {
+  if (left.empty() || right.empty()) return false;
+  std::string left_storage, right_storage;
+  const absl::string_view left_copy = InterchangeValid(left, &left_storage);
+  const absl::string_view right_copy = InterchangeValid(right, &right_storage);
+  UnicodeText left_text;
+  left_text.PointToUTF8(left_copy.data(), static_cast<int32_t>(left_copy.size()));
+  UnicodeText right_text;
+  right_text.PointToUTF8(right_copy.data(), static_cast<int32_t>(right_copy.size()));
+
+  const bool left_short = IsShort(left_text);
+  const bool right_short = IsShort(right_text);
+  const bool right_bracket = StartsWithBracket(right_text);
+  const bool left_ends_sentence = EndsSentence(left_text);
+  const bool left_ends_with_punctuation = EndsWithPunctuation(left_text);
+  const bool left_ends_with_period = EndsWithPeriod(left_text);
+  VLOG(2) << "left_ends_sentence: " << left_ends_sentence
+          << "; left_ends_with_punctuation: " << left_ends_with_punctuation;
+
+  bool result;
+  if (strategy.find("noneshort") != std::string::npos) {
+    if (left_short || right_short) {
+      result = left_ends_sentence && !(left_short && left_ends_with_period);
+    } else {
+      result = left_ends_sentence || !left_ends_with_punctuation;
+    }
+  } else if (strategy.find("after25ng") != std::string::npos) {
+    if (right_bracket || (left_ends_with_punctuation && !left_ends_sentence)) {
+      result = false;
+    } else {
+      result = left_text.size() > 8;
+    }
+  } else {
+    LOG(FATAL) << "Unrecognized Thai reordering strategy: " << strategy;
+    result = false;
+  }
+  VLOG(2) << "ShouldBeBroken(" << left << ", " << right << ", " << strategy
+          << "): " << result;
+  return result;
+}
+
+bool ThaiSentenceBreaker::ShouldBreakUnits(const PreprocTextUnit& left,
+                                           const PreprocTextUnit& right,
+                                           const std::string& strategy) {
+  return ShouldBeBroken(JoinUnitTokens(left, ""), JoinUnitTokens(right, ""), strategy);
+}
+
+bool ThaiSentenceBreaker::ShouldAddPeriod(const PreprocTextUnit& unit,
+                                          const std::string& options) {
+  if (options.find("add_periods") == std::string::npos) return false;
+  const std::string text = JoinUnitTokens(unit, "");
+  if (text.empty()) return false;
+  std::string storage;
+  const absl::string_view copy = InterchangeValid(text, &storage);
+  UnicodeText unicode;
+  unicode.PointToUTF8(copy.data(), static_cast<int32_t>(copy.size()));
+  return !EndsSentence(unicode);
+}
+
+void ThaiSentenceBreaker::BreakUnits(const PreprocText& in, const std::string& options,
+                                     bool merge, PreprocText* out) {
+  out->Clear();
+  VLOG(2) << "Break: " << in.Join(" ", " | ");
+  PreprocTextUnit* current = nullptr;
+  for (int i = 0; i < in.NUnits(); ++i) {
+    const PreprocTextUnit& unit = in.GetUnit(i);
+    bool boundary = true;
+    if (current != nullptr) {
+      const PreprocTextUnit& previous = in.GetUnit(i - 1);
+      if (merge) {
+        if (ContainsLetter(JoinUnitTokens(previous, "")) ||
+            ContainsLetter(JoinUnitTokens(unit, ""))) {
+          boundary = ShouldBreakUnits(previous, unit, options);
+        }
+      }
+      if (boundary) {
+        VLOG(2) << "Break.";
+        if (ShouldAddPeriod(previous, options)) current->AddToken(".")->set_attach_to_next_token(true);
+      } else {
+        VLOG(2) << "No break.";
+      }
+    }
+    if (boundary) current = out->AddUnit();
+    for (int t = 0; t < unit.NTokens(); ++t) {
+      current->AddToken(unit.GetToken(t).surface())->set_attach_to_next_token(true);
+    }
+    VLOG(2) << "After finishing segment " << i << ": " << out->Join(" ", " | ");
+  }
+  if (in.NUnits() > 0 && ShouldAddPeriod(in.GetUnit(in.NUnits() - 1), options)) {
+    current->AddToken(".")->set_attach_to_next_token(true);
+  }
+}

@@ -1,0 +1,183 @@
+// Tables and character tests of the sentence splitter.
+#include <string>
+
+#include "absl/container/flat_hash_set.h"
+#include "absl/flags/flag.h"
+#include "base/once.h"
+#include "re2/re2.h"
+#include "translating/util/abbreviation_list.h"
+#include "translating/util/abbreviation_table.h"
+#include "translating/util/sentence_splitter_internal.h"
+#include "translating/util/sentence_splitter_settings.h"
+
+namespace translating {
+namespace sentence_splitter_internal {
+
+using i18n::languages::Language;
+
+namespace {
+
+using StringSet = absl::flat_hash_set<std::string>;
+
+// The sentence ends of the word rules. "፡፡" (two Ethiopic word spaces) is
+// found through the last two characters of a word.
+const char* const kSentenceEndStrings[] = {
+    ".",       "?",       "!",       ";",
+    "\xD5\x89",      // U+0589 ARMENIAN FULL STOP
+    "\xD8\x9F",      // U+061F ARABIC QUESTION MARK
+    "\xDB\x94",      // U+06D4 ARABIC FULL STOP
+    "\xE1\x81\x8A",  // U+104A MYANMAR SIGN LITTLE SECTION
+    "\xE1\x81\x8B",  // U+104B MYANMAR SIGN SECTION
+    "\xE1\x8D\xA2",  // U+1362 ETHIOPIC FULL STOP
+    "\xE1\x9F\x94",  // U+17D4 KHMER SIGN KHAN
+    "\xE1\x9F\x95",  // U+17D5 KHMER SIGN BARIYOOSAN
+    "\xE2\x80\xA4",  // U+2024 ONE DOT LEADER
+    "\xEF\xB9\x92",  // U+FE52 SMALL FULL STOP
+    "\xEF\xBC\x8E",  // U+FF0E FULLWIDTH FULL STOP
+    "\xE0\xA5\xA4",  // U+0964 DEVANAGARI DANDA
+    "\xE0\xA5\xA5",  // U+0965 DEVANAGARI DOUBLE DANDA
+    "\xE0\xA7\xB7",  // U+09F7 BENGALI CURRENCY NUMERATOR FOUR
+    "\xE1\x8D\xA1\xE1\x8D\xA1",  // U+1361 U+1361
+    "|",
+};
+
+// The sentence ends of the CJK rules (ASCII . ! ? are not among them).
+const char* const kCJKSentenceEndStrings[] = {
+    "\xE2\x80\xA4",  // U+2024
+    "\xEF\xB9\x92",  // U+FE52
+    "\xEF\xBC\x8E",  // U+FF0E
+    "\xE3\x80\x82",  // U+3002
+    "\xC7\x83",      // U+01C3
+    "\xE2\x80\xBC",  // U+203C
+    "\xC2\xA1",      // U+00A1
+    "\xEF\xB9\x97",  // U+FE57
+    "\xEF\xBC\x81",  // U+FF01
+    "\xC2\xBF",      // U+00BF
+    "\xE2\x80\xBD",  // U+203D
+    "\xEF\xB9\x96",  // U+FE56
+    "\xEF\xBC\x9F",  // U+FF1F
+};
+
+struct Tables {
+  AbbreviationTable abbreviations;
+  StringSet sentence_ends;
+  StringSet cjk_sentence_ends;
+  StringSet digits;
+};
+
+Tables* tables = nullptr;
+base::OnceType tables_once;
+
+void AddDigitRange(char32_t first, StringSet* digits) {
+  for (char32_t cp = first; cp < first + 10; ++cp) {
+    std::string s;
+    if (cp < 0x80) {
+      s.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+      s.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+      s.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+      s.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+      s.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+      s.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+    digits->insert(std::move(s));
+  }
+}
+
+void BuildTables() {
+  auto* t = new Tables;
+  t->abbreviations.ParseAbbreviationList(
+      absl::string_view(kAbbreviationList, kAbbreviationListSize));
+  for (const char* s : kSentenceEndStrings) t->sentence_ends.insert(s);
+  for (const char* s : kCJKSentenceEndStrings) t->cjk_sentence_ends.insert(s);
+  for (char32_t first : {0x30, 0xFF10, 0x660, 0x966, 0x6F0}) {
+    AddDigitRange(first, &t->digits);
+  }
+  tables = t;
+}
+
+const Tables& GetTables() {
+  base::OnceInit(&tables_once, &BuildTables);
+  return *tables;
+}
+
+const RE2& SoutheastAsianScriptPattern() {
+  static const RE2* pattern = new RE2("[\\p{Thai}\\p{Lao}\\p{Myanmar}\\p{Khmer}]");
+  return *pattern;
+}
+
+}  // namespace
+
+SplitterSettings CurrentSettings() {
+  SplitterSettings settings;
+  settings.ignore_quotes = absl::GetFlag(FLAGS_sentence_splitter_ignore_quotes);
+  settings.split_long_sentences = absl::GetFlag(FLAGS_split_long_sentences);
+  settings.max_sentence_length = absl::GetFlag(FLAGS_max_sentence_length);
+  return settings;
+}
+
+void InitSentenceSplitterTables() { GetTables(); }
+
+bool IsSentenceEnd(absl::string_view prev, absl::string_view last, Language language) {
+  if (language == i18n::languages::KOREAN && last == "\xE2\x80\xA6") return true;
+  if (language == i18n::languages::AMHARIC && prev == ":" && last == ":") return true;
+  if (language == i18n::languages::ARMENIAN && last == ":") return true;
+  if (last.size() == 1) {
+    // An ASCII last character: the only members ending in one are the ASCII
+    // marks themselves, so prev matters only for "..".
+    const char c = last[0];
+    if (c != '.' && c != '?' && c != '!' && c != ';' && c != '|') return false;
+    return !(c == '.' && prev == ".");
+  }
+  std::string joined;
+  absl::string_view both;
+  if (prev.empty()) {
+    both = last;
+  } else if (prev.data() + prev.size() == last.data()) {
+    both = absl::string_view(prev.data(), prev.size() + last.size());
+  } else {
+    joined = std::string(prev).append(last.data(), last.size());
+    both = joined;
+  }
+  const StringSet& ends = GetTables().sentence_ends;
+  if (ends.contains(last) || ends.contains(both)) return both != "..";
+  return false;
+}
+
+bool IsAbbreviation(Language language, absl::string_view word) {
+  return GetTables().abbreviations.Contains(language, word);
+}
+
+bool IsCJKSentenceEnd(absl::string_view ch) {
+  return GetTables().cjk_sentence_ends.contains(ch);
+}
+
+bool IsDigit(absl::string_view ch) { return GetTables().digits.contains(ch); }
+
+bool ContainsSoutheastAsianScript(absl::string_view text) {
+  return RE2::PartialMatch(re2::StringPiece(text.data(), text.size()), SoutheastAsianScriptPattern());
+}
+
+bool IsFootnoteWord(absl::string_view word) {
+  // Every match ends in "]"; most words are rejected without the pattern.
+  if (word.empty() || word.back() != ']') return false;
+  static const RE2* pattern = new RE2(".+\\.(\\[\\d+\\])+");
+  return RE2::FullMatch(re2::StringPiece(word.data(), word.size()), *pattern);
+}
+
+bool IsInitialWord(absl::string_view word) {
+  if (word.size() != 2) return false;  // every match is two bytes
+  static const RE2* pattern = new RE2("[A-Z]\\.");
+  return RE2::FullMatch(re2::StringPiece(word.data(), word.size()), *pattern);
+}
+
+bool IsNumberWord(absl::string_view word) {
+  // Every match starts with an ASCII digit and ends with ".".
+  if (word.size() < 2 || word[0] < '0' || word[0] > '9' || word.back() != '.') return false;
+  static const RE2* pattern = new RE2("\\d+\\.");
+  return RE2::FullMatch(re2::StringPiece(word.data(), word.size()), *pattern);
+}
+
+}  // namespace sentence_splitter_internal
+}  // namespace translating

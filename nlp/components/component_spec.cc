@@ -91,7 +91,7 @@ bool ComponentSpec::Build(absl::string_view spec, std::string* error) {
     if (i > 0) options_.push_back(':');
     options_.append(key);
     if (option_is_raw_[i]) {
-      options_.append(RawOptionValue(value));
+      AppendRawOptionValue(value, &options_);
     } else if (!value.empty()) {
       absl::StrAppend(&options_, "=", QuoteOptionValue(value));
     }

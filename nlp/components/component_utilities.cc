@@ -278,5 +278,12 @@ bool SplitKeyValuePairs(absl::string_view text, char separator, ComponentOptionP
 }  // namespace component_options_internal
 
 std::string RawOptionValue(absl::string_view value) {
-  return absl::StrCat(kRawMarker, value.size(), ":", value);
+  std::string raw;
+  AppendRawOptionValue(value, &raw);
+  return raw;
+}
+
+void AppendRawOptionValue(absl::string_view value, std::string* text) {
+  CHECK(text != nullptr);
+  absl::StrAppend(text, kRawMarker, value.size(), ":", value);
 }

@@ -64,8 +64,10 @@ std::string SpecForLogging(absl::string_view spec);
 bool SpecForLogging(absl::string_view spec, std::string* printable, std::string* error);
 
 // The raw form "=#BINDATA#<length>:<bytes>" of a value, as appended after a
-// key.
+// key. The Append form writes it to the end of *text without a temporary
+// copy of the bytes.
 std::string RawOptionValue(absl::string_view value);
+void AppendRawOptionValue(absl::string_view value, std::string* text);
 
 namespace component_options_internal {
 // SplitKeyValuePairs for ComponentSpec: fatal when `error` is null.

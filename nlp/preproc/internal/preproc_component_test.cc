@@ -7,6 +7,7 @@
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
 #include "nlp/preproc/internal/extended_preproc_options.h"
+#include "platform/android/log.h"
 
 namespace {
 
@@ -31,7 +32,15 @@ TEST(PreprocComponentTest, ModesAndNames) {
   component.SetMode(nlp::PREPROC_ARBITRARY);
   EXPECT_EQ(component.GetModeName(), "PREPROC_ARBITRARY");
   component.SetMode(static_cast<nlp::PreprocMode>(7));
+  std::vector<std::pair<int, std::string>> logged;
+  platform::SetAndroidLogSink([&logged](int priority, const char*, const char* text) {
+    logged.emplace_back(priority, text);
+  });
   EXPECT_EQ(component.GetModeName(), "");
+  platform::SetAndroidLogSink(nullptr);
+  ASSERT_EQ(logged.size(), 1u);
+  EXPECT_EQ(logged[0].first, 6);  // ERROR
+  EXPECT_THAT(logged[0].second, ::testing::HasSubstr("Unknown mode: 7"));
   component.GiveSpec("PreprocBare/bare:k=v");
   EXPECT_EQ(component.GetName(), "PreprocBare");
   EXPECT_EQ(component.GetShortName(), "bare");

@@ -153,7 +153,8 @@ void PreprocUtilities::RemoveSpacesAroundTabs(std::string* text) {
 }
 
 void PreprocUtilities::CollapseSpaces(std::string* text) {
-  CHECK(std::string(kTokenSeparator) == " ");
+  using std::string;  // keeps the check's condition text short
+  CHECK(string(kTokenSeparator) == " ");
   CHECK(text);
   if (text->size() < 2) return;
   std::string collapsed;

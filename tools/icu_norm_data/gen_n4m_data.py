@@ -119,7 +119,9 @@ SQUARED_TEXT = {
 def explicit_mappings(ucd):
     """Mappings that replace NFKC_Casefold's: {cp: [cps]}."""
     m = {}
-    # Case folding without the compatibility mapping.
+    # Case folding without the compatibility mapping (43): the 16 Roman
+    # numerals and 26 circled letters (42), and capital sharp s to U+00DF
+    # (which itself stays unmapped).
     for c in range(0x2160, 0x2170):
         m[c] = [c + 0x10]
     for c in range(0x24B6, 0x24D0):
@@ -157,7 +159,7 @@ def explicit_mappings(ucd):
     for c, text in SQUARED_TEXT.items():
         m[c] = [ord(ch) for ch in text]
     if len(m) != 43 + 2 + 107:
-        sys.exit("%d explicit mappings, expected 152" % len(m))
+        sys.exit("%d explicit mappings, expected %d" % (len(m), 43 + 2 + 107))
     return m
 
 

@@ -216,6 +216,8 @@ class N4MDataTest : public ::testing::Test {
 TEST_F(N4MDataTest, ChangeGroupsHaveTheirSizes) {
   EXPECT_EQ(NoMappingSet().size(), 1710u);
   EXPECT_EQ(CanonicalOnlySet().size(), 13u);
+  // Case folding only: 16 Roman numerals, 26 circled letters and U+1E9E;
+  // deleted: 2; other mappings: 107.
   EXPECT_EQ(ExplicitMappings().size(), 43u + 2u + 107u);
 }
 

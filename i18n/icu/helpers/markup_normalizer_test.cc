@@ -11,6 +11,7 @@
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
 #include "i18n/icu/errorcode.h"
+#include "i18n/icu/helpers/character_reference.h"
 #include "i18n/icu/helpers/icu_normalizers.h"
 #include "i18n/icu/offsetmap.h"
 
@@ -167,6 +168,86 @@ TEST(NormalizeWithOffsetMapTest, RandomWellFormedInputComesOutNormalized) {
     }
     ASSERT_EQ(out.find("\u202E"), std::string::npos) << in;
     ASSERT_EQ(out.find("\u2067"), std::string::npos) << in;
+  }
+}
+
+// The same text built the slow way: cut at markup characters and at
+// references to them, decode the other references and drop the bidi controls
+// in each piece, then NFC each piece on its own.
+std::string PiecewiseNfc(const std::string& in) {
+  const icu::Normalizer2* nfc = GetNFCNormalizer();
+  std::string out;
+  std::string piece;
+  auto flush_piece = [&] {
+    ErrorCode error;
+    icu::StringByteSink<std::string> sink(&out);
+    nfc->normalizeUTF8(0, piece, sink, nullptr, error);
+    piece.clear();
+  };
+  size_t i = 0;
+  while (i < in.size()) {
+    if (in[i] == '<' || in[i] == '>') {
+      flush_piece();
+      out += in[i++];
+      continue;
+    }
+    int32_t consumed = 0;
+    const int32_t value = DecodeCharacterReference(
+        in.data() + i, static_cast<int32_t>(in.size() - i), &consumed);
+    if (value >= 0) {
+      i += consumed;
+      const char* escape = value == '"'   ? "&quot;"
+                           : value == '&' ? "&amp;"
+                           : value == '\'' ? "&apos;"
+                           : value == '<' ? "&lt;"
+                           : value == '>' ? "&gt;"
+                                          : nullptr;
+      if (escape != nullptr) {
+        flush_piece();
+        out += escape;
+      } else if (!((value >= 0x202A && value <= 0x202E) ||
+                   (value >= 0x2066 && value <= 0x2069))) {
+        icu::UnicodeString(value).toUTF8String(piece);
+      }
+      continue;
+    }
+    if (in.compare(i, 3, "\u202E") == 0 || in.compare(i, 3, "\u2067") == 0) {
+      i += 3;
+      continue;
+    }
+    piece += in[i++];
+  }
+  flush_piece();
+  return out;
+}
+
+// Runs, pending buffers and split points never change what comes out, and
+// the offset map pairs every unchanged source stretch with equal output.
+TEST(NormalizeWithOffsetMapTest, RandomWellFormedInputMatchesPiecewiseNfc) {
+  const std::vector<std::string> pieces = {
+      "a", "e", "<", ">", "&#x301;", "&#x327;", "&#101;", "&#x202E;",
+      "\u202E", "\u2067", "\u0301", "\u0327", "\u0308", "&eacute;", "x",
+      "\u1100", "\u1161", "\u11A8", "&#x1161;", "&#4520;", "\uAC00",
+      "&#xAC00;", "&amp;", "&lt;", " ", "\u0338", "&#x338;", "=", "\u0F71",
+      "\u0F73", "&#xF72;", "\u0344", "&#x344;", "\u1EA1", "\u0323"};
+  std::mt19937 rng(37);
+  for (int round = 0; round < 5000; ++round) {
+    std::string in;
+    const int count = rng() % 8;
+    for (int k = 0; k < count; ++k) in += pieces[rng() % pieces.size()];
+    std::string out;
+    OffsetMap map;
+    NormalizeWithOffsetMap(in.data(), static_cast<int32_t>(in.size()), false,
+                           &out, &map);
+    ASSERT_EQ(out, PiecewiseNfc(in)) << in;
+    ErrorCode error;
+    icu::Edits::Iterator it = map.edits().getFineIterator();
+    while (it.next(error)) {
+      if (it.hasChange()) continue;
+      ASSERT_EQ(in.substr(it.sourceIndex(), it.oldLength()),
+                out.substr(it.destinationIndex(), it.newLength()))
+          << in;
+    }
   }
 }
 

@@ -372,6 +372,49 @@ TEST(BloomierFilterTest, RejectsHashesOutsideTheArrayAndUnknownKinds) {
   EXPECT_EQ(Table(type1), nullptr);
 }
 
+// A one-hash Bloomier filter (subtype 3 or 4) over 16 elements of 8 bits,
+// elements 5, 7 and 8 holding 0x11, 0x22 and 0x40; its slot hash is
+// (1, 0, modulus) and its fingerprint hash gives 0.
+std::string OneHashBloomier(int subtype, uint64_t max_code, uint64_t modulus = 8) {
+  SegmentWriter out(8);
+  out.I32(0);
+  out.I32(subtype);
+  WriteHeader(&out, 3, 0, 1, max_code);
+  WriteArrayRecord(&out, 2, 16, 8, {0x2200110000000000ULL, 0x40});
+  out.I32(1);
+  out.Pad(4);
+  WriteHash(&out, 1, 0, modulus);
+  WriteHash(&out, 0, 0, 1);
+  out.U64(0xFF);
+  if (subtype == 4) {
+    out.U32(0);
+    out.Pad(4);
+  }
+  return out.bytes();
+}
+
+TEST(BloomierFilterTest, OneHashSlotsAndHighBitFingerprint) {
+  // u = key: t = 5 mod 8 = 5, then 5 + 0x0002 = 7 and 5 + 0x0003 = 8.
+  const uint64_t key = (uint64_t{5} << 32) | (uint64_t{2} << 16) | 3;
+  uint64_t code = 0;
+  auto subtype3 = Table(OneHashBloomier(3, 250));
+  ASSERT_NE(subtype3, nullptr);
+  ASSERT_TRUE(subtype3->Lookup(key, &code));
+  EXPECT_EQ(code, 0x11u ^ 0x22u ^ 0x40u);
+  // Subtype 4 takes key >> 10 = 0x1400080 as the fingerprint: 0x80 ^ 0x73.
+  auto subtype4 = Table(OneHashBloomier(4, 250));
+  ASSERT_NE(subtype4, nullptr);
+  ASSERT_TRUE(subtype4->Lookup(key, &code));
+  EXPECT_EQ(code, 0xF3u);
+  auto subtype4_small = Table(OneHashBloomier(4, 200));
+  ASSERT_NE(subtype4_small, nullptr);
+  EXPECT_FALSE(subtype4_small->Lookup(key, &code));
+  // A second slot 5 + 0x100 lies past the 16 elements: absent.
+  EXPECT_FALSE(subtype3->Lookup((uint64_t{5} << 32) | (uint64_t{0x100} << 16) | 3, &code));
+  // A slot modulus beyond the array is refused at load.
+  EXPECT_EQ(Table(OneHashBloomier(3, 250, 17)), nullptr);
+}
+
 std::string Unary(int32_t fpr, int32_t mis, uint64_t max_code, uint64_t bits,
                   int num_hashes) {
   SegmentWriter out(8);

@@ -266,9 +266,15 @@ TEST(VarWidthArrayTest, MalformedArraysFailTheLoad) {
   SegmentWriter too_many_cells(8);
   WriteArrayRecord(&too_many_cells, 1, 1, 8, {0}, 64, 6, uint64_t{1} << 62);
   EXPECT_EQ(LoadArray(too_many_cells.bytes(), 8), nullptr);
+  SegmentWriter no_storage(8);
+  WriteArrayRecord(&no_storage, 1, 4, 0, {});
+  EXPECT_EQ(LoadArray(no_storage.bytes(), 8), nullptr);
+  // Elements of no width need only the first word, and read as 0.
   SegmentWriter no_width(8);
-  WriteArrayRecord(&no_width, 1, 4, 0, {});
-  EXPECT_EQ(LoadArray(no_width.bytes(), 8), nullptr);
+  WriteArrayRecord(&no_width, 1, 4, 0, {~uint64_t{0}});
+  auto zero_width = LoadArray(no_width.bytes(), 8);
+  ASSERT_NE(zero_width, nullptr);
+  EXPECT_EQ(zero_width->Get(3), 0u);
   SegmentWriter too_many_elements(8);
   WriteArrayRecord(&too_many_elements, 1, 9, 8, {0});
   EXPECT_EQ(LoadArray(too_many_elements.bytes(), 8), nullptr);

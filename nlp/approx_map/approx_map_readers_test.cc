@@ -297,6 +297,10 @@ TEST(OfflineNGramHashTest, Vectors) {
   EXPECT_EQ(OfflineNGramHash::Mix(0, 0), 0x66007fe9d1689e74ULL);
   EXPECT_EQ(hash.Step(0, 5, 0), 0x06c758c0941d5a97ULL);
   EXPECT_EQ(hash.Step(hash.Step(0, 5, 0), 9, 1), 0xe067b21a28d1a227ULL);
+  // Sums from 2^64 - 59 up wrap by 59; the one just below stays.
+  EXPECT_EQ(hash.Step(0xf938a73f6be2a52eULL, 5, 0), 0u);
+  EXPECT_EQ(hash.Step(0xf938a73f6be2a52eULL + 58, 5, 0), 58u);
+  EXPECT_EQ(hash.Step(0xf938a73f6be2a52eULL - 1, 5, 0), 0xffffffffffffffc4ULL);
 }
 
 // ---- Tables -----------------------------------------------------------------

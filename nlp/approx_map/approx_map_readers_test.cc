@@ -650,6 +650,46 @@ TEST(StructuredMapTest, PlainAndBoundedMaps) {
   EXPECT_EQ(value, 101u);
 }
 
+TEST(StructuredMapTest, BoundedMinimumLengthsAreProbed) {
+  // Codes: [1] 9, [2] 2, [1, 2] 5, [2, 3] 4, [1, 2, 3] 6, [1, 2, 4] 1.
+  MapFile file;
+  file.constraint = 2;
+  file.sets = {{0, {{{1}, 9}, {{2}, 2}}},
+               {1, {{{1, 2}, 5}, {{2, 3}, 4}}},
+               {2, {{{1, 2, 3}, 6}, {{1, 2, 4}, 1}}}};
+  auto map = LoadMap(file);
+  auto* bounded = dynamic_cast<BoundedPrefixMap*>(map.get());
+  ASSERT_NE(bounded, nullptr);
+  const uint32_t grows[] = {1, 2, 3};
+  const uint32_t shrinks[] = {1, 2, 4};
+  uint64_t value = 0;
+  int nfound = 0;
+  // FindAtLeast probes from min_len itself on: alone, length 3 passes; from
+  // 2, the bound 5 of [1, 2] refuses [1, 2, 3]'s code 6.
+  ASSERT_TRUE(bounded->FindAtLeast(grows, 3, 3, &value));
+  EXPECT_EQ(value, 106u);
+  EXPECT_FALSE(bounded->FindAtLeast(grows, 3, 2, &value));
+  ASSERT_TRUE(bounded->FindAtLeast(shrinks, 3, 2, &value));
+  EXPECT_EQ(value, 101u);
+  // The bounded longest match probes lengths from min_len on and needs a
+  // match longer than min_len.
+  EXPECT_FALSE(bounded->FindLongestBoundedAtLeast(grows, 3, 2, &value, &nfound));
+  EXPECT_EQ(nfound, 2);
+  ASSERT_TRUE(bounded->FindLongestBoundedAtLeast(grows, 3, 1, &value, &nfound));
+  EXPECT_EQ(nfound, 2);
+  EXPECT_EQ(value, 105u);
+  ASSERT_TRUE(bounded->FindLongestBoundedAtLeast(shrinks, 3, 2, &value, &nfound));
+  EXPECT_EQ(nfound, 3);
+  EXPECT_EQ(value, 101u);
+  // [2, 3]'s code 4 exceeds [2]'s 2; unbounded, the longest match sees it.
+  const uint32_t two_three[] = {2, 3};
+  ASSERT_TRUE(bounded->FindLongest(two_three, 2, &value, &nfound));
+  EXPECT_EQ(nfound, 1);
+  ASSERT_TRUE(bounded->FindLongestAtLeast(two_three, 2, 0, &value, &nfound));
+  EXPECT_EQ(nfound, 2);
+  EXPECT_EQ(value, 104u);
+}
+
 TEST(StructuredMapTest, SharedValueTableAndBadCounts) {
   MapFile shared = Trigrams();
   shared.num_value_tables = 1;

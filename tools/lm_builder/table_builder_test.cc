@@ -111,6 +111,9 @@ TEST(TableBuilderTest, RefusesOneKeyWithTwoCodes) {
   TableStats stats;
   EXPECT_FALSE(WriteTable({{9, 1}, {9, 2}}, 3, TableOptions(), &out, &stats));
   EXPECT_FALSE(WriteTable({{9, 4}}, 3, TableOptions(), &out, &stats));
+  TableOptions negative;
+  negative.fingerprint_bits = -1;
+  EXPECT_FALSE(WriteTable({{9, 2}}, 3, negative, &out, &stats));
 }
 
 struct KindCase {

@@ -266,9 +266,15 @@ TEST(VarWidthArrayTest, MalformedArraysFailTheLoad) {
   SegmentWriter too_many_cells(8);
   WriteArrayRecord(&too_many_cells, 1, 1, 8, {0}, 64, 6, uint64_t{1} << 62);
   EXPECT_EQ(LoadArray(too_many_cells.bytes(), 8), nullptr);
+  SegmentWriter no_storage(8);
+  WriteArrayRecord(&no_storage, 1, 4, 0, {});
+  EXPECT_EQ(LoadArray(no_storage.bytes(), 8), nullptr);
+  // Elements of no width need only the first word, and read as 0.
   SegmentWriter no_width(8);
-  WriteArrayRecord(&no_width, 1, 4, 0, {});
-  EXPECT_EQ(LoadArray(no_width.bytes(), 8), nullptr);
+  WriteArrayRecord(&no_width, 1, 4, 0, {~uint64_t{0}});
+  auto zero_width = LoadArray(no_width.bytes(), 8);
+  ASSERT_NE(zero_width, nullptr);
+  EXPECT_EQ(zero_width->Get(3), 0u);
   SegmentWriter too_many_elements(8);
   WriteArrayRecord(&too_many_elements, 1, 9, 8, {0});
   EXPECT_EQ(LoadArray(too_many_elements.bytes(), 8), nullptr);
@@ -291,6 +297,10 @@ TEST(OfflineNGramHashTest, Vectors) {
   EXPECT_EQ(OfflineNGramHash::Mix(0, 0), 0x66007fe9d1689e74ULL);
   EXPECT_EQ(hash.Step(0, 5, 0), 0x06c758c0941d5a97ULL);
   EXPECT_EQ(hash.Step(hash.Step(0, 5, 0), 9, 1), 0xe067b21a28d1a227ULL);
+  // Sums from 2^64 - 59 up wrap by 59; the one just below stays.
+  EXPECT_EQ(hash.Step(0xf938a73f6be2a52eULL, 5, 0), 0u);
+  EXPECT_EQ(hash.Step(0xf938a73f6be2a52eULL + 58, 5, 0), 58u);
+  EXPECT_EQ(hash.Step(0xf938a73f6be2a52eULL - 1, 5, 0), 0xffffffffffffffc4ULL);
 }
 
 // ---- Tables -----------------------------------------------------------------
@@ -370,6 +380,49 @@ TEST(BloomierFilterTest, RejectsHashesOutsideTheArrayAndUnknownKinds) {
   std::string type1 = Bloomier(9, 0xFF, {0}, 8);
   type1[0] = 1;
   EXPECT_EQ(Table(type1), nullptr);
+}
+
+// A one-hash Bloomier filter (subtype 3 or 4) over 16 elements of 8 bits,
+// elements 5, 7 and 8 holding 0x11, 0x22 and 0x40; its slot hash is
+// (1, 0, modulus) and its fingerprint hash gives 0.
+std::string OneHashBloomier(int subtype, uint64_t max_code, uint64_t modulus = 8) {
+  SegmentWriter out(8);
+  out.I32(0);
+  out.I32(subtype);
+  WriteHeader(&out, 3, 0, 1, max_code);
+  WriteArrayRecord(&out, 2, 16, 8, {0x2200110000000000ULL, 0x40});
+  out.I32(1);
+  out.Pad(4);
+  WriteHash(&out, 1, 0, modulus);
+  WriteHash(&out, 0, 0, 1);
+  out.U64(0xFF);
+  if (subtype == 4) {
+    out.U32(0);
+    out.Pad(4);
+  }
+  return out.bytes();
+}
+
+TEST(BloomierFilterTest, OneHashSlotsAndHighBitFingerprint) {
+  // u = key: t = 5 mod 8 = 5, then 5 + 0x0002 = 7 and 5 + 0x0003 = 8.
+  const uint64_t key = (uint64_t{5} << 32) | (uint64_t{2} << 16) | 3;
+  uint64_t code = 0;
+  auto subtype3 = Table(OneHashBloomier(3, 250));
+  ASSERT_NE(subtype3, nullptr);
+  ASSERT_TRUE(subtype3->Lookup(key, &code));
+  EXPECT_EQ(code, 0x11u ^ 0x22u ^ 0x40u);
+  // Subtype 4 takes key >> 10 = 0x1400080 as the fingerprint: 0x80 ^ 0x73.
+  auto subtype4 = Table(OneHashBloomier(4, 250));
+  ASSERT_NE(subtype4, nullptr);
+  ASSERT_TRUE(subtype4->Lookup(key, &code));
+  EXPECT_EQ(code, 0xF3u);
+  auto subtype4_small = Table(OneHashBloomier(4, 200));
+  ASSERT_NE(subtype4_small, nullptr);
+  EXPECT_FALSE(subtype4_small->Lookup(key, &code));
+  // A second slot 5 + 0x100 lies past the 16 elements: absent.
+  EXPECT_FALSE(subtype3->Lookup((uint64_t{5} << 32) | (uint64_t{0x100} << 16) | 3, &code));
+  // A slot modulus beyond the array is refused at load.
+  EXPECT_EQ(Table(OneHashBloomier(3, 250, 17)), nullptr);
 }
 
 std::string Unary(int32_t fpr, int32_t mis, uint64_t max_code, uint64_t bits,
@@ -595,6 +648,46 @@ TEST(StructuredMapTest, PlainAndBoundedMaps) {
   ASSERT_TRUE(bounded->FindLongest(ids, 3, &value, &nfound));
   EXPECT_EQ(nfound, 1);
   EXPECT_EQ(value, 101u);
+}
+
+TEST(StructuredMapTest, BoundedMinimumLengthsAreProbed) {
+  // Codes: [1] 9, [2] 2, [1, 2] 5, [2, 3] 4, [1, 2, 3] 6, [1, 2, 4] 1.
+  MapFile file;
+  file.constraint = 2;
+  file.sets = {{0, {{{1}, 9}, {{2}, 2}}},
+               {1, {{{1, 2}, 5}, {{2, 3}, 4}}},
+               {2, {{{1, 2, 3}, 6}, {{1, 2, 4}, 1}}}};
+  auto map = LoadMap(file);
+  auto* bounded = dynamic_cast<BoundedPrefixMap*>(map.get());
+  ASSERT_NE(bounded, nullptr);
+  const uint32_t grows[] = {1, 2, 3};
+  const uint32_t shrinks[] = {1, 2, 4};
+  uint64_t value = 0;
+  int nfound = 0;
+  // FindAtLeast probes from min_len itself on: alone, length 3 passes; from
+  // 2, the bound 5 of [1, 2] refuses [1, 2, 3]'s code 6.
+  ASSERT_TRUE(bounded->FindAtLeast(grows, 3, 3, &value));
+  EXPECT_EQ(value, 106u);
+  EXPECT_FALSE(bounded->FindAtLeast(grows, 3, 2, &value));
+  ASSERT_TRUE(bounded->FindAtLeast(shrinks, 3, 2, &value));
+  EXPECT_EQ(value, 101u);
+  // The bounded longest match probes lengths from min_len on and needs a
+  // match longer than min_len.
+  EXPECT_FALSE(bounded->FindLongestBoundedAtLeast(grows, 3, 2, &value, &nfound));
+  EXPECT_EQ(nfound, 2);
+  ASSERT_TRUE(bounded->FindLongestBoundedAtLeast(grows, 3, 1, &value, &nfound));
+  EXPECT_EQ(nfound, 2);
+  EXPECT_EQ(value, 105u);
+  ASSERT_TRUE(bounded->FindLongestBoundedAtLeast(shrinks, 3, 2, &value, &nfound));
+  EXPECT_EQ(nfound, 3);
+  EXPECT_EQ(value, 101u);
+  // [2, 3]'s code 4 exceeds [2]'s 2; unbounded, the longest match sees it.
+  const uint32_t two_three[] = {2, 3};
+  ASSERT_TRUE(bounded->FindLongest(two_three, 2, &value, &nfound));
+  EXPECT_EQ(nfound, 1);
+  ASSERT_TRUE(bounded->FindLongestAtLeast(two_three, 2, 0, &value, &nfound));
+  EXPECT_EQ(nfound, 2);
+  EXPECT_EQ(value, 104u);
 }
 
 TEST(StructuredMapTest, SharedValueTableAndBadCounts) {

@@ -67,6 +67,34 @@ TEST(LmBuilderTest, SegmentHeaderBytes) {
   EXPECT_EQ(segment.substr(map_start, 8), "APPROX00");
 }
 
+TEST(LmBuilderTest, SegmentBytesUpToTheFirstTable) {
+  // One unigram of cost 1.0 with the default options, worked out by hand.
+  LmBuildOptions options;
+  std::string segment;
+  LmBuildReport report;
+  ASSERT_TRUE(BuildFromIds({{{A}, 1.0f}}, options, &segment, &report));
+  const std::string expected =
+      "53414e444f4d3030" "0000000001000000"  // file code, subtype 2^32
+      "2500000000000000"                     // 37 bytes of metadata:
+      "0801" "1004" "1808" "250000803f"      //   maxorder 1, valuetype 4, nbits 8, maxvalue 1.0
+      "2d00000000" "3001"                    //   field 5 = 0, field 6 = 1 n-gram
+      "9a0110" "081f" "1001"                 //   field 19: num_bits 31, mask_digits,
+      "420a5468756d627072696e74"             //   fingerprint_function "Thumbprint"
+      "01000000" "00000000000000"            // max order 1, pad(65)
+      "415050524f583030"                     // "APPROX00"
+      "0a000000" "0801" "1001" "1801"        // StructuredParams: max_key_len 1, reverse, affix,
+      "2202100c" "0000"                      //   approx_params {error_rate_2: 12}, pad(14)
+      "01000000" "01000000"                  // one table set, one value table
+      "00000000" "00000000"                  // set index 0, pad(4)
+      "01000000" "0100000000000000"          // explicit value table of one value:
+      "ff00000000000000" "00000000"          //   code 255 (cost = max), pad(20)
+      "01000000" "00000000"                  // one table, pad(4)
+      "00000000" "00000000"                  // index 0, pad(4)
+      "00000000" "02000000";                 // Bloomier filter, subtype 2
+  ASSERT_GE(segment.size(), expected.size() / 2);
+  EXPECT_EQ(absl::BytesToHexString(segment.substr(0, expected.size() / 2)), expected);
+}
+
 TEST(LmBuilderTest, QuantizerVectors) {
   EXPECT_EQ(QuantizeCost(5.0f, 10.0f, 2), 2u);
   EXPECT_EQ(QuantizeCost(-1.0f, 10.0f, 2), 0u);

@@ -158,6 +158,11 @@ bool Peel(const BloomierPlan& plan, const KeyCodes& keys,
 
 bool WriteBloomier(const KeyCodes& keys, uint64_t max_code, const TableOptions& options,
                    int subtype, SegmentWriter* out, TableStats* stats) {
+  // Fewer bits than the codes need would store truncated codes.
+  if (options.fingerprint_bits < 0) {
+    LOG(ERROR) << "Negative fingerprint bits.";
+    return false;
+  }
   const uint32_t width = static_cast<uint32_t>(options.fingerprint_bits + BitsFor(max_code));
   if (width > (subtype == 1 ? 64u : 56u)) {
     LOG(ERROR) << "Bloomier element width " << width << " too large.";

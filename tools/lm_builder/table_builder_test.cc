@@ -71,11 +71,49 @@ TEST(TableBuilderTest, TableSetBytesWithPaddingFactorOne) {
   EXPECT_EQ(absl::BytesToHexString(out.bytes()), expected);
 }
 
+TEST(TableBuilderTest, BloomierTableLayout) {
+  // One key, codes 0..3: 12 fingerprint bits + 2 code bits = 14-bit
+  // elements over ceil(1.23) + 16 = 18 cells, stored in 4 words.
+  SegmentWriter out(8);
+  TableOptions options;
+  options.kind = TableKind::kBloomier2;
+  TableStats stats;
+  ASSERT_TRUE(WriteTable({{77, 2}}, 3, options, &out, &stats));
+  const std::string head =
+      "00000000" "02000000"                  // Bloomier filter, subtype 2
+      "0c000000" "00000000" "00000000"       // error rates: 12 fingerprint bits
+      "0100000000000000" "0300000000000000"  // num_keys 1, max_code 3
+      "00000000"                             // pad(28)
+      "02000000" "00000000"                  // fast array, pad(4)
+      "1200000000000000" "0e000000"          // 18 elements of 14 bits
+      "0400000000000000" "40000000" "06000000"  // 4 cells of 64 bits
+      "00000000";                            // pad(28)
+  const std::string tail =
+      "00000000" "ff3f000000000000" "0000000000000000"  // padding_, mask, ones
+      "00000000"                                        // pad(32 + 20)
+      "03000000" "00000000";                            // three hashes, pad(4)
+  const std::string hex = absl::BytesToHexString(out.bytes());
+  EXPECT_EQ(hex.substr(0, head.size()), head);
+  EXPECT_EQ(hex.substr(head.size() + 64, tail.size()), tail);
+  // Three slot hashes and the fingerprint hash of 24 bytes each, then the
+  // fingerprint mask.
+  EXPECT_EQ(hex.size(), head.size() + 64 + tail.size() + 4 * 48 + 16);
+  EXPECT_EQ(hex.substr(hex.size() - 16), "ff3f000000000000");
+  // The slot hashes reduce modulo the 18 cells.
+  const size_t hashes = head.size() + 64 + tail.size();
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(hex.substr(hashes + 48 * i + 32, 16), "1200000000000000") << i;
+  }
+}
+
 TEST(TableBuilderTest, RefusesOneKeyWithTwoCodes) {
   SegmentWriter out(8);
   TableStats stats;
   EXPECT_FALSE(WriteTable({{9, 1}, {9, 2}}, 3, TableOptions(), &out, &stats));
   EXPECT_FALSE(WriteTable({{9, 4}}, 3, TableOptions(), &out, &stats));
+  TableOptions negative;
+  negative.fingerprint_bits = -1;
+  EXPECT_FALSE(WriteTable({{9, 2}}, 3, negative, &out, &stats));
 }
 
 struct KindCase {

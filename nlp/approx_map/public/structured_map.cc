@@ -446,8 +446,10 @@ bool BoundedMap<R>::FindLongestBoundedAtLeast(const uint32_t* ids, int n, int mi
   for (int k = 1; k <= length; ++k) {
     key = this->NextKey(key, ids, n, k - 1);
     if (k >= min_len) {
-      if (!BoundedPresent(k, key, bound, &code)) break;
-      bound = code;
+      // A refused probe may still write its code: keep the last accepted one.
+      uint64_t found;
+      if (!BoundedPresent(k, key, bound, &found)) break;
+      code = bound = found;
     }
     *nfound = k;
   }

@@ -63,10 +63,10 @@ bool VarWidthArray<T>::Load(approx_map::InputReader* reader, int padding_factor)
                  << reader->remaining() << " bytes left.";
     return false;
   }
-  // Every element must lie inside the storage (an element of no width
-  // still reads a word).
+  // Every element must lie inside the storage; reading an element touches
+  // at least the first word, even one of no width.
   if (addresses != 0 &&
-      (width == 0 || static_cast<unsigned __int128>(addresses) * width >
+      (cells == 0 || static_cast<unsigned __int128>(addresses) * width >
                          static_cast<unsigned __int128>(cells) * 64)) {
     LOG(WARNING) << "Array of " << addresses << " elements of " << width
                  << " bits does not fit in " << cells << " cells.";

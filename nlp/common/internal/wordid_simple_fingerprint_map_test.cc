@@ -19,6 +19,15 @@ std::string Spec(int num_bits, bool mask_digits, const std::string& function) {
 TEST(ThumbprintTest, KnownValues) {
   EXPECT_EQ(Thumbprint("abc", 3, 0), 0xa60d425111fd6928ULL);
   EXPECT_EQ(Thumbprint("", 0, 0), 0u);
+  // Whole 32-bit blocks go alternately to the two lanes, the tail to the
+  // second; these values were worked out apart from this code.
+  EXPECT_EQ(Thumbprint("abcd", 4, 0), 0x605322feb3b36dfeULL);
+  EXPECT_EQ(Thumbprint("abcdefgh", 8, 0), 0xbb68521390c0476cULL);
+  EXPECT_EQ(Thumbprint("abcdefghijk", 11, 0), 0x04c3439693028b91ULL);
+  const std::string long_word = "a much longer word of many blocks";
+  EXPECT_EQ(Thumbprint(long_word.data(), long_word.size(), 0), 0x4155200d325976d7ULL);
+  // Bytes above 0x7f enter the tail unsigned.
+  EXPECT_EQ(Thumbprint("caf\xc3\xa9", 5, 0), 0x26daa640f2b5fa24ULL);
 }
 
 TEST(WordIdSimpleFingerprintMapTest, DefaultsAndKnownIds) {
@@ -55,6 +64,10 @@ TEST(WordIdSimpleFingerprintMapTest, MultiBlockInputsStayInRange) {
     EXPECT_LE(id, 7u);
     EXPECT_EQ(id, 5 + Thumbprint(word.data(), word.size(), 0) % 3);
   }
+  WordIdSimpleFingerprintMap wide(Spec(31, true, "Thumbprint"));
+  EXPECT_EQ(wide.WordId("abcd"), 1995623447u);
+  EXPECT_EQ(wide.WordId("abcdefgh"), 1658027130u);
+  EXPECT_EQ(wide.WordId("abcdefghijk"), 1117990775u);
 }
 
 TEST(WordIdSimpleFingerprintMapTest, RefusedSpecs) {

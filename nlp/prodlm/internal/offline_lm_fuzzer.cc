@@ -50,6 +50,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       map->FindAll(ids, n, values, &nfound);
       map->FindAtLeast(ids, n, 1, &value);
       map->FindLongestAtLeast(ids, n, 1, &value, &nfound);
+      if (auto* bounded = dynamic_cast<nlp::BoundedPrefixMap*>(map.get())) {
+        bounded->FindLongestBoundedAtLeast(ids, n, 1, &value, &nfound);
+      } else if (auto* bounded = dynamic_cast<nlp::BoundedSuffixMap*>(map.get())) {
+        bounded->FindLongestBoundedAtLeast(ids, n, 1, &value, &nfound);
+      }
     }
   }
 

@@ -64,11 +64,12 @@ void Replace(const std::pair<int, int>& trg_span, const CompiledNmtRule& rule, D
 
 }  // namespace
 
-int PhraseMatch(absl::string_view phrase, const std::vector<std::string>& tokens, int start) {
-  CHECK(start >= 0);
+int PhraseMatch(absl::string_view phrase, const std::vector<std::string>& tokens,
+                int start_idx) {
+  CHECK(start_idx >= 0);
   if (phrase.empty()) return -1;
   absl::string_view rest = phrase;
-  for (int k = start; k < static_cast<int>(tokens.size()); ++k) {
+  for (int k = start_idx; k < static_cast<int>(tokens.size()); ++k) {
     if (!absl::StartsWith(rest, tokens[k])) return -1;
     rest.remove_prefix(tokens[k].size());
     if (rest.empty()) return k + 1;

@@ -46,10 +46,12 @@ class NmtRapidResponseRuleSet {
   bool ok_ = false;
 };
 
-// End index of `phrase` matched against tokens[start, ...), -1 for none:
-// each token must be a prefix of what remains of the phrase, and spaces
-// after it in the phrase are skipped. An empty phrase never matches.
-int PhraseMatch(absl::string_view phrase, const std::vector<std::string>& tokens, int start);
+// End index of `phrase` matched against tokens[start_idx, ...), -1 for
+// none: each token must be a prefix of what remains of the phrase, and
+// spaces after it in the phrase are skipped. An empty phrase never matches.
+// A negative start_idx is a fatal check.
+int PhraseMatch(absl::string_view phrase, const std::vector<std::string>& tokens,
+                int start_idx);
 
 }  // namespace translating::offline
 

@@ -178,6 +178,7 @@ TEST(NmtRapidResponseRuleSetDeathTest, ShapesAreInvariants) {
   EXPECT_DEATH(rules.Apply(source.data(), 1, &out), "target->align_prob.size\\(\\) == source.size\\(\\)");
   out.align_prob = {{1, 2}};
   EXPECT_DEATH(rules.Apply(source.data(), 1, &out), "row.size\\(\\) == target->tokens.size\\(\\)");
+  EXPECT_DEATH(PhraseMatch("x", {"x"}, -1), "Check failed: start_idx >= 0");
 }
 
 std::string SttFile(const std::vector<std::pair<std::string, std::string>>& pairs) {

@@ -109,7 +109,7 @@ TEST(AbbreviationTableDeathTest, MalformedListsAreFatal) {
                "Check failed: v.size\\(\\) == 2 .*Could not parse 'en\tDr.\textra'");
   EXPECT_DEATH(table.ParseAbbreviationList("en\n"), "Could not parse 'en'");
   EXPECT_DEATH(table.ParseAbbreviationList("qqq\tDr.\n"),
-               "LanguageFromCodeOrName\\(v\\[0\\], &lang\\).*Could not parse 'qqq'");
+               "Check failed: LanguageFromCodeOrName\\(v\\[0\\], &lang\\) Could not parse 'qqq'");
   EXPECT_DEATH(table.ParseAbbreviationList("en\tDr.\nen\tDr.\n"),
                "InsertIfNotPresent\\(m, value\\).*duplicate value: Dr.");
 }

@@ -53,6 +53,8 @@ TEST(AbbreviationListTest, FormatInvariants) {
     EXPECT_FALSE(fields[1].empty()) << line;
     EXPECT_EQ(line.find(' '), absl::string_view::npos) << line;
     EXPECT_TRUE(seen.emplace(std::string(fields[0]), std::string(fields[1])).second) << line;
+    // Only Dutch and unknown-language rows may lack the final period.
+    if (fields[0] != "nl" && fields[0] != "un") EXPECT_EQ(fields[1].back(), '.') << line;
     if (code_order.empty() || code_order.back() != fields[0]) {
       code_order.emplace_back(fields[0]);
     }

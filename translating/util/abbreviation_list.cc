@@ -4,7 +4,7 @@
 //   liblingua-sentence-perl 1.100-3 (LGPL-3+): Lingua-Sentence nonbreaking_prefix.* files
 //   libreoffice-common 4:7.4.7-1+deb12u14 (MPL-2.0): autocorr/acor_*.dat SentenceExceptList.xml
 //   hand-written rows in the generator (no outside source)
-// 9738 rows: be 46, bg 74, cs 330, da 1221, de 416, el 1564, en 274, es 301, fi 396, fr 169, hi 34, hr 410, hu 470, it 219, nl 222, no 74, pl 578, pt 1953, ro 187, ru 382, sq 1, sv 215, ta 1, te 5, th 135, uk 49, un 12
+// 9731 rows: be 46, bg 71, cs 330, da 1220, de 416, el 1564, en 274, es 301, fi 396, fr 169, hi 34, hr 410, hu 470, it 216, nl 222, no 74, pl 578, pt 1953, ro 187, ru 382, sq 1, sv 215, ta 1, te 5, th 135, uk 49, un 12
 
 #include "translating/util/abbreviation_list.h"
 
@@ -106,7 +106,6 @@ const char kAbbreviationList[] =
     "bg\tкв.\n"
     "bg\tпроф.\n"
     "bg\tдоц.\n"
-    "bg\tд-р\n"
     "bg\tакад.\n"
     "bg\tинж.\n"
     "bg\tарх.\n"
@@ -129,8 +128,6 @@ const char kAbbreviationList[] =
     "bg\tчл.\n"
     "bg\tал.\n"
     "bg\tт.\n"
-    "bg\tс-р\n"
-    "bg\tо-в\n"
     "bg\tсп.\n"
     "bg\tизд.\n"
     "bg\tбр.\n"
@@ -1678,7 +1675,6 @@ const char kAbbreviationList[] =
     "da\to.k.\n"
     "da\to.l.\n"
     "da\tp.a.\n"
-    "da\tp.p.s\n"
     "da\tp.s.\n"
     "da\tp.t.\n"
     "da\tp.v.a.\n"
@@ -5858,7 +5854,6 @@ const char kAbbreviationList[] =
     "it\tcfr.\n"
     "it\tcirc.\n"
     "it\tcit.\n"
-    "it\tciv\n"
     "it\tcod.\n"
     "it\tcom.\n"
     "it\tcons.\n"
@@ -5888,7 +5883,6 @@ const char kAbbreviationList[] =
     "it\tmar.\n"
     "it\tmax.\n"
     "it\tmer.\n"
-    "it\tmin\n"
     "it\tmod.\n"
     "it\tmodif.\n"
     "it\tms.\n"
@@ -5934,7 +5928,6 @@ const char kAbbreviationList[] =
     "it\tvol.\n"
     "it\tvs.\n"
     "it\tvv.\n"
-    "it\tsig.ra\n"
     "it\tdott.\n"
     "it\tprof.\n"
     "it\ting.\n"

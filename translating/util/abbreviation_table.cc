@@ -10,6 +10,7 @@
 namespace translating {
 
 using i18n::languages::Language;
+using i18n::languages::LanguageFromCodeOrName;
 
 void AbbreviationTable::ParseAbbreviationList(absl::string_view list) {
   for (absl::string_view line : absl::StrSplit(list, '\n', absl::SkipEmpty())) {
@@ -18,7 +19,7 @@ void AbbreviationTable::ParseAbbreviationList(absl::string_view list) {
         absl::StrSplit(line, absl::ByAnyChar(" \t"), absl::SkipEmpty());
     CHECK(v.size() == 2) << "Could not parse '" << line << "'";
     Language lang;
-    CHECK(i18n::languages::LanguageFromCodeOrName(v[0], &lang))
+    CHECK(LanguageFromCodeOrName(v[0], &lang))
         << "Could not parse '" << v[0] << "'";
     gtl::InsertOrDie(&sets_[lang], std::string(v[1]));
   }

@@ -53,6 +53,8 @@ TEST(AbbreviationListTest, FormatInvariants) {
     EXPECT_FALSE(fields[1].empty()) << line;
     EXPECT_EQ(line.find(' '), absl::string_view::npos) << line;
     EXPECT_TRUE(seen.emplace(std::string(fields[0]), std::string(fields[1])).second) << line;
+    // Only Dutch and unknown-language rows may lack the final period.
+    if (fields[0] != "nl" && fields[0] != "un") EXPECT_EQ(fields[1].back(), '.') << line;
     if (code_order.empty() || code_order.back() != fields[0]) {
       code_order.emplace_back(fields[0]);
     }
@@ -109,7 +111,7 @@ TEST(AbbreviationTableDeathTest, MalformedListsAreFatal) {
                "Check failed: v.size\\(\\) == 2 .*Could not parse 'en\tDr.\textra'");
   EXPECT_DEATH(table.ParseAbbreviationList("en\n"), "Could not parse 'en'");
   EXPECT_DEATH(table.ParseAbbreviationList("qqq\tDr.\n"),
-               "LanguageFromCodeOrName\\(v\\[0\\], &lang\\).*Could not parse 'qqq'");
+               "Check failed: LanguageFromCodeOrName\\(v\\[0\\], &lang\\) Could not parse 'qqq'");
   EXPECT_DEATH(table.ParseAbbreviationList("en\tDr.\nen\tDr.\n"),
                "InsertIfNotPresent\\(m, value\\).*duplicate value: Dr.");
 }

@@ -227,7 +227,8 @@ void SplitAtSentenceEnds(absl::string_view text, Language language,
   if (sentence_begin != nullptr) {
     emit_sentence(absl::string_view(sentence_begin, sentence_end - sentence_begin));
   }
-  CHECK(any_sentence);
+  // Every word ends up in a sentence.
+  if (!any_sentence) LOG(FATAL).AppendCheckFailure("!sentences.empty()");
 
   const char* text_end = text.data() + text.size();
   if (pos < text_end) pieces->emplace_back(static_cast<int32_t>(text_end - pos), 0);

@@ -201,8 +201,16 @@ def read_libreoffice(directory, locale):
     return rows
 
 
-def usable(row):
-    return row and not any(c.isspace() for c in row) and "\0" not in row
+# Codes whose rows may lack the final period ("Mr", "Dr"; "a.m", "C++", ...).
+# Elsewhere a row without it could never match: the splitter only asks about
+# words that end in a sentence mark.
+CODES_WITHOUT_FINAL_PERIOD = {"nl", "un"}
+
+
+def usable(code, row):
+    if not row or any(c.isspace() for c in row) or "\0" in row:
+        return False
+    return row.endswith(".") or code in CODES_WITHOUT_FINAL_PERIOD
 
 
 def build_rows(lingua_dir, lo_dir):
@@ -216,7 +224,7 @@ def build_rows(lingua_dir, lo_dir):
         candidates += HAND_ROWS.get(code, [])
         seen = set()
         for row in candidates:
-            if usable(row) and row not in seen:
+            if usable(code, row) and row not in seen:
                 seen.add(row)
                 out.append((code, row))
     return out

@@ -1,16 +1,15 @@
 // DumpMemoryMap: the process's memory map in the log's dump format, read
-// from the calling thread's maps file.
-#include <inttypes.h>
+// through the process maps iterator. It lives in the runtime library beside
+// the iterator (the logging library itself never dumps the map).
 #include <stdio.h>
 #include <string.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
-#include <string>
+#include <memory>
 
 #include "absl/flags/flag.h"
 #include "base/base_flags.h"
 #include "base/logging.h"
+#include "base/sysinfo.h"
 
 namespace absl {
 namespace logging_internal {
@@ -18,74 +17,53 @@ namespace {
 
 constexpr size_t kLineBufferSize = 4346;
 
-struct Mapping {
-  unsigned long long start;
-  unsigned long long end;
-  char permissions[5];
-  unsigned long long offset;
-  const char* file_name;  // Points into the line; "" for anonymous mappings.
-};
-
-// Parses "start-end perms offset dev inode [name]" in place (the line loses
-// its newline). False for a line of another shape.
-bool ParseMapsLine(char* line, Mapping* mapping) {
-  line[strcspn(line, "\n")] = '\0';
-  int name_start = 0;
-  if (sscanf(line, "%llx-%llx %4s %llx %*s %*s %n", &mapping->start, &mapping->end,
-             mapping->permissions, &mapping->offset, &name_start) < 4) {
-    return false;
-  }
-  const size_t length = strlen(line);
-  mapping->file_name =
-      (name_start > 0 && static_cast<size_t>(name_start) <= length) ? line + name_start : "";
-  return true;
-}
-
 }  // namespace
 
 void DumpMemoryMap(Writer writer, void* arg) {
-  char path[64];
-  snprintf(path, sizeof(path), "/proc/%d/task/%d/maps", static_cast<int>(getpid()),
-           static_cast<int>(syscall(SYS_gettid)));
-  FILE* maps = fopen(path, "re");
-  if (maps == nullptr) return;
+  std::unique_ptr<char[]> last_build(new char[kLineBufferSize]);
+  std::unique_ptr<char[]> out(new char[kLineBufferSize]);
+  last_build[0] = '\0';
+  ProcMapsIterator mappings(0);
+  if (!mappings.Valid()) return;
 
   const bool all_mappings = absl::GetFlag(FLAGS_dump_all_mappings);
-  std::string last_build;
   bool build_printed = false;
-  char line[kLineBufferSize];
-  char out[kLineBufferSize];
   writer("--- Memory map: ---\n", arg);
-  while (fgets(line, sizeof(line), maps) != nullptr) {
-    Mapping mapping;
-    if (!ParseMapsLine(line, &mapping)) continue;
-    if (!all_mappings && (mapping.permissions[2] != 'x' || mapping.file_name[0] == '\0')) {
+  uint64_t start, end, offset;
+  int64_t inode;
+  char* flags;
+  char* file_name;
+  while (mappings.Next(&start, &end, &flags, &offset, &inode, &file_name)) {
+    if (!all_mappings && (strlen(flags) < 3 || flags[2] != 'x' || file_name[0] == '\0')) {
       continue;
     }
-    const char* name = mapping.file_name;
-    std::string shown;
-    const char* marker = strstr(name, "-dbg/");
-    if (marker == nullptr) marker = strstr(name, "-opt/");
+    const char* name = file_name;
+    const char* marker = strstr(file_name, "-dbg/");
+    if (marker == nullptr) marker = strstr(file_name, "-opt/");
     if (marker != nullptr) {
-      const std::string build(name, static_cast<size_t>(marker + 4 - name));
-      if (!build_printed || build != last_build) {
-        last_build = build;
+      const char* slash = marker + 4;
+      snprintf(out.get(), kLineBufferSize, "%.*s", static_cast<int>(slash - file_name),
+               file_name);
+      if (!build_printed || strcmp(out.get(), last_build.get()) != 0) {
+        memcpy(last_build.get(), out.get(), kLineBufferSize);
         build_printed = true;
-        snprintf(out, sizeof(out), "  build=%s\n", build.c_str());
-        writer(out, arg);
+        snprintf(out.get(), kLineBufferSize, "  build=%s\n", last_build.get());
+        writer(out.get(), arg);
       }
-      shown = std::string("$build") + (marker + 4);
-      name = shown.c_str();
+      name = slash;
     }
-    if (mapping.offset != 0) {
-      snprintf(out, sizeof(out), "  %08llx-%08llx: %s (@%llx)\n", mapping.start, mapping.end,
-               name, mapping.offset);
+    const char* build_mark = marker != nullptr ? "$build" : "";
+    if (offset != 0) {
+      snprintf(out.get(), kLineBufferSize, "  %08llx-%08llx: %s%s (@%llx)\n",
+               static_cast<unsigned long long>(start), static_cast<unsigned long long>(end),
+               build_mark, name, static_cast<unsigned long long>(offset));
     } else {
-      snprintf(out, sizeof(out), "  %08llx-%08llx: %s\n", mapping.start, mapping.end, name);
+      snprintf(out.get(), kLineBufferSize, "  %08llx-%08llx: %s%s\n",
+               static_cast<unsigned long long>(start), static_cast<unsigned long long>(end),
+               build_mark, name);
     }
-    writer(out, arg);
+    writer(out.get(), arg);
   }
-  fclose(maps);
 }
 
 }  // namespace logging_internal

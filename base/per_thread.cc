@@ -38,8 +38,6 @@ CacheEntry* BucketOf(intptr_t page) {
   return per_thread_cache[((page + (page >> 5)) >> 5) & (kBuckets - 1)];
 }
 
-void KeyDestTrampoline(void* v) { PerThread::KeyDest(reinterpret_cast<void**>(v)); }
-
 bool SetSlowPathTLS(void** data) { return pthread_setspecific(per_thread_key, data) == 0; }
 
 // Registers the thread key at load, so no thread creates it later.
@@ -51,9 +49,8 @@ void PerThread::EnsureThreadKey() {
   if (per_thread_key_created.load(std::memory_order_acquire)) return;
   absl::base_internal::SpinLockHolder l(&key_lock);
   if (per_thread_key_created.load(std::memory_order_relaxed)) return;
-  ABSL_RAW_CHECK(pthread_key_create(&per_thread_key, KeyDestTrampoline) == 0,
-                 "pthread_key_create(&per_thread_key, [](void* v) { "
-                 "PerThread::KeyDest(reinterpret_cast<void **>(v)); }) == 0");
+  ABSL_RAW_CHECK(pthread_key_create(&per_thread_key, [](void* v) { PerThread::KeyDest(reinterpret_cast<void **>(v)); }) == 0,
+                 "pthread_key_create failed");  // NOLINT(whitespace/line_length)
   per_thread_key_created.store(true, std::memory_order_release);
 }
 
@@ -85,13 +82,14 @@ void** PerThread::GetBlock(bool create) {
   }
   void** block = static_cast<void**>(pthread_getspecific(per_thread_key));
   if (block == nullptr && create) {
-    block = static_cast<void**>(
+    void** data = static_cast<void**>(
         absl::base_internal::LowLevelAlloc::Alloc(kPerThreadSlots * sizeof(void*)));
-    memset(block, 0, kPerThreadSlots * sizeof(void*));
-    ABSL_RAW_CHECK(SetSlowPathTLS(block), "SetSlowPathTLS(data)");
+    memset(data, 0, kPerThreadSlots * sizeof(void*));
+    ABSL_RAW_CHECK(SetSlowPathTLS(data), "pthread_setspecific failed");
+    block = data;
   }
-  ABSL_RAW_CHECK(page != kPageBeingWritten,
-                 "PerThread can't tolerate using page frame 1 in a stack");
+  const intptr_t sp = page;
+  ABSL_RAW_CHECK(sp != 1, "PerThread can't tolerate using page frame 1 in a stack");
   if (free_entry != nullptr && block != nullptr) {
     intptr_t expected = 0;
     if (free_entry->page.compare_exchange_strong(expected, kPageBeingWritten,

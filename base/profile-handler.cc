@@ -48,24 +48,24 @@ class ProfileHandler {
   bool IsTimerRunning();
 };
 
-std::atomic<ProfileHandler*> instance{nullptr};
+std::atomic<ProfileHandler*> handler_instance{nullptr};
 
 ProfileHandler* Instance() {
   static absl::once_flag once;
-  absl::call_once(once, [] { instance.store(new ProfileHandler()); });
-  return instance.load();
+  absl::call_once(once, [] { handler_instance.store(new ProfileHandler()); });
+  return handler_instance.load();
 }
 
 void SignalHandler(int signal, siginfo_t* info, void* context) {
   const int saved_errno = errno;
-  ProfileHandler* handler = instance.load(std::memory_order_acquire);
-  ABSL_RAW_CHECK(handler != nullptr, "ProfileHandler is not initialized");
-  if (handler->signal_lock_.TryLock()) {
-    ++handler->interrupts_;
-    for (ProfileHandlerToken* t = handler->callbacks_; t != nullptr; t = t->next) {
+  ProfileHandler* instance = handler_instance.load(std::memory_order_acquire);
+  ABSL_RAW_CHECK(instance != nullptr, "ProfileHandler is not initialized");
+  if (instance->signal_lock_.TryLock()) {
+    ++instance->interrupts_;
+    for (ProfileHandlerToken* t = instance->callbacks_; t != nullptr; t = t->next) {
       t->callback(signal, info, context, t->arg);
     }
-    handler->signal_lock_.Unlock();
+    instance->signal_lock_.Unlock();
   }
   errno = saved_errno;
 }
@@ -192,7 +192,9 @@ void RemoveProfilingCallback(ProfileHandlerToken* token) {
   ProfileHandlerToken** link = &h->callbacks_;
   while (*link != nullptr && *link != token) link = &(*link)->next;
   if (*link == nullptr) ABSL_RAW_LOG(FATAL, "Invalid token");
-  ABSL_RAW_CHECK(h->callback_count_ > 0, "Invalid callback count");
+  if (h->callback_count_ <= 0) {
+    ABSL_RAW_LOG(FATAL, "Check %s failed: %s", "callback_count_ > 0", "Invalid callback count");
+  }
   h->DisableHandler();
   {
     absl::base_internal::SpinLockHolder sl(&h->signal_lock_);

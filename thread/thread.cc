@@ -155,12 +155,20 @@ int32_t live_thread_holder_key = 0;
 
 void UnregisterLiveThread(void* value) { delete static_cast<LiveThread*>(value); }
 
+// The calling thread's per-thread slot that owns its LiveThread.
+struct LiveThreadHolder {
+  void** slot;
+  LiveThread* get() const { return static_cast<LiveThread*>(*slot); }
+  void set(LiveThread* t) const { *slot = t; }
+};
+
 void RegisterLiveThread(LiveThread* t) {
   Registry().Push(t);
   PerThread::RegisterKey(&live_thread_holder_key, UnregisterLiveThread);
-  void** holder = PerThread::Get(live_thread_holder_key);
-  CHECK(static_cast<LiveThread*>(nullptr) == *holder);
-  *holder = base::IgnoreLeak(t);
+  LiveThreadHolder holder{PerThread::Get(live_thread_holder_key)};
+  const LiveThreadHolder* live_thread_holder = &holder;
+  CHECK(static_cast<LiveThread*>(nullptr) == live_thread_holder->get());
+  holder.set(base::IgnoreLeak(t));
 }
 
 // ---- stack-dump signal ------------------------------------------------------
@@ -174,8 +182,10 @@ struct StackDumpSignalState {
   void* arg = nullptr;
   LiveThread* target = nullptr;
   bool done = false;
-  sem_t sem;
+  sem_t sem_;
   bool installed = false;
+
+  StackDumpSignalState() { CHECK(0 == thread::internal::OsSemaphoreInit(&sem_)); }
 };
 
 std::atomic<StackDumpSignalState*> stack_dump_state{nullptr};
@@ -192,7 +202,7 @@ void StackDumpSignalHandler(int, siginfo_t*, void* context) {
       state->done = true;
     }
     state->lock.Unlock();
-    sem_post(&state->sem);
+    sem_post(&state->sem_);
   }
   errno = saved_errno;
 }
@@ -219,7 +229,7 @@ bool RunCallbackInThread(LiveThread* target, SignalCallback callback, void* arg,
       done = state->done;
       state->lock.Unlock();
       if (done) break;
-      if (thread::internal::OsSemaphoreTimedWait(&state->sem, timeout_ms) != 0 &&
+      if (thread::internal::OsSemaphoreTimedWait(&state->sem_, timeout_ms) != 0 &&
           errno == ETIMEDOUT) {
         break;
       }
@@ -722,7 +732,6 @@ bool InstallStackDumpSignal() {
   static absl::once_flag once;
   absl::call_once(once, [] {
     auto* state = new StackDumpSignalState();
-    CHECK(0 == thread::internal::OsSemaphoreInit(&state->sem));
     if (SignalHandlerInstallable("stackdump", kStackDumpSignal)) {
       struct sigaction action = {};
       action.sa_sigaction = StackDumpSignalHandler;

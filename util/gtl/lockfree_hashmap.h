@@ -64,20 +64,19 @@ class LockFreeHashMap {
   class iterator {
    public:
     iterator() = default;
-    value_type& operator*() const { return element_->AsNode()->kv; }
-    value_type* operator->() const { return &element_->AsNode()->kv; }
+    value_type& operator*() const { return element->AsNode()->kv; }
+    value_type* operator->() const { return &element->AsNode()->kv; }
     // Iterators are equal when they denote the same element (all end
     // iterators are equal, whichever array they were taken from).
-    bool operator==(const iterator& other) const { return element_ == other.element_; }
+    bool operator==(const iterator& other) const { return element == other.element; }
     bool operator!=(const iterator& other) const { return !(*this == other); }
 
    private:
     friend class LockFreeHashMap;
-    iterator(BucketArray* array, size_t index, Element* element)
-        : array_(array), index_(index), element_(element) {}
-    BucketArray* array_ = nullptr;
-    size_t index_ = 0;
-    Element* element_ = nullptr;
+    iterator(BucketArray* a, size_t i, Element* e) : array(a), index(i), element(e) {}
+    BucketArray* array = nullptr;
+    size_t index = 0;
+    Element* element = nullptr;
   };
 
   LockFreeHashMap() : array_(NewArray(4)) {}
@@ -91,7 +90,7 @@ class LockFreeHashMap {
     BucketArray* array = array_.load(std::memory_order_acquire);
     return iterator(array, array->count, nullptr);
   }
-  bool Contains(absl::string_view key) const { return Find(key).element_ != nullptr; }
+  bool Contains(absl::string_view key) const { return Find(key).element != nullptr; }
 
   // Inserts key -> value when the key is absent; returns the element with
   // the key and whether it was inserted.
@@ -227,10 +226,10 @@ std::pair<typename LockFreeHashMap<V>::iterator, bool> LockFreeHashMap<V>::Inser
     const std::string& key, V value) {
   const size_t hash = HashOf(key);
   iterator found = FindIn(array_.load(std::memory_order_acquire), key, hash);
-  if (found.element_ != nullptr) return {found, false};
+  if (found.element != nullptr) return {found, false};
   absl::MutexLock lock(&mutex_);
   found = FindIn(array_.load(std::memory_order_relaxed), key, hash);
-  if (found.element_ != nullptr) return {found, false};
+  if (found.element != nullptr) return {found, false};
   if (static_cast<float>(count_.load(std::memory_order_relaxed)) >=
       0.7f * static_cast<float>(array_.load(std::memory_order_relaxed)->count)) {
     Grow();
@@ -243,11 +242,11 @@ std::pair<typename LockFreeHashMap<V>::iterator, bool> LockFreeHashMap<V>::Inser
 }
 
 template <typename V>
-void LockFreeHashMap<V>::Erase(iterator& iter) {
-  CHECK(iter.array_ == array_.load(std::memory_order_acquire)) << "Invalid iterator";
-  iterator& it = iter;
-  std::atomic<Element*>& head_slot = it.array_->heads[it.index_];
-  Element* element = it.element_;
+void LockFreeHashMap<V>::Erase(iterator& it) {
+  const iterator* iter = &it;
+  CHECK(iter->array == array_.load(std::memory_order_acquire)) << "Invalid iterator";
+  std::atomic<Element*>& head_slot = it.array->heads[it.index];
+  Element* element = it.element;
   Element* following = element->next.load(std::memory_order_relaxed);
   if (head_slot.load(std::memory_order_relaxed) == element) {
     head_slot.store(following, std::memory_order_release);
@@ -261,14 +260,14 @@ void LockFreeHashMap<V>::Erase(iterator& iter) {
   }
   retired_elements_.push_back(element);
   count_.fetch_sub(1, std::memory_order_acq_rel);
-  it = iterator(it.array_, it.array_->count, nullptr);
+  it = iterator(it.array, it.array->count, nullptr);
 }
 
 template <typename V>
 bool LockFreeHashMap<V>::EraseKey(absl::string_view key) {
   absl::MutexLock lock(&mutex_);
   iterator it = Find(key);
-  if (it.element_ == nullptr) return false;
+  if (it.element == nullptr) return false;
   Erase(it);
   return true;
 }

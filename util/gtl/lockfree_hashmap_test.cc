@@ -87,7 +87,8 @@ TEST(LockFreeHashMapDeathTest, EraseThroughAnOldIteratorIsFatal) {
         absl::MutexLock lock(map.mutex());
         map.Erase(it);
       },
-      "Invalid iterator");
+      "Check failed: iter->array == array_.load\\(std::memory_order_acquire\\) Invalid "
+      "iterator");
 }
 
 // Runs in a child process: it starts threads.

@@ -105,7 +105,9 @@ TEST(UTF8StateTablePropertyTest, SpansOnRandomText) {
       "A", "Z", "a", "z", " ", "\t", "1", ".", Utf8({0xC9}), Utf8({0xE9}), Utf8({0x01C5}),
       Utf8({0x0391}), Utf8({0x03B1}), Utf8({0x3000}), Utf8({0x2028}), Utf8({0x10400}),
       Utf8({0x10428}), Utf8({0x4E00}), "\x80", "\xC3", "\xE4\xB8", "\xED\xA0\x80",
-      "\xF4\x90\x80\x80", "\xC0\xAF", std::string("\0", 1)};
+      "\xF4\x90\x80\x80", "\xC0\xAF", std::string("\0", 1),
+      // Runs long enough for the scans' 8-byte fast test.
+      "ABCDEFGHIJKL", "abcdefghijkl", "          ", "HelloWorld1234"};
   for (int round = 0; round < 20000; ++round) {
     std::string s;
     const int k = rng() % 20;

@@ -185,6 +185,35 @@ TEST(UniLibTest, CaseMappingGrowsItsBuffer) {
   EXPECT_EQ(upper, UniLib::ToUpper(dotless.data(), dotless.size()));
 }
 
+// Ill-formed text maps as its copy coerced with spaces, also when the bad
+// byte comes after the buffer had to grow and when a mapping wrote part of
+// the text before the bad byte was met.
+TEST(UniLibTest, CaseMappingOfIllFormedTextMapsTheCoercedCopy) {
+  std::string grow, want;
+  for (int i = 0; i < 400; ++i) {
+    grow += Utf8({0x023A});
+    want += Utf8({0x2C65});
+  }
+  EXPECT_EQ(want + " x", UniLib::ToLower((grow + "\xC3X").data(), grow.size() + 2));
+  std::mt19937 rng(99);
+  const std::vector<std::string> pieces = {"A",  "b",  "Hello ", Utf8({0xC9}), Utf8({0x0130}),
+                                           Utf8({0x023A}), Utf8({0x0131}), Utf8({0x4E2D}),
+                                           "\x80", "\xC3", "\xE4\xB8", "\xED\xA0\x80",
+                                           "\xF4\x90\x80\x80", "\xFF"};
+  for (int round = 0; round < 500; ++round) {
+    std::string s;
+    const int k = rng() % 40;
+    for (int i = 0; i < k; ++i) s += pieces[rng() % pieces.size()];
+    const std::string coerced = UniLib::CoercedToStructurallyValid(s.data(), s.size(), ' ');
+    ASSERT_EQ(UniLib::ToLower(coerced.data(), coerced.size()),
+              UniLib::ToLower(s.data(), s.size()))
+        << absl::CHexEscape(s);
+    ASSERT_EQ(UniLib::ToUpper(coerced.data(), coerced.size()),
+              UniLib::ToUpper(s.data(), s.size()))
+        << absl::CHexEscape(s);
+  }
+}
+
 TEST(UniLibTest, IntoCallersBuffer) {
   const std::string src = Utf8({0xFF21, 0xFF76, 0xFF9E, 'Q'});
   char out[32];

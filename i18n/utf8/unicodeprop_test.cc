@@ -1,5 +1,6 @@
 #include "i18n/utf8/unicodeprop.h"
 
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -137,6 +138,9 @@ TEST(UTF8StateTablePropertyTest, EdgeCases) {
   EXPECT_FALSE(ws->ContainsUTF8Char("\xE3"));
   EXPECT_FALSE(ws->ContainsUTF8Char("\xE3\x80\x80", 0));
   EXPECT_FALSE(UpperProperty::Get()->ContainsUTF8Char("\xC3\x41", 2));
+  // An empty character at the very end of a buffer reads no byte.
+  std::unique_ptr<char[]> one(new char[1]{'A'});
+  EXPECT_FALSE(UpperProperty::Get()->ContainsUTF8Char(one.get() + 1, 0));
 }
 
 TEST(UTF8StateTablePropertyTest, IteratorForms) {

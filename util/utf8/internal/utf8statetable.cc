@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "absl/base/attributes.h"
 #include "base/logging.h"
 #include "i18n/icu/offsetmap.h"
 #include "util/utf8/proptables/utf8_tables.h"
@@ -25,8 +26,9 @@ inline const uint8_t* BackToLead(const uint8_t* start, const uint8_t* p) {
   return p;
 }
 
-// The 8-byte fast test: skips bytes that the table accepts in bulk.
-const uint8_t* FastSkip(const UTF8StateTable* st, const uint8_t* src,
+// The 8-byte fast test: skips bytes that the table accepts in bulk. Kept
+// inline: spans of a word or a gap pay a call per scan otherwise.
+ABSL_ATTRIBUTE_ALWAYS_INLINE inline const uint8_t* FastSkip(const UTF8StateTable* st, const uint8_t* src,
                         const uint8_t* limit) {
   const uint32_t low = st->fast_low;
   const uint32_t high = st->fast_high;

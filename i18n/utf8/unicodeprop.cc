@@ -130,6 +130,7 @@ bool UTF8StateTableProperty::ContainsCharAt(const_iterator it) const {
 }
 
 bool UTF8StateTableProperty::ContainsUTF8Char(const char* p, int32_t n) const {
+  if (n <= 0) return false;  // p may point past the end of its text
   // The lead byte's announced length, but never more than n bytes.
   const int32_t len = LeadLength(p);
   return len <= n && UTF8PropertyTableLookup(property_table_, p, len);

@@ -1,5 +1,6 @@
 #include "i18n/utf8/unicodeprop.h"
 
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -105,7 +106,9 @@ TEST(UTF8StateTablePropertyTest, SpansOnRandomText) {
       "A", "Z", "a", "z", " ", "\t", "1", ".", Utf8({0xC9}), Utf8({0xE9}), Utf8({0x01C5}),
       Utf8({0x0391}), Utf8({0x03B1}), Utf8({0x3000}), Utf8({0x2028}), Utf8({0x10400}),
       Utf8({0x10428}), Utf8({0x4E00}), "\x80", "\xC3", "\xE4\xB8", "\xED\xA0\x80",
-      "\xF4\x90\x80\x80", "\xC0\xAF", std::string("\0", 1)};
+      "\xF4\x90\x80\x80", "\xC0\xAF", std::string("\0", 1),
+      // Runs long enough for the scans' 8-byte fast test.
+      "ABCDEFGHIJKL", "abcdefghijkl", "          ", "HelloWorld1234"};
   for (int round = 0; round < 20000; ++round) {
     std::string s;
     const int k = rng() % 20;
@@ -135,6 +138,9 @@ TEST(UTF8StateTablePropertyTest, EdgeCases) {
   EXPECT_FALSE(ws->ContainsUTF8Char("\xE3"));
   EXPECT_FALSE(ws->ContainsUTF8Char("\xE3\x80\x80", 0));
   EXPECT_FALSE(UpperProperty::Get()->ContainsUTF8Char("\xC3\x41", 2));
+  // An empty character at the very end of a buffer reads no byte.
+  std::unique_ptr<char[]> one(new char[1]{'A'});
+  EXPECT_FALSE(UpperProperty::Get()->ContainsUTF8Char(one.get() + 1, 0));
 }
 
 TEST(UTF8StateTablePropertyTest, IteratorForms) {

@@ -114,15 +114,20 @@ UnicodeSet::UnicodeSet(const UTF8StateTable& table) {
 
 bool UnicodeSet::Contains(char32 cp) const { return set_.contains(cp); }
 
+// ICU reads a negative length as "up to a NUL byte"; here it is an empty
+// text, so that no span reads past what the caller gave.
 int32_t UnicodeSet::Span(const char* s, int32_t len) const {
+  if (len <= 0) return 0;
   return set_.spanUTF8(s, len, USET_SPAN_SIMPLE);
 }
 
 int32_t UnicodeSet::SpanBack(const char* s, int32_t len) const {
+  if (len <= 0) return 0;
   return len - set_.spanBackUTF8(s, len, USET_SPAN_SIMPLE);
 }
 
 int32_t UnicodeSet::SpanNot(const char* s, int32_t len) const {
+  if (len <= 0) return 0;
   return set_.spanUTF8(s, len, USET_SPAN_NOT_CONTAINED);
 }
 

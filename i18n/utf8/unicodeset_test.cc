@@ -1,5 +1,6 @@
 #include "i18n/utf8/unicodeset.h"
 
+#include <memory>
 #include <string>
 
 #include "gtest/gtest.h"
@@ -27,6 +28,11 @@ TEST(UnicodeSetTest, FromPattern) {
   EXPECT_EQ(3, set.SpanBack(text.data(), text.size()));
   EXPECT_EQ(0, set.SpanNot(text.data(), text.size()));
   EXPECT_EQ(2, set.SpanNot(text.data() + 6, text.size() - 6));
+  // A negative length is an empty text: nothing is read.
+  std::unique_ptr<char[]> lao_letters(new char[3]{'\xE0', '\xBA', '\x81'});
+  EXPECT_EQ(0, set.Span(lao_letters.get(), -1));
+  EXPECT_EQ(0, set.SpanBack(lao_letters.get(), -1));
+  EXPECT_EQ(0, set.SpanNot(lao_letters.get(), -1));
 }
 
 TEST(UnicodeSetTest, InvalidPatternIsEmptyAndLogged) {

@@ -48,6 +48,23 @@ TEST(StringHashTest, ShortInputsMatchCityHash32) {
   }
 }
 
+// Prefixes of one ASCII sentence through the 13..24-byte branch and the
+// 20-byte-group loop, checked against an independent FarmHash binding.
+TEST(StringHashTest, LongerInputsMatchIndependentFarmHash) {
+  const std::string text =
+      "The quick brown fox jumps over the lazy dog, then naps in the sun for hours.";
+  const struct {
+    size_t length;
+    uint32_t hash;
+  } kCases[] = {{13, 0x1D26AD1D}, {17, 0x873B3550}, {24, 0xCA601058},
+                {25, 0x7A2C7FBB}, {40, 0xC7187312}, {44, 0xC031A7DF},
+                {45, 0x737A5D14}, {64, 0x56EEEC0E}, {76, 0x11EF0D9E}};
+  ASSERT_EQ(text.size(), 76u);
+  for (const auto& c : kCases) {
+    EXPECT_EQ(Hash32String(text.data(), c.length), c.hash) << c.length;
+  }
+}
+
 // Above 12 bytes the FarmHash form departs from CityHash32.
 TEST(StringHashTest, LongerInputsDifferFromCityHash32) {
   for (size_t n : {13, 24, 25, 45, 100}) {

@@ -52,23 +52,26 @@ class CaseBuffer {
   std::unique_ptr<char[]> heap_;
 };
 
-// Maps text through `replace` into a growing result (grows by half while a
-// mapping does not fit).
+// Maps text through `replace` into *result, growing the buffer by half while
+// a mapping does not fit. The case tables accept every structurally valid
+// character and stop at anything else, so a pass that ends before the end of
+// the text shows that the text is not structurally valid: then false is
+// returned and *result is to be dropped. Checking validity this way instead
+// of in a pass of its own saves a scan of the text.
 template <typename Replace>
-std::string MapCase(const char* text, int32_t length, int32_t extra, Replace replace) {
-  std::string result;
+bool MapCase(const char* text, int32_t length, int32_t extra, Replace replace,
+             std::string* result) {
   int32_t size = length + extra;
   while (true) {
     CaseBuffer buffer(size);
     int32_t consumed = 0, filled = 0;
     const int e = replace(text, length, buffer.data(), buffer.size(), &consumed, &filled);
-    result.append(buffer.data(), filled);
-    if (e != kExitNoRoom) break;
+    result->append(buffer.data(), filled);
+    if (e != kExitNoRoom) return e == kExitDone;
     text += consumed;
     length -= consumed;
     size = size + size / 2;
   }
-  return result;
 }
 
 }  // namespace
@@ -163,18 +166,18 @@ void CoerceToInterchangeValidInPlace(std::string* text, char replace_char) {
 
 std::string ToLower(const char* text, int32_t length) {
   if (length < 0) length = 0;
-  if (!IsStructurallyValid(text, length)) {
-    LOG(ERROR) << "Invalid UTF-8: " << EscapedForLog(text, length);
-    const std::string coerced = CoercedToStructurallyValid(text, length, ' ');
-    return ToLower(coerced.data(), static_cast<int32_t>(coerced.size()));
-  }
-  return MapCase(text, length, 32,
-                 [](const char* s, int32_t n, char* d, int32_t room, int32_t* consumed,
-                    int32_t* filled) {
-                   int32_t changed;
-                   return LowercaseReplace(s, n, d, room, consumed, filled, &changed,
-                                           true, false, nullptr);
-                 });
+  std::string result;
+  const bool valid =
+      MapCase(text, length, 32, [](const char* s, int32_t n, char* d, int32_t room,
+                                   int32_t* consumed, int32_t* filled) {
+        int32_t changed;
+        return LowercaseReplace(s, n, d, room, consumed, filled, &changed, true, false,
+                                nullptr);
+      }, &result);
+  if (valid) return result;
+  LOG(ERROR) << "Invalid UTF-8: " << EscapedForLog(text, length);
+  const std::string coerced = CoercedToStructurallyValid(text, length, ' ');
+  return ToLower(coerced.data(), static_cast<int32_t>(coerced.size()));
 }
 
 std::string LowercaseString(const char* text, int32_t length) {
@@ -183,17 +186,17 @@ std::string LowercaseString(const char* text, int32_t length) {
 
 std::string ToUpper(const char* text, int32_t length) {
   if (length < 0) length = 0;
-  if (!IsStructurallyValid(text, length)) {
-    LOG(ERROR) << "Invalid UTF-8: " << EscapedForLog(text, length);
-    const std::string coerced = CoercedToStructurallyValid(text, length, ' ');
-    return ToUpper(coerced.data(), static_cast<int32_t>(coerced.size()));
-  }
-  return MapCase(text, length, 8,
-                 [](const char* s, int32_t n, char* d, int32_t room, int32_t* consumed,
-                    int32_t* filled) {
-                   int32_t changed;
-                   return UppercaseReplace(s, n, d, room, consumed, filled, &changed);
-                 });
+  std::string result;
+  const bool valid =
+      MapCase(text, length, 8, [](const char* s, int32_t n, char* d, int32_t room,
+                                  int32_t* consumed, int32_t* filled) {
+        int32_t changed;
+        return UppercaseReplace(s, n, d, room, consumed, filled, &changed);
+      }, &result);
+  if (valid) return result;
+  LOG(ERROR) << "Invalid UTF-8: " << EscapedForLog(text, length);
+  const std::string coerced = CoercedToStructurallyValid(text, length, ' ');
+  return ToUpper(coerced.data(), static_cast<int32_t>(coerced.size()));
 }
 
 void ToLowerFolded(const char* src, int32_t length, bool widen_kana, char* dst,

@@ -78,6 +78,30 @@ TEST(UniLibTest, SpansMatchAReferenceDecoderOnRandomBytes) {
   }
 }
 
+// Long ASCII runs between other characters: the scans return to their
+// 8-byte fast test after a multi-byte character.
+TEST(UniLibTest, SpansMatchAReferenceDecoderOnMixedRuns) {
+  std::mt19937 rng(777);
+  const std::vector<std::string> pieces = {
+      "abcdefghijklmnopq", "Hello, world ", "tab\there\n", "A", std::string("\0", 1),
+      "\x0B", "\x7F", Utf8({0xE9}), Utf8({0x85}), Utf8({0x4E2D}), Utf8({0xFDD0}),
+      Utf8({0xFFFE}), Utf8({0x1F600}), Utf8({0x10FFFF}), "\x80", "\xC3", "\xE4\xB8",
+      "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xC0\xAF", "\xFF"};
+  for (int round = 0; round < 50000; ++round) {
+    std::string s;
+    const int k = rng() % 12;
+    for (int i = 0; i < k; ++i) {
+      // Mostly well-formed pieces, so that scans run long.
+      const size_t j = rng() % (rng() % 4 == 0 ? pieces.size() : 14);
+      s += pieces[j];
+    }
+    ASSERT_EQ(RefSpan(s, false), UniLib::SpanStructurallyValid(s.data(), s.size()))
+        << absl::CHexEscape(s);
+    ASSERT_EQ(RefSpan(s, true), UniLib::SpanInterchangeValid(s.data(), s.size()))
+        << absl::CHexEscape(s);
+  }
+}
+
 TEST(UniLibTest, ValidityEdgeCases) {
   EXPECT_TRUE(UniLib::IsStructurallyValid("", 0));
   EXPECT_TRUE(UniLib::IsInterchangeValid("", 0));
@@ -159,6 +183,35 @@ TEST(UniLibTest, CaseMappingGrowsItsBuffer) {
     upper += "I";
   }
   EXPECT_EQ(upper, UniLib::ToUpper(dotless.data(), dotless.size()));
+}
+
+// Ill-formed text maps as its copy coerced with spaces, also when the bad
+// byte comes after the buffer had to grow and when a mapping wrote part of
+// the text before the bad byte was met.
+TEST(UniLibTest, CaseMappingOfIllFormedTextMapsTheCoercedCopy) {
+  std::string grow, want;
+  for (int i = 0; i < 400; ++i) {
+    grow += Utf8({0x023A});
+    want += Utf8({0x2C65});
+  }
+  EXPECT_EQ(want + " x", UniLib::ToLower((grow + "\xC3X").data(), grow.size() + 2));
+  std::mt19937 rng(99);
+  const std::vector<std::string> pieces = {"A",  "b",  "Hello ", Utf8({0xC9}), Utf8({0x0130}),
+                                           Utf8({0x023A}), Utf8({0x0131}), Utf8({0x4E2D}),
+                                           "\x80", "\xC3", "\xE4\xB8", "\xED\xA0\x80",
+                                           "\xF4\x90\x80\x80", "\xFF"};
+  for (int round = 0; round < 500; ++round) {
+    std::string s;
+    const int k = rng() % 40;
+    for (int i = 0; i < k; ++i) s += pieces[rng() % pieces.size()];
+    const std::string coerced = UniLib::CoercedToStructurallyValid(s.data(), s.size(), ' ');
+    ASSERT_EQ(UniLib::ToLower(coerced.data(), coerced.size()),
+              UniLib::ToLower(s.data(), s.size()))
+        << absl::CHexEscape(s);
+    ASSERT_EQ(UniLib::ToUpper(coerced.data(), coerced.size()),
+              UniLib::ToUpper(s.data(), s.size()))
+        << absl::CHexEscape(s);
+  }
 }
 
 TEST(UniLibTest, IntoCallersBuffer) {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "absl/base/attributes.h"
 #include "base/logging.h"
 #include "i18n/icu/offsetmap.h"
 #include "util/utf8/proptables/utf8_tables.h"
@@ -25,8 +26,9 @@ inline const uint8_t* BackToLead(const uint8_t* start, const uint8_t* p) {
   return p;
 }
 
-// The 8-byte fast test: skips bytes that the table accepts in bulk.
-const uint8_t* FastSkip(const UTF8StateTable* st, const uint8_t* src,
+// The 8-byte fast test: skips bytes that the table accepts in bulk. Kept
+// inline: spans of a word or a gap pay a call per scan otherwise.
+ABSL_ATTRIBUTE_ALWAYS_INLINE inline const uint8_t* FastSkip(const UTF8StateTable* st, const uint8_t* src,
                         const uint8_t* limit) {
   const uint32_t low = st->fast_low;
   const uint32_t high = st->fast_high;
@@ -51,46 +53,74 @@ const uint8_t* FastSkip(const UTF8StateTable* st, const uint8_t* src,
 
 }  // namespace
 
+namespace {
+
+// The scanner's loop. With short rows (row_shift 6) a non-initial row holds
+// only the entries of continuation bytes, so any other byte read there is a
+// malformed sequence. With 256-entry rows, when the scan returns to the
+// initial state after a multi-byte character and the next byte may start a
+// fast run, the fast test is tried again: the scan from the initial state at
+// a position equals a fresh scan of the rest, which begins with that test.
+template <bool kShortRows>
+int ScanLoop(const UTF8StateTable* st, const uint8_t* const isrc,
+             const uint8_t* const limit, const uint8_t** stop) {
+  const uint8_t* const tbl0 = st->entries + st->initial_state;
+  const uint32_t shift = kShortRows ? 6 : 8;
+  const uint32_t initial_span = st->initial_span;
+  const uint8_t* const flags = st->fast_flags;
+  const uint8_t* src = FastSkip(st, isrc, limit);
+  const uint8_t* tbl = tbl0;
+  for (;;) {
+    if (src >= limit) {
+      if (static_cast<uint32_t>(tbl - tbl0) < initial_span) {
+        *stop = src;
+        return kExitDone;
+      }
+      *stop = BackToLead(isrc, src);
+      return kExitBadSequence;
+    }
+    const uint8_t c = *src++;
+    // (A short non-initial row is not read for such a byte: its entry
+    // there would lie in the rows after it, or past the table's end.)
+    const int e = (kShortRows && !IsTrailByte(c) &&
+                   static_cast<uint32_t>(tbl - tbl0) >= initial_span)
+                      ? static_cast<int>(kExitBadSequence)
+                      : tbl[c];
+    if (e >= kExitBadSequence) {
+      // The exit byte is not consumed, nor the partial character before it.
+      const bool initial = static_cast<uint32_t>(tbl - tbl0) < initial_span;
+      src = initial ? src - 1 : BackToLead(isrc, src - 1);
+      if (e != kExitDoAgain) {
+        *stop = src;
+        return e;
+      }
+      src = FastSkip(st, src, limit);
+      tbl = tbl0;
+      continue;
+    }
+    // Back in the initial state after a multi-byte character: try the fast
+    // test again when the next byte may start a fast run. (Only the long
+    // scans of the validity tables gain from it; the letter and white-space
+    // spans cover a word or a gap and would only pay the extra test.)
+    if (!kShortRows && e == 0 && tbl != tbl0 && src < limit && flags[*src] == 0) {
+      src = FastSkip(st, src, limit);
+    }
+    tbl = tbl0 + (static_cast<uint32_t>(e) << shift);
+  }
+}
+
+}  // namespace
+
 int GenericScan(const UTF8StateTable* st, const char* text, int32_t length,
                 int32_t* bytes_consumed) {
   *bytes_consumed = 0;
   if (length <= 0) return kExitDone;
   const uint8_t* const isrc = reinterpret_cast<const uint8_t*>(text);
-  const uint8_t* const limit = isrc + length;
-  const uint8_t* const tbl0 = st->entries + st->initial_state;
-  const uint32_t shift = st->row_shift;
-  const uint32_t initial_span = st->initial_span;
-  const bool short_rows = shift < 8;
-  const uint8_t* src = isrc;
-  int e = kExitDone;
-  for (;;) {
-    src = FastSkip(st, src, limit);
-    const uint8_t* tbl = tbl0;
-    bool exited = false;
-    while (src < limit) {
-      const uint8_t c = *src++;
-      const bool initial = static_cast<uint32_t>(tbl - tbl0) < initial_span;
-      e = (short_rows && !initial && !IsTrailByte(c)) ? static_cast<int>(kExitBadSequence) : tbl[c];
-      if (e >= kExitBadSequence) {
-        exited = true;
-        // The exit byte is not consumed, nor the partial character before it.
-        src = initial ? src - 1 : BackToLead(isrc, src - 1);
-        break;
-      }
-      tbl = tbl0 + (static_cast<uint32_t>(e) << shift);
-    }
-    if (!exited) {
-      if (static_cast<uint32_t>(tbl - tbl0) < initial_span) {
-        e = kExitDone;
-      } else {
-        e = kExitBadSequence;
-        src = BackToLead(isrc, src);
-      }
-      break;
-    }
-    if (e != kExitDoAgain) break;
-  }
-  *bytes_consumed = static_cast<int32_t>(src - isrc);
+  const uint8_t* stop = isrc;
+  // Every table has rows of 256 entries (row_shift 8) or of 64 (row_shift 6).
+  const int e = st->row_shift == 8 ? ScanLoop<false>(st, isrc, isrc + length, &stop)
+                                  : ScanLoop<true>(st, isrc, isrc + length, &stop);
+  *bytes_consumed = static_cast<int32_t>(stop - isrc);
   return e;
 }
 
@@ -130,9 +160,13 @@ int GenericReplace(const UTF8StateTable* st, const char* src_text, int32_t src_l
     while (src < srclimit) {
       c = *src++;
       *dst++ = c;
-      initial = static_cast<uint32_t>(tbl - tbl0) < initial_span;
-      e = (short_rows && !initial && !IsTrailByte(c)) ? static_cast<int>(kExitBadSequence) : tbl[c];
+      e = (short_rows && !IsTrailByte(c) &&
+           static_cast<uint32_t>(tbl - tbl0) >= initial_span)
+              ? static_cast<int>(kExitBadSequence)
+              : tbl[c];
       if (e >= kExitBadSequence) {
+        // The row the exit came from decides what is taken back.
+        initial = static_cast<uint32_t>(tbl - tbl0) < initial_span;
         exited = true;
         break;
       }

@@ -456,9 +456,9 @@ def span_not_scanner(members, fast_low, fast_high):
 
 # ------------------------------------------------------------ fixed scanners
 
-def ranges_to_row(spec, default=EXIT_BAD):
+def ranges_to_row(byte_ranges, default=EXIT_BAD):
     row = [default] * 256
-    for (lo, hi), v in spec:
+    for (lo, hi), v in byte_ranges:
         for b in range(lo, hi + 1):
             row[b] = v
     return row

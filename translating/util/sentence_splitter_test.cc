@@ -117,6 +117,31 @@ TEST(SentenceSplitterTest, SplitsSentences) {
   }
 }
 
+// Words that are also abbreviations somewhere end sentences when written as
+// words; the capitalised abbreviations still hold a sentence together.
+TEST(SentenceSplitterTest, OrdinaryWordsEndSentences) {
+  using namespace i18n::languages;  // NOLINT
+  EXPECT_THAT(Split("Come in. Sit down.", ENGLISH), ElementsAre("Come in.", "Sit down."));
+  EXPECT_THAT(Split("He said no. Then he left.", ENGLISH),
+              ElementsAre("He said no.", "Then he left."));
+  for (const char* word : {"in", "no", "sun", "sat", "wed", "mon", "min", "max", "est",
+                           "lit", "org", "temp", "var", "mar"}) {
+    const std::string first = std::string("It was ") + word + ".";
+    EXPECT_THAT(Split(first + " Then it ended.", ENGLISH),
+                ElementsAre(first, "Then it ended."))
+        << word;
+  }
+  EXPECT_THAT(Split("It opens Mar. 5 at noon. Come.", ENGLISH),
+              ElementsAre("It opens Mar. 5 at noon.", "Come."));
+  // A number with a unit ends a Russian sentence: "He walked 5km. Then rested."
+  EXPECT_THAT(Split("\xD0\x9E\xD0\xBD \xD0\xBF\xD1\x80\xD0\xBE\xD1\x88\xD1\x91\xD0\xBB "
+                    "5\xD0\xBA\xD0\xBC. \xD0\x9F\xD0\xBE\xD1\x82\xD0\xBE\xD0\xBC "
+                    "\xD0\xBE\xD1\x82\xD0\xB4\xD0\xBE\xD1\x85\xD0\xBD\xD1\x83\xD0\xBB.",
+                    RUSSIAN)
+                  .size(),
+              2u);
+}
+
 TEST(SentenceSplitterTest, PiecesShowTheTextBetweenSentences) {
   std::vector<PublicSentencePiece> pieces;
   SplitIntoSentencePieces("Hello world. How are you? ", i18n::languages::ENGLISH, &pieces);

@@ -2,7 +2,8 @@
 """Writes translating/util/abbreviation_list.cc, the sentence splitter's list
 of abbreviations that do not end a sentence.
 
-Run by hand; the output is committed and the build needs none of the inputs.
+Run by hand; the output is committed and the build needs none of the inputs
+(none of the packages below belongs in scripts/install_deps.sh).
 
 Sources (Debian 12 "bookworm" packages; unpack them with
 `apt-get download <pkg> && dpkg-deb -x <pkg>.deb <dir>`):
@@ -15,14 +16,47 @@ Sources (Debian 12 "bookworm" packages; unpack them with
       <dir>/usr/lib/libreoffice/share/autocorr/acor_<locale>.dat
       Zip files; SentenceExceptList.xml lists abbreviations with their period.
   Hand-written rows (below, HAND_ROWS) where neither source has the language
-  or misses a common form; written for this list, no outside source.
+  or misses a common form; written for this list, no outside source. They
+  hold every abbreviation the splitter's tests pin by name (NAMED_EXAMPLES;
+  the script stops if one of them is missing).
+
+Word lists, used only to drop rows (WORD_LISTS and ABBREVIATION_LISTS name
+the files, WORD_LIST_PACKAGES the versions and licences). Unpack them all
+into one folder and pass it as --words:
+
+  apt-get download wamerican wbritish wngerman wfrench wspanish witalian \
+      wportuguese wbrazilian wdanish wswedish wdutch wbulgarian \
+      hunspell-cs hunspell-el hunspell-hr hunspell-hu hunspell-pl \
+      hunspell-ro hunspell-ru hunspell-de-de hunspell-nl hunspell-sv
+  for f in *.deb; do dpkg-deb -x "$f" words; done
+
+Which rows are kept:
+  - Every Lingua::Sentence row and every hand-written row, except rows made
+    of a number and a lower-case unit or ending ("5км.", "10-ый."): such
+    words end sentences as often as not.
+  - A LibreOffice row, unless it is such a number row or an ordinary word
+    of its language: a lower-case row of letters and one final period whose
+    letters (the stem) are a word of the language's word lists. LibreOffice's
+    lists hold many such words ("in.", "no.", "sun.", "min."), and with them
+    "Come in. Sit down." stayed one sentence. Not taken as words: stems of
+    one letter (word lists hold the letters themselves), stems that the
+    language's hunspell dictionary lists as an abbreviation (with a period),
+    and KEEP_STEMS, abbreviations that the word lists carry as bare stems.
+    EXTRA_WORDS adds words the lists lack. Polish words are the stems that
+    the hunspell dictionary inflects: Polish word lists (wpolish too) also
+    hold the bare stems of hundreds of abbreviations, which never inflect.
+    Rows with a capital stay: the splitter matches case-sensitively, so such
+    a row only holds back a break after a word written the same way.
+    Finnish has no word list in Debian 12; its rows are kept as they are.
 
 Usage:
-  gen_abbreviation_list.py --lingua DIR --libreoffice DIR [--out FILE]
+  gen_abbreviation_list.py --lingua DIR --libreoffice DIR --words DIR
+      [--out FILE]
 """
 
 import argparse
 import os
+import re
 import sys
 import xml.etree.ElementTree as ET
 import zipfile
@@ -213,21 +247,204 @@ def usable(code, row):
     return row.endswith(".") or code in CODES_WITHOUT_FINAL_PERIOD
 
 
-def build_rows(lingua_dir, lo_dir):
+# Word lists per code: (package, file under --words). A ".dic" file is a
+# hunspell dictionary (its stems, without affix flags, in the encoding its
+# ".aff" file names); any other file holds one word a line.
+WORD_LISTS = {
+    "bg": [("wbulgarian", "usr/share/dict/bulgarian")],
+    "cs": [("hunspell-cs", "usr/share/hunspell/cs_CZ.dic")],
+    "da": [("wdanish", "usr/share/dict/danish")],
+    "de": [("wngerman", "usr/share/dict/ngerman")],
+    "el": [("hunspell-el", "usr/share/hunspell/el_GR.dic")],
+    "en": [("wamerican", "usr/share/dict/american-english"),
+           ("wbritish", "usr/share/dict/british-english")],
+    "es": [("wspanish", "usr/share/dict/spanish")],
+    "fr": [("wfrench", "usr/share/dict/french")],
+    "hr": [("hunspell-hr", "usr/share/hunspell/hr_HR.dic")],
+    "hu": [("hunspell-hu", "usr/share/hunspell/hu_HU.dic")],
+    "it": [("witalian", "usr/share/dict/italian")],
+    "nl": [("wdutch", "usr/share/dict/dutch")],
+    "pl": [("hunspell-pl", "usr/share/hunspell/pl_PL.dic")],
+    "pt": [("wportuguese", "usr/share/dict/portuguese"),
+           ("wbrazilian", "usr/share/dict/brazilian")],
+    "ro": [("hunspell-ro", "usr/share/hunspell/ro_RO.dic")],
+    "ru": [("hunspell-ru", "usr/share/hunspell/ru_RU.dic")],
+    "sv": [("wswedish", "usr/share/dict/swedish")],
+}
+
+# Codes whose hunspell word list counts only stems that carry affix flags.
+INFLECTED_STEMS_ONLY = {"pl"}
+
+# Hunspell dictionaries whose entries with a final period are abbreviations.
+ABBREVIATION_LISTS = {
+    "cs": ("hunspell-cs", "usr/share/hunspell/cs_CZ.dic"),
+    "de": ("hunspell-de-de", "usr/share/hunspell/de_DE.dic"),
+    "hu": ("hunspell-hu", "usr/share/hunspell/hu_HU.dic"),
+    "nl": ("hunspell-nl", "usr/share/hunspell/nl.dic"),
+    "sv": ("hunspell-sv", "usr/share/hunspell/sv_SE.dic"),
+}
+
+WORD_LIST_PACKAGES = [
+    ("wamerican", "2020.12.07-2", "SCOWL licence (permissive)"),
+    ("wbritish", "2020.12.07-2", "SCOWL licence (permissive)"),
+    ("wngerman", "20161207-11", "GPL-2+"),
+    ("wfrench", "1.2.7-2", "GPL-2+"),
+    ("wspanish", "1.0.30", "public domain"),
+    ("witalian", "1.10", "GPL-3+"),
+    ("wportuguese", "20220621-1", "GPL-2+ or LGPL-2.1+ or MPL-1.1"),
+    ("wbrazilian", "3.0~beta4-24", "GPL-2"),
+    ("wdanish", "1.6.36-14", "GPL-2+"),
+    ("wswedish", "1.4.5-3", "GPL-2+"),
+    ("wdutch", "1:2.20.19-2", "BSD or CC-BY-3.0"),
+    ("wbulgarian", "4.1-7", "GPL-2"),
+    ("hunspell-cs", "1:7.5.0-1", "GPL-2"),
+    ("hunspell-el", "1:7.5.0-1", "MPL-1.1 or GPL-2 or LGPL-2.1"),
+    ("hunspell-hr", "1:7.5.0-1", "LGPL or SISSL"),
+    ("hunspell-hu", "1:7.5.0-1", "GPL-3+ or LGPL-3+ or MPL-2.0+"),
+    ("hunspell-pl", "1:7.5.0-1", "GPL or LGPL or MPL or Apache-2.0 or CC-SA-1.0"),
+    ("hunspell-ro", "1:7.5.0-1", "GPL-2 or LGPL-2.1 or MPL-1.1"),
+    ("hunspell-ru", "1:7.5.0-1", "BSD-style (4 clauses)"),
+    ("hunspell-de-de", "20161207-11", "GPL-2+"),
+    ("hunspell-nl", "2:2.20.19-2", "BSD or CC-BY-3.0"),
+    ("hunspell-sv", "1:7.5.0-1", "LGPL-3"),
+]
+
+# Abbreviations that the word lists carry as bare stems (they are not words
+# a sentence ends with): kept although the stem is "in the dictionary".
+KEEP_STEMS = {
+    "en": ["acct", "assoc", "asst", "avg", "cont", "corp", "ct", "dept", "esp",
+           "excl", "ft", "gov", "govt", "hr", "hrs", "ibid", "inc", "int",
+           "mi", "misc", "natl", "neg", "obj", "pl", "resp", "sq", "subj"],
+    # Names of the letters written with two or three characters.
+    "hu": ["cs", "dz", "dzs", "gy", "ly", "ny", "sz", "ty", "zs"],
+    # Month abbreviations and a few titles.
+    "ro": ["feb", "apr", "aug", "dec", "oct", "sept", "jr", "st", "vs"],
+}
+
+# Ordinary words that the word lists lack ("mon" as in "c'mon", "org" as
+# the domain written on its own).
+EXTRA_WORDS = {
+    "en": ["mon", "org"],
+}
+
+# Abbreviations the splitter's tests pin by name; each must be in the list.
+NAMED_EXAMPLES = [
+    ("en", "Dr."), ("en", "Mr."), ("en", "Jan."), ("en", "Calif."),
+    ("en", "vs."), ("en", "i.e."), ("en", "a.k.a."), ("en", "U.S.A."),
+    ("de", "Abschn."), ("de", "-str."), ("cs", "šk."), ("da", "årh."),
+    ("es", "p.ej."), ("fr", "É.-U."), ("un", "U.S."), ("un", "a.m"),
+    ("un", "a.m."), ("un", "p.m"), ("un", "p.m."),
+]
+
+# A number followed by a lower-case unit or ending, such as "5км." or
+# "10-ый.".
+NUMBER_WITH_UNIT = re.compile(r"^[0-9]+-?([^\W\d_]+)\.?$")
+
+
+def is_number_with_unit(row):
+    m = NUMBER_WITH_UNIT.match(row)
+    return bool(m) and m.group(1) == m.group(1).lower()
+
+
+def _hunspell_encoding(dic_path):
+    with open(dic_path[:-4] + ".aff", "rb") as f:
+        m = re.search(rb"^SET\s+(\S+)", f.read(), re.M)
+    name = m.group(1).decode("ascii") if m else "UTF-8"
+    return {"ISO8859-7": "iso8859_7", "ISO8859-2": "iso8859_2"}.get(name, name)
+
+
+def read_hunspell(path, inflected_only=False):
+    """The stems of a hunspell .dic file (only those with affix flags when
+    inflected_only is set)."""
+    with open(path, encoding=_hunspell_encoding(path), errors="replace") as f:
+        lines = f.read().split("\n")[1:]  # the first line is the entry count
     out = []
-    for code in CODES:
-        candidates = []
-        if code in LINGUA_CODES:
-            candidates += read_lingua(lingua_dir, code)
-        for locale in LIBREOFFICE_LOCALES.get(code, []):
-            candidates += read_libreoffice(lo_dir, locale)
-        candidates += HAND_ROWS.get(code, [])
-        seen = set()
-        for row in candidates:
-            if usable(code, row) and row not in seen:
-                seen.add(row)
-                out.append((code, row))
+    for line in lines:
+        entry = re.split(r"[\t ]", line.strip(), 1)[0]
+        if not entry:
+            continue
+        stem, _, flags = entry.partition("/")
+        if inflected_only and not flags:
+            continue
+        out.append(stem)
     return out
+
+
+def read_plain_words(path):
+    with open(path, "rb") as f:
+        raw = f.read()
+    try:
+        text = raw.decode("utf-8")
+    except UnicodeDecodeError:
+        text = raw.decode("latin-1")  # wswedish is in ISO-8859-1
+    return [w.strip() for w in text.split("\n") if w.strip()]
+
+
+def load_words(words_dir, code):
+    words = set(EXTRA_WORDS.get(code, []))
+    for _, rel in WORD_LISTS.get(code, []):
+        path = os.path.join(words_dir, rel)
+        if path.endswith(".dic"):
+            words.update(read_hunspell(path, code in INFLECTED_STEMS_ONLY))
+        else:
+            words.update(read_plain_words(path))
+    return words
+
+
+def load_listed_abbreviations(words_dir, code):
+    if code not in ABBREVIATION_LISTS:
+        return set()
+    path = os.path.join(words_dir, ABBREVIATION_LISTS[code][1])
+    return {w[:-1] for w in read_hunspell(path) if len(w) > 1 and w.endswith(".")}
+
+
+def is_ordinary_word(code, row, words, listed_abbreviations):
+    if not row.endswith("."):
+        return False
+    stem = row[:-1]
+    if len(stem) < 2 or not stem.isalpha() or stem != stem.lower():
+        return False
+    if stem in KEEP_STEMS.get(code, []) or stem in listed_abbreviations:
+        return False
+    return stem in words
+
+
+def build_rows(lingua_dir, lo_dir, words_dir):
+    """The rows in output order, and the rows dropped per code."""
+    out = []
+    dropped = {}
+    for code in CODES:
+        curated = []
+        if code in LINGUA_CODES:
+            curated += read_lingua(lingua_dir, code)
+        curated += HAND_ROWS.get(code, [])
+        from_libreoffice = []
+        for locale in LIBREOFFICE_LOCALES.get(code, []):
+            from_libreoffice += read_libreoffice(lo_dir, locale)
+        words = load_words(words_dir, code)
+        listed = load_listed_abbreviations(words_dir, code)
+        curated_set = set(curated)
+        seen = set()
+        # Source order: Lingua::Sentence, LibreOffice, hand-written.
+        lingua_count = len(curated) - len(HAND_ROWS.get(code, []))
+        ordered = (curated[:lingua_count] + from_libreoffice +
+                   curated[lingua_count:])
+        for row in ordered:
+            if not usable(code, row) or row in seen:
+                continue
+            seen.add(row)
+            drop = is_number_with_unit(row) or (
+                row not in curated_set and
+                is_ordinary_word(code, row, words, listed))
+            if drop:
+                dropped.setdefault(code, []).append(row)
+            else:
+                out.append((code, row))
+    present = set(out)
+    missing = [e for e in NAMED_EXAMPLES if e not in present]
+    if missing:
+        sys.exit("named examples missing from the list: %r" % missing)
+    return out, dropped
 
 
 def cxx_escape_chunks(text):
@@ -257,6 +474,9 @@ def render(rows):
     out.append("//   %s: Lingua-Sentence nonbreaking_prefix.* files" % LINGUA_VERSION)
     out.append("//   %s: autocorr/acor_*.dat SentenceExceptList.xml" % LIBREOFFICE_VERSION)
     out.append("//   hand-written rows in the generator (no outside source)")
+    out.append("// Word lists used to drop ordinary words (Debian 12 packages):")
+    for pkg, version, licence in WORD_LIST_PACKAGES:
+        out.append("//   %s %s (%s)" % (pkg, version, licence))
     out.append("// %d rows: %s" % (len(rows), ", ".join(
         "%s %d" % (c, counts.get(c, 0)) for c in CODES)))
     out.append("")
@@ -280,10 +500,17 @@ def main():
                    help="folder holding nonbreaking_prefix.<code> files")
     p.add_argument("--libreoffice", required=True,
                    help="folder holding acor_<locale>.dat files")
+    p.add_argument("--words", required=True,
+                   help="folder holding the unpacked word-list packages")
     p.add_argument("--out", default=os.path.join(
         os.path.dirname(os.path.abspath(__file__)), "..", "abbreviation_list.cc"))
     args = p.parse_args()
-    rows = build_rows(args.lingua, args.libreoffice)
+    rows, dropped = build_rows(args.lingua, args.libreoffice, args.words)
+    for code in CODES:
+        if code in dropped:
+            print("%s: dropped %d: %s" % (code, len(dropped[code]),
+                                          " ".join(dropped[code])),
+                  file=sys.stderr)
     with open(args.out, "w", encoding="utf-8") as f:
         f.write(render(rows))
     print("wrote %d rows to %s" % (len(rows), args.out), file=sys.stderr)

@@ -3,51 +3,38 @@
 #include <string>
 #include <vector>
 
-#include "absl/strings/str_cat.h"
-#include "absl/strings/str_join.h"
 #include "gtest/gtest.h"
 #include "i18n/icu/errorcode.h"
+#include "i18n/icu/testing/offset_map_test_util.h"
 
 namespace {
 
-std::string Edits(const OffsetMap& map) {
-  std::vector<std::string> out;
-  icu::Edits::Iterator it = map.edits().getFineIterator();
-  UErrorCode status = U_ZERO_ERROR;
-  while (it.next(status)) {
-    if (!it.hasChange()) {
-      out.push_back(absl::StrCat("C", it.oldLength()));
-    } else {
-      out.push_back(absl::StrCat("R", it.oldLength(), ",", it.newLength()));
-    }
-  }
-  return absl::StrJoin(out, " ");
-}
+using offset_map_testing::EditsText;
 
 TEST(OffsetMapTest, RecordsAndZeroLengthRecords) {
   OffsetMap map;
   map.Copy(0);
   map.Insert(0);
   map.Delete(0);
-  EXPECT_EQ("", Edits(map));
+  EXPECT_EQ("", EditsText(map));
   map.Copy(2);
   map.Copy(1);
   map.Insert(2);
   map.Delete(1);
   map.Replace(2, 3);
-  EXPECT_EQ("C3 R0,2 R1,0 R2,3", Edits(map));
+  EXPECT_EQ("C3 I2 D1 R2,3", EditsText(map));
   EXPECT_EQ(2, map.edits().lengthDelta());
   OffsetMap copy(map);
-  EXPECT_EQ(Edits(map), Edits(copy));
+  EXPECT_EQ(EditsText(map), EditsText(copy));
   EXPECT_EQ(&map, OffsetMapClearIfPresent(&map));
-  EXPECT_EQ("", Edits(map));
+  EXPECT_EQ("", EditsText(map));
   EXPECT_EQ(nullptr, OffsetMapClearIfPresent(nullptr));
 }
 
 TEST(OffsetMapTest, Compose) {
   OffsetMap base, diff, result;
   EXPECT_TRUE(OffsetMap::ComposeOffsetMap(&diff, &base, &result));
-  EXPECT_EQ("", Edits(result));
+  EXPECT_EQ("", EditsText(result));
 
   base.Copy(3);
   base.Delete(3);  // 6 -> 3

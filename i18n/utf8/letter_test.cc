@@ -6,18 +6,12 @@
 #include "absl/strings/escaping.h"
 #include "gtest/gtest.h"
 #include "unicode/uscript.h"
+#include "util/utf8/internal/testing/utf8_test_util.h"
 #include "util/utf8/internal/unilib.h"
 
 namespace {
 
-std::string Utf8(std::initializer_list<char32> cps) {
-  std::string s;
-  for (char32 c : cps) {
-    char buf[4];
-    s.append(buf, EncodeRune(buf, &c));
-  }
-  return s;
-}
+using utf8_testing::Utf8;
 
 TEST(LetterTest, Capitalization) {
   struct Case {

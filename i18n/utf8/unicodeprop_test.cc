@@ -7,20 +7,14 @@
 
 #include "absl/strings/escaping.h"
 #include "gtest/gtest.h"
+#include "util/utf8/internal/testing/utf8_test_util.h"
 #include "util/utf8/internal/unilib.h"
 
 namespace {
 
 #include "util/utf8/proptables/unicode_12_1_expected.inc"
 
-std::string Utf8(std::initializer_list<char32> cps) {
-  std::string s;
-  for (char32 c : cps) {
-    char buf[4];
-    s.append(buf, EncodeRune(buf, &c));
-  }
-  return s;
-}
+using utf8_testing::Utf8;
 
 template <size_t N>
 std::vector<bool> Members(const char32_t (&ranges)[N][2]) {

@@ -63,6 +63,23 @@ bool ApproxTable::LoadHashes(approx_map::InputReader* reader, int padding_factor
   return true;
 }
 
+bool ApproxTable::LoadHeaderArrayAndHashes(approx_map::InputReader* reader,
+                                           int padding_factor) {
+  if (!LoadHeader(reader, padding_factor)) {
+    LOG(WARNING) << "Failed to load header.";
+    return false;
+  }
+  if (!LoadArray(reader, padding_factor)) {
+    LOG(WARNING) << "Failed to load ApproxArray.";
+    return false;
+  }
+  if (!LoadHashes(reader, padding_factor)) {
+    LOG(WARNING) << "Failed to load hash functions.";
+    return false;
+  }
+  return true;
+}
+
 bool ApproxTable::HashesBelow(size_t count, uint64_t limit) const {
   if (hashes_.size() < count) return false;
   for (size_t i = 0; i < count; ++i) {

@@ -39,6 +39,10 @@ class ApproxTable {
   const std::vector<UniversalHash>& hashes() const { return hashes_; }
 
  protected:
+  // Loads what the filter kinds share, in file order: the header, the packed
+  // array and the hash functions. False after a WARNING naming the part that
+  // failed.
+  bool LoadHeaderArrayAndHashes(approx_map::InputReader* reader, int padding_factor);
   // True when every hash value of hashes_[0 .. count) lies below `limit`.
   bool HashesBelow(size_t count, uint64_t limit) const;
 

@@ -57,18 +57,7 @@ bool BloomierFilter::IncreaseFalsePositiveRate(int bits) {
 
 bool BloomierFilter::Load(approx_map::InputReader* reader, int padding_factor) {
   CHECK(reader != nullptr);
-  if (!LoadHeader(reader, padding_factor)) {
-    LOG(WARNING) << "Failed to load header.";
-    return false;
-  }
-  if (!LoadArray(reader, padding_factor)) {
-    LOG(WARNING) << "Failed to load ApproxArray.";
-    return false;
-  }
-  if (!LoadHashes(reader, padding_factor)) {
-    LOG(WARNING) << "Failed to load hash functions.";
-    return false;
-  }
+  if (!LoadHeaderArrayAndHashes(reader, padding_factor)) return false;
   if (!fingerprint_hash_.Load(reader, padding_factor)) {
     LOG(WARNING) << "Failed to load fingerprint parameters.";
     return false;

@@ -36,18 +36,7 @@ bool UnaryBloomFilter::BoundedLookup(uint64_t key, uint64_t bound,
 
 bool UnaryBloomFilter::Load(approx_map::InputReader* reader, int padding_factor) {
   CHECK(reader != nullptr);
-  if (!LoadHeader(reader, padding_factor)) {
-    LOG(WARNING) << "Failed to load header.";
-    return false;
-  }
-  if (!LoadArray(reader, padding_factor)) {
-    LOG(WARNING) << "Failed to load ApproxArray.";
-    return false;
-  }
-  if (!LoadHashes(reader, padding_factor)) {
-    LOG(WARNING) << "Failed to load hash functions.";
-    return false;
-  }
+  if (!LoadHeaderArrayAndHashes(reader, padding_factor)) return false;
   if (array_ == nullptr) {
     LOG(WARNING) << "ApproxArray was not initialized.";
     return false;

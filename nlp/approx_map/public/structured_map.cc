@@ -185,6 +185,28 @@ bool StructuredMap::ApplyIncreaseFalsePosRate() {
   return true;
 }
 
+// ---- Shared by the iterator maps ------------------------------------------
+
+template <bool R>
+bool StructuredIteratorMap<R>::FindLongestIndependently(const uint32_t* ids, int n,
+                                                        int min_len, uint64_t* value,
+                                                        int* nfound) const {
+  if (n < 1 || n > kMaxIds) return false;
+  const int length = std::min(n, this->max_key_len_);
+  uint64_t keys[kMaxIds];
+  uint64_t key = 0;
+  for (int k = 1; k <= length; ++k) keys[k - 1] = key = this->NextKey(key, ids, n, k - 1);
+  for (int k = length; k > std::max(min_len, 0); --k) {
+    uint64_t code;
+    if (this->Present(k, keys[k - 1], &code) && this->Decode(k, code, value)) {
+      *nfound = k;
+      return true;
+    }
+  }
+  *nfound = std::min(length, min_len);
+  return false;
+}
+
 // ---- Plain maps -----------------------------------------------------------
 
 template <bool R>
@@ -229,20 +251,7 @@ bool PlainMap<R>::FindAtLeast(const uint32_t* ids, int n, int min_len,
 template <bool R>
 bool PlainMap<R>::FindLongestAtLeast(const uint32_t* ids, int n, int min_len,
                                      uint64_t* value, int* nfound) const {
-  if (n < 1 || n > kMaxIds) return false;
-  const int length = std::min(n, this->max_key_len_);
-  uint64_t keys[kMaxIds];
-  uint64_t key = 0;
-  for (int k = 1; k <= length; ++k) keys[k - 1] = key = this->NextKey(key, ids, n, k - 1);
-  for (int k = length; k > std::max(min_len, 0); --k) {
-    uint64_t code;
-    if (this->Present(k, keys[k - 1], &code) && this->Decode(k, code, value)) {
-      *nfound = k;
-      return true;
-    }
-  }
-  *nfound = std::min(length, min_len);
-  return false;
+  return this->FindLongestIndependently(ids, n, min_len, value, nfound);
 }
 
 // ---- Affix maps -----------------------------------------------------------
@@ -418,20 +427,7 @@ bool BoundedMap<R>::FindAtLeast(const uint32_t* ids, int n, int min_len,
 template <bool R>
 bool BoundedMap<R>::FindLongestAtLeast(const uint32_t* ids, int n, int min_len,
                                        uint64_t* value, int* nfound) const {
-  if (n < 1 || n > kMaxIds) return false;
-  const int length = std::min(n, this->max_key_len_);
-  uint64_t keys[kMaxIds];
-  uint64_t key = 0;
-  for (int k = 1; k <= length; ++k) keys[k - 1] = key = this->NextKey(key, ids, n, k - 1);
-  for (int k = length; k > std::max(min_len, 0); --k) {
-    uint64_t code;
-    if (this->Present(k, keys[k - 1], &code) && this->Decode(k, code, value)) {
-      *nfound = k;
-      return true;
-    }
-  }
-  *nfound = std::min(length, min_len);
-  return false;
+  return this->FindLongestIndependently(ids, n, min_len, value, nfound);
 }
 
 template <bool R>

@@ -103,6 +103,12 @@ class StructuredIteratorMap : public StructuredMap {
   uint64_t NextKey(uint64_t key, const uint32_t* ids, int n, int i) const {
     return hash_.Step(key, IdAt(ids, n, i), static_cast<uint32_t>(i));
   }
+  // Probes each length from min(n, max_key_len) down to min_len + 1 on its
+  // own, without asking shorter keys to be present, and takes the first
+  // whose code decodes. On a miss *nfound is min(n, max_key_len, min_len);
+  // n outside 1..32 is refused and leaves *nfound alone.
+  bool FindLongestIndependently(const uint32_t* ids, int n, int min_len,
+                                uint64_t* value, int* nfound) const;
 
   OfflineNGramHash hash_;
 };

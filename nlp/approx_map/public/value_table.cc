@@ -14,6 +14,21 @@ void AppendLittleEndian(std::string* out, T value) {
 }  // namespace
 
 template <typename T>
+bool ValueTable<T>::WriteHeader(std::string* out) const {
+  if (out == nullptr) {
+    LOG(WARNING) << "String uninitialized.";
+    return false;
+  }
+  if (num_values_ == 0) {
+    LOG(WARNING) << "No values stored.";
+    return false;
+  }
+  AppendLittleEndian<int32_t>(out, value_table_type());
+  AppendLittleEndian<uint64_t>(out, num_values_);
+  return true;
+}
+
+template <typename T>
 bool ExplicitValueTable<T>::Encode(T value, uint64_t* code) const {
   auto it = value_to_code_.find(value);
   if (it == value_to_code_.end()) return false;
@@ -23,16 +38,7 @@ bool ExplicitValueTable<T>::Encode(T value, uint64_t* code) const {
 
 template <typename T>
 bool ExplicitValueTable<T>::Write(std::string* out) const {
-  if (out == nullptr) {
-    LOG(WARNING) << "String uninitialized.";
-    return false;
-  }
-  if (this->num_values_ == 0) {
-    LOG(WARNING) << "No values stored.";
-    return false;
-  }
-  AppendLittleEndian<int32_t>(out, ValueTable<T>::kExplicit);
-  AppendLittleEndian<uint64_t>(out, this->num_values_);
+  if (!this->WriteHeader(out)) return false;
   for (T value : values_) AppendLittleEndian<T>(out, value);
   return true;
 }
@@ -93,16 +99,7 @@ bool ImplicitValueTable<T>::Encode(T value, uint64_t* code) const {
 
 template <typename T>
 bool ImplicitValueTable<T>::Write(std::string* out) const {
-  if (out == nullptr) {
-    LOG(WARNING) << "String uninitialized.";
-    return false;
-  }
-  if (this->num_values_ == 0) {
-    LOG(WARNING) << "No values stored.";
-    return false;
-  }
-  AppendLittleEndian<int32_t>(out, ValueTable<T>::kImplicit);
-  AppendLittleEndian<uint64_t>(out, this->num_values_);
+  if (!this->WriteHeader(out)) return false;
   AppendLittleEndian<T>(out, min_);
   return true;
 }

@@ -33,6 +33,10 @@ class ValueTable {
   uint64_t num_values() const { return num_values_; }
 
  protected:
+  // Refuses a null `out` or an empty table; otherwise appends the type word
+  // and the value count that every kind of table starts with.
+  bool WriteHeader(std::string* out) const;
+
   uint64_t num_values_ = 0;
 };
 

@@ -8,7 +8,7 @@
 
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
-#include "platform/android/log.h"
+#include "platform/android/testing/log_capture.h"
 
 namespace test_widgets {
 
@@ -57,19 +57,6 @@ class WidgetFactory : public nlp::NLPComponentFactory<Widget> {
   WidgetFactory() : nlp::NLPComponentFactory<Widget>("Widget") {}
 };
 
-class LogCapture {
- public:
-  LogCapture() {
-    platform::SetAndroidLogSink(
-        [this](int priority, const char*, const char* text) { lines_.push_back(text); });
-  }
-  ~LogCapture() { platform::SetAndroidLogSink(nullptr); }
-  std::string all() const { return absl::StrJoin(lines_, ""); }
-
- private:
-  std::vector<std::string> lines_;
-};
-
 TEST(NLPComponentFactoryTest, SplitTypeAndOptions) {
   std::string type, options = "stale";
   EXPECT_TRUE(nlp::NLPComponentFactoryImpl::SplitTypeAndOptions("Gadget", &type, &options));
@@ -92,11 +79,11 @@ TEST(NLPComponentFactoryTest, ResolveTypeCandidates) {
     EXPECT_TRUE(factory.ResolveComponentType(type, &resolved)) << type;
     EXPECT_EQ(resolved, expected);
   }
-  LogCapture capture;
+  platform::ScopedAndroidLogCapture capture;
   std::string resolved = "untouched";
   EXPECT_FALSE(factory.ResolveComponentType("gadget", &resolved));
   EXPECT_EQ(resolved, "untouched");
-  EXPECT_THAT(capture.all(),
+  EXPECT_THAT(capture.AllText(),
               HasSubstr("Couldn't match type gadget in group test::Widget (should compile "
                         "components with 'alwayslink = 1'). Available types: "
                         "test::Widget::Gadget,test::Widget::GizmoWidget,test::Widget::XWidget"));

@@ -11,7 +11,7 @@
 #include "absl/strings/str_cat.h"
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
-#include "platform/android/log.h"
+#include "platform/android/testing/log_capture.h"
 
 namespace test_components {
 
@@ -52,20 +52,6 @@ const bool kRegistered = [] {
   return true;
 }();
 
-// Collects the lines written to the Android log while it lives.
-class LogCapture {
- public:
-  LogCapture() {
-    platform::SetAndroidLogSink(
-        [this](int priority, const char*, const char* text) { lines_.push_back({priority, text}); });
-  }
-  ~LogCapture() { platform::SetAndroidLogSink(nullptr); }
-  const std::vector<std::pair<int, std::string>>& lines() const { return lines_; }
-
- private:
-  std::vector<std::pair<int, std::string>> lines_;
-};
-
 TEST(NLPComponentRegistrarTest, GroupNames) {
   EXPECT_STREQ(nlp::NLPComponentRegistrar<Animal>::kGroupName, "test::Animal");
   EXPECT_EQ(nlp::NLPComponentRegistrar<test_components::Orphan>::kGroupName, nullptr);
@@ -79,7 +65,7 @@ TEST(NLPComponentRegistrarTest, LookUpAndCreate) {
   EXPECT_TRUE(nlp::IsNLPComponentRegistered("test::Animal", "Cat"));
   EXPECT_FALSE(nlp::IsNLPComponentRegistered("test::Animal", "cat"));
   EXPECT_FALSE(nlp::IsNLPComponentRegistered("test::animal", "Cat"));
-  LogCapture capture;
+  platform::ScopedAndroidLogCapture capture;
   EXPECT_EQ(nlp::CreateRegisteredNLPComponent("test::Animal", "Cow"), nullptr);
   EXPECT_TRUE(capture.lines().empty());
   std::unique_ptr<Animal> a(nlp::NLPComponentRegistrar<Animal>::CreateByName("Dog"));
@@ -103,12 +89,12 @@ TEST(NLPComponentRegistrarTest, ListingMatchesTheGroupPrefix) {
 }
 
 TEST(NLPComponentRegistrarTest, DuplicateRegistrationLogsAndLastWins) {
-  LogCapture capture;
+  platform::ScopedAndroidLogCapture capture;
   nlp::RegisterNLPComponent("test::Twice", "Pet", &test_components::NewCat);
   nlp::RegisterNLPComponent("test::Twice", "Pet", &test_components::NewDog);
   ASSERT_EQ(capture.lines().size(), 1u);
-  EXPECT_EQ(capture.lines()[0].first, 6);
-  EXPECT_THAT(capture.lines()[0].second,
+  EXPECT_EQ(capture.lines()[0].priority, 6);
+  EXPECT_THAT(capture.lines()[0].text,
               HasSubstr("Duplicate NLPComponent 'Pet' with group name 'test::Twice'."));
   std::unique_ptr<Animal> pet(
       static_cast<Animal*>(nlp::CreateRegisteredNLPComponent("test::Twice", "Pet")));

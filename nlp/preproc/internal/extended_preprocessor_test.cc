@@ -4,13 +4,12 @@
 #include <vector>
 
 #include "absl/strings/match.h"
-#include "absl/strings/str_join.h"
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
 #include "nlp/components/component_utilities.h"
 #include "nlp/preproc/internal/fake_preproc_components_for_test.h"
 #include "nlp/preproc/internal/preproc_utilities.h"
-#include "platform/android/log.h"
+#include "platform/android/testing/log_capture.h"
 
 namespace {
 
@@ -22,26 +21,16 @@ constexpr char kSpecs[] =
     "PreprocFakeUpper/up,PreprocFakeSplit/split,PreprocFakeMark/mark:mark=!,"
     "PreprocFakeArbitrary/arb,PreprocFakeDrop/drop,";
 
-class LogCapture {
- public:
-  LogCapture() {
-    platform::SetAndroidLogSink(
-        [this](int, const char*, const char* text) { lines_.push_back(text); });
+// The rest of each captured line after `needle`, for the lines that hold it.
+std::vector<std::string> Matching(const platform::ScopedAndroidLogCapture& capture,
+                                  const std::string& needle) {
+  std::vector<std::string> found;
+  for (const auto& line : capture.lines()) {
+    const size_t at = line.text.find(needle);
+    if (at != std::string::npos) found.push_back(line.text.substr(at + needle.size()));
   }
-  ~LogCapture() { platform::SetAndroidLogSink(nullptr); }
-  std::string all() const { return absl::StrJoin(lines_, ""); }
-  std::vector<std::string> Matching(const std::string& needle) const {
-    std::vector<std::string> found;
-    for (const auto& line : lines_) {
-      const size_t at = line.find(needle);
-      if (at != std::string::npos) found.push_back(line.substr(at + needle.size()));
-    }
-    return found;
-  }
-
- private:
-  std::vector<std::string> lines_;
-};
+  return found;
+}
 
 class ExtendedPreprocessorTest : public ::testing::Test {
  protected:
@@ -80,23 +69,23 @@ TEST_F(ExtendedPreprocessorTest, TabSeparatedSegments) {
 }
 
 TEST_F(ExtendedPreprocessorTest, UnknownIdsFail) {
-  LogCapture capture;
+  platform::ScopedAndroidLogCapture capture;
   bool ok = true;
   EXPECT_THAT(Run("up::mark", "a", &ok), ElementsAre("A"));
   EXPECT_FALSE(ok);
   EXPECT_THAT(FakeCalls(), ElementsAre("up.Tokenize"));
-  EXPECT_THAT(capture.Matching("Could not find component with ID: "), ElementsAre("\n"));
-  EXPECT_THAT(capture.all(), HasSubstr("List of known components: (arb, 0x"));
+  EXPECT_THAT(Matching(capture, "Could not find component with ID: "), ElementsAre("\n"));
+  EXPECT_THAT(capture.AllText(), HasSubstr("List of known components: (arb, 0x"));
   Run("", "a", &ok);
   EXPECT_FALSE(ok);
 }
 
 TEST_F(ExtendedPreprocessorTest, TokenizingAfterAnnotatingFails) {
-  LogCapture capture;
+  platform::ScopedAndroidLogCapture capture;
   bool ok = true;
   Run("mark:up", "a", &ok);
   EXPECT_FALSE(ok);
-  EXPECT_THAT(capture.all(),
+  EXPECT_THAT(capture.AllText(),
               HasSubstr("Wrong order of components in: mark:up for component PreprocFakeUpper"));
   EXPECT_THAT(FakeCalls(), ElementsAre("mark.Annotate"));
 }
@@ -136,14 +125,14 @@ TEST_F(ExtendedPreprocessorTest, IgnoreUserInput) {
 }
 
 TEST(ExtendedPreprocessorBuildTest, SpecsAreCreatedOnceInByteOrder) {
-  LogCapture capture;
+  platform::ScopedAndroidLogCapture capture;
   FakeCalls().clear();
   ExtendedPreprocessor preprocessor("PreprocFakeUpper/b,PreprocFakeMark/a,,PreprocFakeUpper/b",
                                     "");
-  EXPECT_THAT(capture.Matching("registered preproc component: "),
+  EXPECT_THAT(Matching(capture, "registered preproc component: "),
               ElementsAre("PreprocFakeMark\n", "PreprocFakeUpper\n"));
   EXPECT_THAT(FakeCalls(), ElementsAre("b.Init()"));
-  EXPECT_THAT(capture.all(), HasSubstr("Do in-memory preprocessing"));
+  EXPECT_THAT(capture.AllText(), HasSubstr("Do in-memory preprocessing"));
 }
 
 TEST(ExtendedPreprocessorBuildTest, CreateValidatesSpecListsFromFiles) {

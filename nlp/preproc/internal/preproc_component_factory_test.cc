@@ -5,45 +5,25 @@
 #include <thread>
 #include <vector>
 
-#include "absl/strings/match.h"
-#include "absl/strings/str_join.h"
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
 #include "nlp/components/component_utilities.h"
 #include "nlp/preproc/internal/fake_preproc_components_for_test.h"
-#include "platform/android/log.h"
+#include "platform/android/testing/log_capture.h"
 
 namespace {
 
 using ::testing::HasSubstr;
 
-class LogCapture {
- public:
-  LogCapture() {
-    platform::SetAndroidLogSink(
-        [this](int, const char*, const char* text) { lines_.push_back(text); });
-  }
-  ~LogCapture() { platform::SetAndroidLogSink(nullptr); }
-  int Count(absl::string_view needle) const {
-    int n = 0;
-    for (const auto& line : lines_) n += absl::StrContains(line, needle);
-    return n;
-  }
-  std::string all() const { return absl::StrJoin(lines_, ""); }
-
- private:
-  std::vector<std::string> lines_;
-};
-
 TEST(PreprocComponentFactoryTest, SameSpecOrShortNameGivesTheSameComponent) {
   nlp::PreprocComponentFactory factory;
-  LogCapture capture;
+  platform::ScopedAndroidLogCapture capture;
   nlp::PreprocComponent* first = factory.CreateComponent("PreprocFakeUpper/up:x=1:jobname=j");
   nlp::PreprocComponent* again = factory.CreateComponent("PreprocFakeUpper/up:x=1:jobname=j");
   EXPECT_EQ(first, again);
   EXPECT_EQ(factory.CreateComponent("up"), first);
   EXPECT_EQ(factory.GetExistingComponent("up"), first);
-  EXPECT_EQ(capture.Count("Create component with spec: PreprocFakeUpper/up:x=1:jobname=j"), 1);
+  EXPECT_EQ(capture.CountContaining("Create component with spec: PreprocFakeUpper/up:x=1:jobname=j"), 1);
   EXPECT_EQ(first->GetName(), "PreprocFakeUpper");
   // Init received the option text without reserved keys.
   EXPECT_EQ(nlp_test::FakeCalls().back(), "up.Init(x=1)");
@@ -53,11 +33,11 @@ TEST(PreprocComponentFactoryTest, RawModelReachesTheComponentIntact) {
   nlp::PreprocComponentFactory factory;
   const std::string model("m=#BINDATA#\0\"::,\"", 17);
   const std::string spec = "PreprocFakeOptions/opt:model" + RawOptionValue(model) + ":mode=annotate";
-  LogCapture capture;
+  platform::ScopedAndroidLogCapture capture;
   auto* component = static_cast<nlp_test::FakeOptionsComponent*>(factory.CreateComponent(spec));
   EXPECT_EQ(component->model_, model);
   EXPECT_EQ(component->GetMode(), nlp::PREPROC_ANNOTATE);
-  EXPECT_THAT(capture.all(), HasSubstr("Create component with spec: PreprocFakeOptions/opt:"
+  EXPECT_THAT(capture.AllText(), HasSubstr("Create component with spec: PreprocFakeOptions/opt:"
                                        "model=#BINDATA#<...>:mode=annotate"));
 }
 

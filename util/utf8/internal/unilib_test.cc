@@ -7,17 +7,11 @@
 #include "absl/strings/escaping.h"
 #include "gtest/gtest.h"
 #include "i18n/icu/offsetmap.h"
+#include "util/utf8/internal/testing/utf8_test_util.h"
 
 namespace {
 
-std::string Utf8(std::initializer_list<char32> cps) {
-  std::string s;
-  for (char32 c : cps) {
-    char buf[4];
-    s.append(buf, EncodeRune(buf, &c));
-  }
-  return s;
-}
+using utf8_testing::Utf8;
 
 // A deliberately plain decoder: the code point at p and its length, or
 // length 0 for a byte that does not start a well-formed character.

@@ -8,9 +8,10 @@
 
 #include "absl/strings/escaping.h"
 #include "absl/strings/str_cat.h"
-#include "absl/strings/str_join.h"
 #include "gtest/gtest.h"
 #include "i18n/icu/offsetmap.h"
+#include "i18n/icu/testing/offset_map_test_util.h"
+#include "util/utf8/internal/testing/utf8_test_util.h"
 #include "util/utf8/internal/unilib.h"
 #include "util/utf8/proptables/utf8_tables.h"
 
@@ -18,35 +19,9 @@ namespace {
 
 #include "util/utf8/proptables/unicode_12_1_expected.inc"
 
-std::string Utf8(char32 cp) {
-  char buf[4];
-  return std::string(buf, EncodeRune(buf, &cp));
-}
+using utf8_testing::Utf8;
 
-std::string Utf8(std::initializer_list<char32> cps) {
-  std::string s;
-  for (char32 c : cps) s += Utf8(c);
-  return s;
-}
-
-// The fine edits of a map as "C n" (copy), "I n", "D n", "R m,k".
-std::string Edits(const OffsetMap& map) {
-  std::vector<std::string> out;
-  icu::Edits::Iterator it = map.edits().getFineIterator();
-  UErrorCode status = U_ZERO_ERROR;
-  while (it.next(status)) {
-    if (!it.hasChange()) {
-      out.push_back(absl::StrCat("C", it.oldLength()));
-    } else if (it.oldLength() == 0) {
-      out.push_back(absl::StrCat("I", it.newLength()));
-    } else if (it.newLength() == 0) {
-      out.push_back(absl::StrCat("D", it.oldLength()));
-    } else {
-      out.push_back(absl::StrCat("R", it.oldLength(), ",", it.newLength()));
-    }
-  }
-  return absl::StrJoin(out, " ");
-}
+using offset_map_testing::EditsText;
 
 struct ScanCase {
   const UTF8StateTable* table;
@@ -173,7 +148,7 @@ TEST(GenericReplaceTest, MappingsCountsAndOffsetRecords) {
     EXPECT_EQ(static_cast<int32_t>(c.src.size()), consumed) << where;
     EXPECT_EQ(c.want, std::string(out, filled)) << where;
     EXPECT_EQ(c.changes, changed) << where;
-    EXPECT_EQ(c.edits, Edits(map)) << where;
+    EXPECT_EQ(c.edits, EditsText(map)) << where;
   }
 }
 
@@ -294,7 +269,7 @@ TEST(GenericReplaceTest, HandMadeExits) {
   EXPECT_EQ(kExitDone, GenericReplace(t.get(), "d", 1, out, sizeof(out), false, &consumed,
                                       &filled, &changed, &map));
   EXPECT_EQ("WW", std::string(out, filled));
-  EXPECT_EQ("C1 I1", Edits(map));
+  EXPECT_EQ("C1 I1", EditsText(map));
   // Refused in a non-initial state: the partial character is taken back too.
   EXPECT_EQ(kExitRefused, GenericReplace(t.get(), "dcb", 3, out, sizeof(out), false,
                                          &consumed, &filled, &changed, nullptr));

@@ -2,31 +2,10 @@
 
 #include "absl/strings/string_view.h"
 #include "base/logging.h"
-#include "base/once.h"
 #include "util/utf8/internal/unilib.h"
 #include "unicode/uniset.h"
-#include "unicode/unistr.h"
 
 namespace {
-
-// Thai letters (consonants, vowels, tone marks and signs: U+0E01..U+0E3A,
-// U+0E40..U+0E4E) with the Lao, Khmer and Myanmar scripts. Built once.
-icu::UnicodeSet* southeast_asian_letters = nullptr;
-base::OnceType southeast_asian_letters_once;
-
-void InitSoutheastAsianLetters() {
-  UErrorCode status = U_ZERO_ERROR;
-  auto* set = new icu::UnicodeSet(
-      icu::UnicodeString(u"[\\u0E01-\\u0E3A\\u0E40-\\u0E4E]"), status);
-  CHECK(U_SUCCESS(status)) << u_errorName(status);
-  for (const char16_t* pattern : {u"[:Lao:]", u"[:Khmer:]", u"[:Myanmar:]"}) {
-    icu::UnicodeSet script(icu::UnicodeString(pattern), status);
-    CHECK(U_SUCCESS(status)) << u_errorName(status);
-    set->addAll(script);
-  }
-  set->freeze();
-  southeast_asian_letters = set;
-}
 
 // A view of text made interchange-valid (a space per bad byte): text itself
 // when it already is, else a repaired copy kept in *storage.
@@ -47,9 +26,15 @@ char32 LastCodepoint(const UnicodeText& text) {
 
 const char kDefaultThaiStrategy[] = "noneshort";
 
+// Letters are the Thai letters and the Lao, Khmer and Myanmar scripts.
 ThaiSentenceBreaker::ThaiSentenceBreaker() {
-  base::OnceInit(&southeast_asian_letters_once, &InitSoutheastAsianLetters);
-  letters_ = std::make_unique<i18n_utils::UnicodeSet>(*southeast_asian_letters);
+  const std::unique_ptr<icu::UnicodeSet> letters(
+      i18n_utils::ThaiLetterSet()->set().cloneAsThawed());
+  for (absl::string_view pattern : {"[:Lao:]", "[:Khmer:]", "[:Myanmar:]"}) {
+    letters->addAll(
+        i18n_utils::UnicodeSet(pattern.data(), static_cast<int32_t>(pattern.size())).set());
+  }
+  letters_ = std::make_unique<i18n_utils::UnicodeSet>(*letters);
 }
 
 ThaiSentenceBreaker::~ThaiSentenceBreaker() = default;

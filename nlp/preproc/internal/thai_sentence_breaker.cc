@@ -7,15 +7,6 @@
 
 namespace {
 
-// A view of text made interchange-valid (a space per bad byte): text itself
-// when it already is, else a repaired copy kept in *storage.
-absl::string_view InterchangeValid(const std::string& text, std::string* storage) {
-  if (UniLib::IsInterchangeValid(text.data(), static_cast<int32_t>(text.size()))) return text;
-  *storage = text;
-  UniLib::CoerceToInterchangeValidInPlace(storage, ' ');
-  return *storage;
-}
-
 char32 LastCodepoint(const UnicodeText& text) {
   UnicodeText::const_iterator it = text.end();
   --it;
@@ -25,6 +16,18 @@ char32 LastCodepoint(const UnicodeText& text) {
 }  // namespace
 
 const char kDefaultThaiStrategy[] = "noneshort";
+
+void ThaiSentenceBreaker::PrepareText(absl::string_view text, std::string* storage,
+                                      UnicodeText* view) {
+  const int32_t length = static_cast<int32_t>(text.size());
+  if (UniLib::IsInterchangeValid(text.data(), length)) {
+    view->PointToUTF8(text.data(), length);
+    return;
+  }
+  storage->assign(text.data(), text.size());
+  UniLib::CoerceToInterchangeValidInPlace(storage, ' ');
+  view->PointToUTF8(storage->data(), static_cast<int32_t>(storage->size()));
+}
 
 // Letters are the Thai letters and the Lao, Khmer and Myanmar scripts.
 ThaiSentenceBreaker::ThaiSentenceBreaker() {
@@ -79,13 +82,19 @@ bool ThaiSentenceBreaker::ShouldBeBroken(const std::string& left, const std::str
                                          const std::string& strategy) {
   if (left.empty() || right.empty()) return false;
   std::string left_storage, right_storage;
-  const absl::string_view left_copy = InterchangeValid(left, &left_storage);
-  const absl::string_view right_copy = InterchangeValid(right, &right_storage);
-  UnicodeText left_text;
-  left_text.PointToUTF8(left_copy.data(), static_cast<int32_t>(left_copy.size()));
-  UnicodeText right_text;
-  right_text.PointToUTF8(right_copy.data(), static_cast<int32_t>(right_copy.size()));
+  UnicodeText left_text, right_text;
+  PrepareText(left, &left_storage, &left_text);
+  PrepareText(right, &right_storage, &right_text);
+  return ShouldBeBrokenPrepared(left_text, right_text, left, right, strategy);
+}
 
+bool ThaiSentenceBreaker::ShouldBeBrokenPrepared(const UnicodeText& left_text,
+                                                 const UnicodeText& right_text,
+                                                 absl::string_view left,
+                                                 absl::string_view right,
+                                                 const std::string& strategy) {
+  // Repair keeps the length, so an empty view is an empty piece.
+  if (left_text.utf8_length() == 0 || right_text.utf8_length() == 0) return false;
   const bool left_short = IsShort(left_text);
   const bool right_short = IsShort(right_text);
   const bool right_bracket = StartsWithBracket(right_text);
@@ -129,9 +138,8 @@ bool ThaiSentenceBreaker::ShouldAddPeriod(const PreprocTextUnit& unit,
   const std::string text = JoinUnitTokens(unit, "");
   if (text.empty()) return false;
   std::string storage;
-  const absl::string_view copy = InterchangeValid(text, &storage);
   UnicodeText unicode;
-  unicode.PointToUTF8(copy.data(), static_cast<int32_t>(copy.size()));
+  PrepareText(text, &storage, &unicode);
   return !EndsSentence(unicode);
 }
 

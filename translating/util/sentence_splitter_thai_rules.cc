@@ -14,7 +14,10 @@ namespace sentence_splitter_internal {
 
 namespace {
 
-bool IsThaiDelimiter(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+// Every delimiter is at most ' ', so most bytes are settled by one test.
+bool IsThaiDelimiter(char c) {
+  return static_cast<unsigned char>(c) <= ' ' && (c == ' ' || c == '\t' || c == '\n' || c == '\r');
+}
 
 // A token of the text. The breaker sees each token twice (as the right piece
 // of one pair and the left piece of the next), so its view of the token is
@@ -32,9 +35,16 @@ absl::string_view TokenBytes(absl::string_view text, const Token& token) {
   return text.substr(token.begin, token.end - token.begin);
 }
 
-const UnicodeText& PreparedView(absl::string_view text, Token* token) {
+// A token of interchange-valid text is interchange-valid itself (validity is
+// a property of each character), so it is viewed as it is.
+const UnicodeText& PreparedView(absl::string_view text, bool interchange_valid, Token* token) {
   if (!token->prepared) {
-    ThaiSentenceBreaker::PrepareText(TokenBytes(text, *token), &token->repaired, &token->view);
+    const absl::string_view bytes = TokenBytes(text, *token);
+    if (interchange_valid) {
+      token->view.PointToUTF8(bytes.data(), static_cast<int32_t>(bytes.size()));
+    } else {
+      ThaiSentenceBreaker::PrepareText(bytes, &token->repaired, &token->view);
+    }
     token->prepared = true;
   }
   return token->view;
@@ -56,7 +66,8 @@ bool NextToken(absl::string_view text, size_t from, Token* token) {
 
 }  // namespace
 
-void SplitThaiText(absl::string_view text, std::vector<SentencePiece>* pieces) {
+void SplitThaiText(absl::string_view text, bool interchange_valid,
+                   std::vector<SentencePiece>* pieces) {
   ThaiSentenceBreaker breaker;
   const std::string strategy = kDefaultThaiStrategy;
   int64_t total = 0;
@@ -77,7 +88,8 @@ void SplitThaiText(absl::string_view text, std::vector<SentencePiece>* pieces) {
       Token& left = slots[last];
       Token& right = slots[1 - last];
       if ((left.southeast_asian || right.southeast_asian) &&
-          breaker.ShouldBeBrokenPrepared(PreparedView(text, &left), PreparedView(text, &right),
+          breaker.ShouldBeBrokenPrepared(PreparedView(text, interchange_valid, &left),
+                                         PreparedView(text, interchange_valid, &right),
                                          TokenBytes(text, left), TokenBytes(text, right),
                                          strategy)) {
         break;

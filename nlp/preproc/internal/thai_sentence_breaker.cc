@@ -42,7 +42,18 @@ ThaiSentenceBreaker::ThaiSentenceBreaker() {
 
 ThaiSentenceBreaker::~ThaiSentenceBreaker() = default;
 
-bool ThaiSentenceBreaker::IsShort(const UnicodeText& text) { return text.size() < 13; }
+// Counts only the first 13 code points, stepping by the length each lead byte
+// announces (the text of a UnicodeText is valid UTF-8).
+bool ThaiSentenceBreaker::IsShort(const UnicodeText& text) {
+  const char* p = text.utf8_data();
+  const int32_t length = text.utf8_length();
+  int32_t code_points = 0;
+  for (int32_t i = 0; i < length && code_points < 13; ++code_points) {
+    const unsigned char lead = static_cast<unsigned char>(p[i]);
+    i += lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+  }
+  return code_points < 13;
+}
 
 bool ThaiSentenceBreaker::StartsWithBracket(const UnicodeText& text) {
   if (text.utf8_length() == 0) return false;

@@ -1,5 +1,7 @@
 #include "nlp/preproc/internal/thai_sentence_breaker.h"
 
+#include <vector>
+
 #include "absl/strings/string_view.h"
 #include "base/logging.h"
 #include "util/utf8/internal/unilib.h"
@@ -29,14 +31,20 @@ void ThaiSentenceBreaker::PrepareText(absl::string_view text, std::string* stora
   view->PointToUTF8(storage->data(), static_cast<int32_t>(storage->size()));
 }
 
-// Letters are the Thai letters and the Lao, Khmer and Myanmar scripts.
+// Letters are the Thai letters and the Lao, Khmer and Myanmar scripts. The
+// script sets are made from their patterns once: building a set from a
+// property pattern costs far more than the rest of a short splitting call.
 ThaiSentenceBreaker::ThaiSentenceBreaker() {
+  static const auto* const script_sets = [] {
+    auto* sets = new std::vector<i18n_utils::UnicodeSet>;
+    for (absl::string_view pattern : {"[:Lao:]", "[:Khmer:]", "[:Myanmar:]"}) {
+      sets->emplace_back(pattern.data(), static_cast<int32_t>(pattern.size()));
+    }
+    return sets;
+  }();
   const std::unique_ptr<icu::UnicodeSet> letters(
       i18n_utils::ThaiLetterSet()->set().cloneAsThawed());
-  for (absl::string_view pattern : {"[:Lao:]", "[:Khmer:]", "[:Myanmar:]"}) {
-    letters->addAll(
-        i18n_utils::UnicodeSet(pattern.data(), static_cast<int32_t>(pattern.size())).set());
-  }
+  for (const i18n_utils::UnicodeSet& script : *script_sets) letters->addAll(script.set());
   letters_ = std::make_unique<i18n_utils::UnicodeSet>(*letters);
 }
 

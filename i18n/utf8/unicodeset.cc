@@ -6,6 +6,7 @@
 #include "i18n/icu/errorcode.h"
 #include "unicode/stringpiece.h"
 #include "unicode/unistr.h"
+#include "util/utf8/proptables/utf8_tables.h"
 
 namespace i18n_utils {
 namespace {
@@ -130,5 +131,15 @@ int32_t UnicodeSet::SpanNot(const char* s, int32_t len) const {
   if (len <= 0) return 0;
   return set_.spanUTF8(s, len, USET_SPAN_NOT_CONTAINED);
 }
+
+ThaiLetterUnicodeSetClass::ThaiLetterUnicodeSetClass()
+    : UnicodeSet(kThaiLetterPropertyTable) {}
+
+const ThaiLetterUnicodeSetClass* ThaiLetterUnicodeSetClass::Get() {
+  static const ThaiLetterUnicodeSetClass* const instance = new ThaiLetterUnicodeSetClass();
+  return instance;
+}
+
+const UnicodeSet* ThaiLetterSet() { return ThaiLetterUnicodeSetClass::Get(); }
 
 }  // namespace i18n_utils

@@ -3,6 +3,10 @@
 // ICU rejects gives an empty set and one ERROR line naming the ICU error),
 // from another ICU set, or from the code points a UTF-8 property lookup
 // table marks. Immutable after construction; safe for concurrent reads.
+//
+// ThaiLetterSet(): the process-wide set of Thai letters (U+0E01..U+0E3A,
+// U+0E40..U+0E4E), built from the compiled Thai letter table on first use
+// (thread-safe) and never destroyed.
 #ifndef I18N_UTF8_UNICODESET_H_
 #define I18N_UTF8_UNICODESET_H_
 
@@ -32,6 +36,17 @@ class UnicodeSet : public UnicodeProperty {
  private:
   icu::UnicodeSet set_;
 };
+
+// The Thai letter set; its one instance is ThaiLetterSet().
+class ThaiLetterUnicodeSetClass : public UnicodeSet {
+ public:
+  static const ThaiLetterUnicodeSetClass* Get();
+
+ private:
+  ThaiLetterUnicodeSetClass();
+};
+
+const UnicodeSet* ThaiLetterSet();
 
 }  // namespace i18n_utils
 

@@ -61,4 +61,24 @@ TEST(UnicodeSetTest, FromStateTablesEqualsSourceData) {
             i18n_utils::UnicodeSet(kWhitespacePropertyTable).set());
 }
 
+TEST(UnicodeSetTest, ThaiLetterSetHoldsTheThaiLetters) {
+  const i18n_utils::UnicodeSet* thai = i18n_utils::ThaiLetterSet();
+  ASSERT_NE(nullptr, thai);
+  EXPECT_EQ(thai, i18n_utils::ThaiLetterSet());
+  EXPECT_TRUE(thai->set().isFrozen());
+  icu::UnicodeSet expected(0x0E01, 0x0E3A);
+  expected.add(0x0E40, 0x0E4E);
+  EXPECT_EQ(expected, thai->set());
+  EXPECT_EQ(73, thai->set().size());
+  EXPECT_EQ(FromRanges(kExpectedThaiLetters), thai->set());
+  // The baht sign, U+0E4F, the digits and the closing marks are not letters.
+  for (char32_t cp : {0x0E00, 0x0E3F, 0x0E4F, 0x0E50, 0x0E59, 0x0E5A, 0x0E5B, 0x0E81}) {
+    EXPECT_FALSE(thai->Contains(cp)) << std::hex << cp;
+  }
+  // KO KAI, SARA AA, PHINTHU (a sign), SARA E, MAI EK (a tone mark), YAMAKKAN.
+  for (char32_t cp : {0x0E01, 0x0E32, 0x0E3A, 0x0E40, 0x0E48, 0x0E4E}) {
+    EXPECT_TRUE(thai->Contains(cp)) << std::hex << cp;
+  }
+}
+
 }  // namespace

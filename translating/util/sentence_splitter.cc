@@ -84,7 +84,12 @@ void ComputeSentencePieces(absl::string_view input_text, Language language,
   // input is used as it is.
   std::string working;
   absl::string_view text = input_text;
-  if (!IsStructurallyValidText(input_text)) {
+  // The Thai rules read every token as interchange-valid UTF-8: one test of
+  // the whole text answers for all of them (and implies structural validity).
+  const bool interchange_valid =
+      language == i18n::languages::THAI &&
+      UniLib::IsInterchangeValid(input_text.data(), static_cast<int32_t>(input_text.size()));
+  if (!interchange_valid && !IsStructurallyValidText(input_text)) {
     working = UniLib::CoercedToStructurallyValid(
         input_text.data(), static_cast<int32_t>(input_text.size()), '?');
     text = working;
@@ -99,7 +104,7 @@ void ComputeSentencePieces(absl::string_view input_text, Language language,
       break;
     case i18n::languages::THAI:
       if (ContainsSoutheastAsianScript(text)) {
-        SplitThaiText(text, pieces);
+        SplitThaiText(text, interchange_valid, pieces);
       } else {
         SplitAtSentenceEnds(text, i18n::languages::ENGLISH, settings, pieces);
       }

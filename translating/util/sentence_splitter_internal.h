@@ -55,7 +55,9 @@ void SplitAtSentenceEnds(absl::string_view text, i18n::languages::Language langu
                          const SplitterSettings& settings, std::vector<SentencePiece>* pieces);
 void SplitAtCJKSentenceEnds(absl::string_view text, const SplitterSettings& settings,
                             std::vector<SentencePiece>* pieces);
-void SplitThaiText(absl::string_view text, std::vector<SentencePiece>* pieces);
+// interchange_valid: the caller knows text to be interchange-valid UTF-8.
+void SplitThaiText(absl::string_view text, bool interchange_valid,
+                   std::vector<SentencePiece>* pieces);
 
 }  // namespace sentence_splitter_internal
 }  // namespace translating

@@ -208,6 +208,12 @@ void CJKRulesReference(absl::string_view text, const SplitterSettings& settings,
   }
 }
 
+// The script test as the pattern alone answers it.
+bool PlainContainsSoutheastAsianScript(absl::string_view text) {
+  static const RE2* pattern = new RE2("[\\p{Thai}\\p{Lao}\\p{Myanmar}\\p{Khmer}]");
+  return RE2::PartialMatch(re2::StringPiece(text.data(), text.size()), *pattern);
+}
+
 void ThaiRulesReference(absl::string_view text, std::vector<SentencePiece>* pieces) {
   std::vector<absl::string_view> tokens =
       absl::StrSplit(text, absl::ByAnyChar(" \t\n\r"), absl::SkipEmpty());
@@ -222,8 +228,7 @@ void ThaiRulesReference(absl::string_view text, std::vector<SentencePiece>* piec
     size_t last = i;
     while (last + 1 < tokens.size()) {
       const std::string left(tokens[last]), right(tokens[last + 1]);
-      if ((sentence_splitter_internal::ContainsSoutheastAsianScript(left) ||
-           sentence_splitter_internal::ContainsSoutheastAsianScript(right)) &&
+      if ((PlainContainsSoutheastAsianScript(left) || PlainContainsSoutheastAsianScript(right)) &&
           breaker.ShouldBeBroken(left, right, "noneshort")) {
         break;
       }
@@ -246,7 +251,11 @@ TEST(SentenceSplitterReferenceTest, FastRulesAgreeWithPlainOnes) {
       "\xEF\xBC\x93", "\xEF\xBC\x88", "\xEF\xBC\x89", "\xE2\x80\x9C", "\xEF\xBD\xA2",
       "\xC2\xA1", "\xE3\x80\x80", "\xC2\xA0", "\xE1\x8D\xA1", "\xE0\xA5\xA4", "\xD5\x89",
       "Dr.", "U.S.", "p.m.", "\xE0\xB8\x81", "\xE0\xB8\x81\xE0\xB8\x81\xE0\xB8\x81\xE0\xB8\x81",
-      "\xE0\xBA\x81", "\r", "\xC3\xA9", "\xE4\xB8\x80", "\xF0\x9F\x98\x80", "\xEF\xBB\xBF"};
+      "\xE0\xBA\x81", "\r", "\xC3\xA9", "\xE4\xB8\x80", "\xF0\x9F\x98\x80", "\xEF\xBB\xBF",
+      // Thai baht sign (common script), U+0E4F, a Khmer letter, a long Thai word.
+      "\xE0\xB8\xBF", "\xE0\xB9\x8F", "\xE1\x9E\x80",
+      "\xE0\xB8\xA7\xE0\xB8\xB1\xE0\xB8\x99\xE0\xB8\x99\xE0\xB8\xB5\xE0\xB9\x89\xE0\xB8\xAD"
+      "\xE0\xB8\xB2\xE0\xB8\x81\xE0\xB8\xB2\xE0\xB8\xA8\xE0\xB8\x94\xE0\xB8\xB5"};
   const Language languages[] = {
       i18n::languages::ENGLISH, i18n::languages::KOREAN,   i18n::languages::AMHARIC,
       i18n::languages::ARMENIAN, i18n::languages::UNKNOWN_LANGUAGE, i18n::languages::HINDI,
@@ -270,8 +279,7 @@ TEST(SentenceSplitterReferenceTest, FastRulesAgreeWithPlainOnes) {
     std::vector<SentencePiece> expected;
     if (language == i18n::languages::JAPANESE || language == i18n::languages::CHINESE) {
       CJKRulesReference(working, settings, &expected);
-    } else if (language == i18n::languages::THAI &&
-               sentence_splitter_internal::ContainsSoutheastAsianScript(working)) {
+    } else if (language == i18n::languages::THAI && PlainContainsSoutheastAsianScript(working)) {
       ThaiRulesReference(working, &expected);
     } else {
       WordRulesReference(working,
@@ -283,6 +291,19 @@ TEST(SentenceSplitterReferenceTest, FastRulesAgreeWithPlainOnes) {
   }
   absl::SetFlag(&FLAGS_sentence_splitter_ignore_quotes, false);
   absl::SetFlag(&FLAGS_max_sentence_length, 1000);
+}
+
+TEST(SentenceSplitterReferenceTest, ScriptTestAgreesWithPattern) {
+  for (char32 cp = 0; cp < 0x10000; ++cp) {
+    if (cp >= 0xD800 && cp <= 0xDFFF) continue;
+    char bytes[4];
+    const std::string ch(bytes, EncodeRune(bytes, &cp));
+    for (const std::string& text : {ch, ch + "a", "a" + ch}) {
+      ASSERT_EQ(PlainContainsSoutheastAsianScript(text),
+                sentence_splitter_internal::ContainsSoutheastAsianScript(text))
+          << std::hex << cp;
+    }
+  }
 }
 
 }  // namespace

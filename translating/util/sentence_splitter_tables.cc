@@ -1,4 +1,5 @@
 // Tables and character tests of the sentence splitter.
+#include <algorithm>
 #include <string>
 
 #include "absl/container/flat_hash_set.h"
@@ -155,7 +156,22 @@ bool IsCJKSentenceEnd(absl::string_view ch) {
 
 bool IsDigit(absl::string_view ch) { return GetTables().digits.contains(ch); }
 
+// Two quick answers before the pattern: none of the four scripts has an
+// ASCII character, and a text that starts with a Thai letter (U+0E01..U+0E3A,
+// U+0E40..U+0E4E, of the Thai script in every Unicode version) holds one.
 bool ContainsSoutheastAsianScript(absl::string_view text) {
+  if (text.size() >= 3 && text[0] == '\xE0') {
+    const unsigned char second = static_cast<unsigned char>(text[1]);
+    const unsigned char third = static_cast<unsigned char>(text[2]);
+    if ((second == 0xB8 && third >= 0x81 && third <= 0xBA) ||
+        (second == 0xB9 && third >= 0x80 && third <= 0x8E)) {
+      return true;
+    }
+  }
+  if (std::all_of(text.begin(), text.end(),
+                  [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    return false;
+  }
   return RE2::PartialMatch(re2::StringPiece(text.data(), text.size()), SoutheastAsianScriptPattern());
 }
 

@@ -1,41 +1,13 @@
 #include "nlp/preproc/internal/thai_sentence_breaker.h"
 
+#include <vector>
+
 #include "absl/strings/string_view.h"
 #include "base/logging.h"
-#include "base/once.h"
 #include "util/utf8/internal/unilib.h"
 #include "unicode/uniset.h"
-#include "unicode/unistr.h"
 
 namespace {
-
-// Thai letters (consonants, vowels, tone marks and signs: U+0E01..U+0E3A,
-// U+0E40..U+0E4E) with the Lao, Khmer and Myanmar scripts. Built once.
-icu::UnicodeSet* southeast_asian_letters = nullptr;
-base::OnceType southeast_asian_letters_once;
-
-void InitSoutheastAsianLetters() {
-  UErrorCode status = U_ZERO_ERROR;
-  auto* set = new icu::UnicodeSet(
-      icu::UnicodeString(u"[\\u0E01-\\u0E3A\\u0E40-\\u0E4E]"), status);
-  CHECK(U_SUCCESS(status)) << u_errorName(status);
-  for (const char16_t* pattern : {u"[:Lao:]", u"[:Khmer:]", u"[:Myanmar:]"}) {
-    icu::UnicodeSet script(icu::UnicodeString(pattern), status);
-    CHECK(U_SUCCESS(status)) << u_errorName(status);
-    set->addAll(script);
-  }
-  set->freeze();
-  southeast_asian_letters = set;
-}
-
-// A view of text made interchange-valid (a space per bad byte): text itself
-// when it already is, else a repaired copy kept in *storage.
-absl::string_view InterchangeValid(const std::string& text, std::string* storage) {
-  if (UniLib::IsInterchangeValid(text.data(), static_cast<int32_t>(text.size()))) return text;
-  *storage = text;
-  UniLib::CoerceToInterchangeValidInPlace(storage, ' ');
-  return *storage;
-}
 
 char32 LastCodepoint(const UnicodeText& text) {
   UnicodeText::const_iterator it = text.end();
@@ -47,14 +19,49 @@ char32 LastCodepoint(const UnicodeText& text) {
 
 const char kDefaultThaiStrategy[] = "noneshort";
 
+void ThaiSentenceBreaker::PrepareText(absl::string_view text, std::string* storage,
+                                      UnicodeText* view) {
+  const int32_t length = static_cast<int32_t>(text.size());
+  if (UniLib::IsInterchangeValid(text.data(), length)) {
+    view->PointToUTF8(text.data(), length);
+    return;
+  }
+  storage->assign(text.data(), text.size());
+  UniLib::CoerceToInterchangeValidInPlace(storage, ' ');
+  view->PointToUTF8(storage->data(), static_cast<int32_t>(storage->size()));
+}
+
+// Letters are the Thai letters and the Lao, Khmer and Myanmar scripts. The
+// script sets are made from their patterns once: building a set from a
+// property pattern costs far more than the rest of a short splitting call.
 ThaiSentenceBreaker::ThaiSentenceBreaker() {
-  base::OnceInit(&southeast_asian_letters_once, &InitSoutheastAsianLetters);
-  letters_ = std::make_unique<i18n_utils::UnicodeSet>(*southeast_asian_letters);
+  static const auto* const script_sets = [] {
+    auto* sets = new std::vector<i18n_utils::UnicodeSet>;
+    for (absl::string_view pattern : {"[:Lao:]", "[:Khmer:]", "[:Myanmar:]"}) {
+      sets->emplace_back(pattern.data(), static_cast<int32_t>(pattern.size()));
+    }
+    return sets;
+  }();
+  const std::unique_ptr<icu::UnicodeSet> letters(
+      i18n_utils::ThaiLetterSet()->set().cloneAsThawed());
+  for (const i18n_utils::UnicodeSet& script : *script_sets) letters->addAll(script.set());
+  letters_ = std::make_unique<i18n_utils::UnicodeSet>(*letters);
 }
 
 ThaiSentenceBreaker::~ThaiSentenceBreaker() = default;
 
-bool ThaiSentenceBreaker::IsShort(const UnicodeText& text) { return text.size() < 13; }
+// Counts only the first 13 code points, stepping by the length each lead byte
+// announces (the text of a UnicodeText is valid UTF-8).
+bool ThaiSentenceBreaker::IsShort(const UnicodeText& text) {
+  const char* p = text.utf8_data();
+  const int32_t length = text.utf8_length();
+  int32_t code_points = 0;
+  for (int32_t i = 0; i < length && code_points < 13; ++code_points) {
+    const unsigned char lead = static_cast<unsigned char>(p[i]);
+    i += lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+  }
+  return code_points < 13;
+}
 
 bool ThaiSentenceBreaker::StartsWithBracket(const UnicodeText& text) {
   if (text.utf8_length() == 0) return false;
@@ -94,13 +101,19 @@ bool ThaiSentenceBreaker::ShouldBeBroken(const std::string& left, const std::str
                                          const std::string& strategy) {
   if (left.empty() || right.empty()) return false;
   std::string left_storage, right_storage;
-  const absl::string_view left_copy = InterchangeValid(left, &left_storage);
-  const absl::string_view right_copy = InterchangeValid(right, &right_storage);
-  UnicodeText left_text;
-  left_text.PointToUTF8(left_copy.data(), static_cast<int32_t>(left_copy.size()));
-  UnicodeText right_text;
-  right_text.PointToUTF8(right_copy.data(), static_cast<int32_t>(right_copy.size()));
+  UnicodeText left_text, right_text;
+  PrepareText(left, &left_storage, &left_text);
+  PrepareText(right, &right_storage, &right_text);
+  return ShouldBeBrokenPrepared(left_text, right_text, left, right, strategy);
+}
 
+bool ThaiSentenceBreaker::ShouldBeBrokenPrepared(const UnicodeText& left_text,
+                                                 const UnicodeText& right_text,
+                                                 absl::string_view left,
+                                                 absl::string_view right,
+                                                 const std::string& strategy) {
+  // Repair keeps the length, so an empty view is an empty piece.
+  if (left_text.utf8_length() == 0 || right_text.utf8_length() == 0) return false;
   const bool left_short = IsShort(left_text);
   const bool right_short = IsShort(right_text);
   const bool right_bracket = StartsWithBracket(right_text);
@@ -144,9 +157,8 @@ bool ThaiSentenceBreaker::ShouldAddPeriod(const PreprocTextUnit& unit,
   const std::string text = JoinUnitTokens(unit, "");
   if (text.empty()) return false;
   std::string storage;
-  const absl::string_view copy = InterchangeValid(text, &storage);
   UnicodeText unicode;
-  unicode.PointToUTF8(copy.data(), static_cast<int32_t>(copy.size()));
+  PrepareText(text, &storage, &unicode);
   return !EndsSentence(unicode);
 }
 

@@ -24,6 +24,7 @@
 #include <memory>
 #include <string>
 
+#include "absl/strings/string_view.h"
 #include "i18n/utf8/unicodeset.h"
 #include "nlp/postproc/legacy/preproc_text.h"
 #include "util/utf8/internal/unicodetext.h"
@@ -45,6 +46,16 @@ class ThaiSentenceBreaker {
   // Whether a sentence boundary lies between left and right (UTF-8).
   virtual bool ShouldBeBroken(const std::string& left, const std::string& right,
                               const std::string& strategy);
+  // The same decision for callers that ask about each piece more than once:
+  // left_text and right_text are left and right as PrepareText views them;
+  // left and right themselves are only logged.
+  bool ShouldBeBrokenPrepared(const UnicodeText& left_text, const UnicodeText& right_text,
+                              absl::string_view left, absl::string_view right,
+                              const std::string& strategy);
+  // Views text as ShouldBeBroken reads it: text itself when interchange-valid,
+  // else a copy in *storage with a space for every bad byte. *view points at
+  // text or *storage, which must outlive it.
+  static void PrepareText(absl::string_view text, std::string* storage, UnicodeText* view);
   // ShouldBeBroken of the units' texts (token surfaces without separator).
   virtual bool ShouldBreakUnits(const PreprocTextUnit& left, const PreprocTextUnit& right,
                                 const std::string& strategy);

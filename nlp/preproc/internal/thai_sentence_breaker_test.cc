@@ -68,6 +68,8 @@ TEST(ThaiSentenceBreakerTest, ContainsLetter) {
   EXPECT_TRUE(breaker.ContainsLetter("\xE1\x80\x80"));        // U+1000 Myanmar
   EXPECT_FALSE(breaker.ContainsLetter("\xE0\xB8\xBF"));       // U+0E3F baht sign
   EXPECT_FALSE(breaker.ContainsLetter("\xE0\xB9\x91"));       // U+0E51 Thai digit
+  EXPECT_TRUE(breaker.ContainsLetter("\xE0\xB9\x8E"));        // U+0E4E yamakkan
+  EXPECT_FALSE(breaker.ContainsLetter("\xE0\xB9\x8F"));       // U+0E4F fongman
   EXPECT_FALSE(breaker.ContainsLetter("latin \xFF\xFE"));
   EXPECT_FALSE(breaker.ContainsLetter(""));
 }

@@ -11,6 +11,8 @@
 // (member when the entry reached by the last byte is nonzero) and a span
 // scanner accepting exactly the members; white space also has a scanner
 // accepting exactly the non-members.
+// kThaiLetterPropertyTable: lookup table of the Thai letters U+0E01..U+0E3A
+// and U+0E40..U+0E4E (consonants, vowels, tone marks and signs).
 #ifndef UTIL_UTF8_PROPTABLES_UTF8_TABLES_H_
 #define UTIL_UTF8_PROPTABLES_UTF8_TABLES_H_
 
@@ -36,6 +38,7 @@ extern const UTF8StateTable kTitleSpanTable;
 extern const UTF8StateTable kWhitespacePropertyTable;
 extern const UTF8StateTable kWhitespaceSpanTable;
 extern const UTF8StateTable kWhitespaceSpanNotTable;
+extern const UTF8StateTable kThaiLetterPropertyTable;
 
 // Full-width forms (narrow compatibility decompositions) of U+FF61..U+FF9F.
 extern const uint16_t kHalfwidthKatakanaWide[63];

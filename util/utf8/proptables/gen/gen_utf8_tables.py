@@ -21,7 +21,8 @@ Outputs:
                         folding, lower with width folding and kana widening,
                         upper) and the ASCII lowercase byte table
   letter_tables.cc      Lu, Ll, Lt and White_Space property and span tables,
-                        and the full-width forms of U+FF61..U+FF9F
+                        the Thai letter lookup table, and the full-width
+                        forms of U+FF61..U+FF9F
   unicode_12_1_expected.inc  the plain source data the tables were made from,
                         for the exhaustive tests
 
@@ -129,6 +130,16 @@ class UnicodeData:
 
     def members(self, category):
         return sorted(cp for cp, c in self.category.items() if c == category)
+
+    def thai_letters(self):
+        """Letters and marks of the Thai block: the consonants, vowels, tone
+        marks and signs (not the baht sign, digits or punctuation)."""
+        letters = sorted(cp for cp in range(0x0E00, 0x0E80)
+                         if self.category.get(cp, "Cn")[0] in "LM")
+        expected = list(range(0x0E01, 0x0E3B)) + list(range(0x0E40, 0x0E4F))
+        if letters != expected:
+            raise SystemExit("Thai letters differ from U+0E01..U+0E3A, U+0E40..U+0E4E")
+        return letters
 
 
 def utf8(cp):
@@ -638,6 +649,10 @@ def gen_letter_tables(ud, version):
             t = span_not_scanner(members, *fast_not)
             body += c_table("k%sSpanNotTable" % name, "k%sSpanNot" % name, t["entries"],
                             t["initial_span"], 0, 6, t["fast"], t["fast_flags"])
+    # Thai letters: a lookup table only (the set is built from it).
+    body += c_table("kThaiLetterPropertyTable", "kThaiLetterProperty",
+                    property_lookup_table(ud.thai_letters()), 256, 0, 6, (0, 0x80),
+                    bytes([1] * 256))
     # Full-width forms of U+FF61..U+FF9F: their <narrow> compatibility
     # decompositions.
     wide = []
@@ -650,7 +665,8 @@ def gen_letter_tables(ud, version):
     for i in range(0, 63, 8):
         body += "    " + ", ".join("0x%04X" % w for w in wide[i:i + 8]) + ",\n"
     body += "};\n\nnamespace {\n"
-    return wrap_cc(version, "Letter-case and white-space property tables (Unicode 12.1).",
+    return wrap_cc(version, "Letter-case, white-space and Thai letter property tables "
+                   "(Unicode 12.1).",
                    body)
 
 
@@ -690,6 +706,7 @@ def gen_expected(ud, version):
     s += c_pairs("kExpectedLl", to_ranges(ud.members("Ll")))
     s += c_pairs("kExpectedLt", to_ranges(ud.members("Lt")))
     s += c_pairs("kExpectedWhiteSpace", to_ranges(ud.white_space))
+    s += c_pairs("kExpectedThaiLetters", to_ranges(ud.thai_letters()))
     return s
 
 

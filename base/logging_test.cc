@@ -116,16 +116,18 @@ TEST(LoggingTest, StderrPrefixIsEmptyForLineMinusOne) {
 }
 
 enum class Mode : int32_t { kOne = 1, kSeven = 7 };
+enum class Small : uint8_t { kThree = 3, kSixtyFive = 65 };
 
 TEST(LoggingTest, StreamFormatsAndNullText) {
   ScopedAndroidLogCapture capture;
   const char* null_text = nullptr;
   char* null_mutable = nullptr;
   LOG(INFO) << true << " " << std::hex << 255 << " " << null_text << " " << null_mutable;
-  LOG(INFO) << Mode::kSeven << " " << 12u << " " << uint64_t{1} << 40;
+  LOG(INFO) << Mode::kSeven << " " << 12u << " " << uint64_t{1} << 40 << " "
+            << Small::kSixtyFive;
   ASSERT_EQ(capture.lines().size(), 2u);
   EXPECT_THAT(capture.lines()[0].text, HasSubstr(" true 0xff (null) (null)\n"));
-  EXPECT_THAT(capture.lines()[1].text, HasSubstr(" 7 12 140\n"));
+  EXPECT_THAT(capture.lines()[1].text, HasSubstr(" 7 12 140 65\n"));
 }
 
 TEST(LoggingTest, VectorsPrintSpaceSeparatedUpToHundredElements) {
@@ -240,6 +242,8 @@ TEST(CheckOpTest, ValuePrinters) {
   EXPECT_EQ(CheckText(Check_EQImpl('x', '\n', "c == d")), "c == d ('x' vs. char value 10)");
   EXPECT_EQ(CheckText(Check_EQImpl(kRed, kBlue, "e == f")), "e == f (1 vs. 4)");
   EXPECT_EQ(CheckText(Check_NEImpl(kRed, kRed, "e != f")), "e != f (1 vs. 1)");
+  EXPECT_EQ(CheckText(Check_EQImpl(Small::kThree, Small::kSixtyFive, "g == h")),
+            "g == h (3 vs. 65)");
   int value = 0;
   int* pointer = &value;
   const std::string with_null = CheckText(Check_EQImpl(pointer, nullptr, "p == nullptr"));

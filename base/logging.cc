@@ -23,6 +23,7 @@
 #include "base/harbecinit.h"
 #include "base/process_exiting.h"
 #include "platform/android/log.h"
+#include "util/gtl/container_printing.h"
 
 namespace absl {
 namespace logging_internal {
@@ -49,7 +50,6 @@ int32_t symbolize_stack_frames = 1;
 namespace {
 
 constexpr const char* kAndroidTag = "native";
-constexpr size_t kMaxSequenceElements = 100;
 constexpr size_t kFatalMessageLimit = 510;
 constexpr int kMaxStackFrames = 32;
 
@@ -71,20 +71,6 @@ int ClampSeverity(int severity) {
 }
 
 unsigned ThreadId() { return static_cast<unsigned>(syscall(SYS_gettid)); }
-
-template <typename Container>
-void StreamSequence(std::ostream& os, const Container& values) {
-  size_t written = 0;
-  for (const auto& value : values) {
-    if (written == kMaxSequenceElements) {
-      os << " ...";
-      return;
-    }
-    if (written > 0) os << ' ';
-    os << value;
-    ++written;
-  }
-}
 
 int AndroidPriority(int severity, int verbosity) {
   switch (severity) {
@@ -153,12 +139,12 @@ LogMessage& LogMessage::operator<<(const char* value) {
 }
 
 LogMessage& LogMessage::operator<<(const std::vector<std::string>& values) {
-  StreamSequence(stream_, values);
+  gtl::StreamSequence(stream_, values.begin(), values.end());
   return *this;
 }
 
 LogMessage& LogMessage::operator<<(const std::vector<int>& values) {
-  StreamSequence(stream_, values);
+  gtl::StreamSequence(stream_, values.begin(), values.end());
   return *this;
 }
 

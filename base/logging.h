@@ -68,8 +68,9 @@ class LogMessage {
     if constexpr (std::is_same_v<T, char*>) {
       return *this << static_cast<const char*>(value);
     } else if constexpr (std::is_enum_v<T> && !std::is_convertible_v<T, int>) {
-      // Scoped enums print as their integer, like plain ones.
-      stream_ << static_cast<std::underlying_type_t<T>>(value);
+      // Scoped enums print as their integer, like plain ones (promoted, so
+      // an 8-bit underlying type does not print as a character).
+      stream_ << +static_cast<std::underlying_type_t<T>>(value);
       return *this;
     } else {
       stream_ << value;
@@ -137,7 +138,8 @@ struct LogMessageVoidify {
 template <typename T>
 void MakeCheckOpValueString(std::ostream* os, const T& v) {
   if constexpr (std::is_enum_v<T>) {
-    *os << static_cast<std::underlying_type_t<T>>(v);
+    // Enums print as their integer, whatever the width of the type.
+    *os << +static_cast<std::underlying_type_t<T>>(v);
   } else {
     *os << v;
   }

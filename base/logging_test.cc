@@ -23,26 +23,13 @@
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
 #include "platform/android/log.h"
+#include "platform/android/testing/log_capture.h"
 
 namespace {
 
 using absl::logging_internal::LogMessage;
+using platform::ScopedAndroidLogCapture;
 using ::testing::HasSubstr;
-
-// Captures the Android log lines written while it lives.
-class AndroidLogCapture {
- public:
-  AndroidLogCapture() {
-    platform::SetAndroidLogSink([this](int priority, const char* tag, const char* text) {
-      lines_.push_back({priority, tag, text});
-    });
-  }
-  ~AndroidLogCapture() { platform::SetAndroidLogSink(nullptr); }
-  const std::vector<platform::AndroidLogLine>& lines() const { return lines_; }
-
- private:
-  std::vector<platform::AndroidLogLine> lines_;
-};
 
 // In death-test children: copies every Android log line to standard error
 // as "ANDROID<priority>:<text>", so the order of both outputs can be checked.
@@ -70,7 +57,7 @@ TEST(LoggingTest, AndroidLineCarriesPriorityTagBaseNameAndLine) {
   // Out-of-range severities: above FATAL is ERROR, below INFO is INFO.
   const Case cases[] = {{0, 4}, {1, 5}, {2, 6}, {7, 6}, {-1, 4}};
   for (const Case& c : cases) {
-    AndroidLogCapture capture;
+    ScopedAndroidLogCapture capture;
     LogMessage(__FILE__, __LINE__, c.severity) << "text " << 42;
     const int line = __LINE__ - 1;
     ASSERT_EQ(capture.lines().size(), 1u) << c.severity;
@@ -81,7 +68,7 @@ TEST(LoggingTest, AndroidLineCarriesPriorityTagBaseNameAndLine) {
 }
 
 TEST(LoggingTest, MacrosUseTheirSeverity) {
-  AndroidLogCapture capture;
+  ScopedAndroidLogCapture capture;
   LOG(INFO) << "i";
   LOG(WARNING) << "w";
   LOG(ERROR) << "e";
@@ -93,7 +80,7 @@ TEST(LoggingTest, MacrosUseTheirSeverity) {
 
 TEST(LoggingTest, VerboseLevelsMapToDebugAndVerbosePriorities) {
   base::SetVLOGLevel("logging_test", 2);
-  AndroidLogCapture capture;
+  ScopedAndroidLogCapture capture;
   VLOG(0) << "zero";
   VLOG(1) << "one";
   VLOG(2) << "two";
@@ -129,16 +116,18 @@ TEST(LoggingTest, StderrPrefixIsEmptyForLineMinusOne) {
 }
 
 enum class Mode : int32_t { kOne = 1, kSeven = 7 };
+enum class Small : uint8_t { kThree = 3, kSixtyFive = 65 };
 
 TEST(LoggingTest, StreamFormatsAndNullText) {
-  AndroidLogCapture capture;
+  ScopedAndroidLogCapture capture;
   const char* null_text = nullptr;
   char* null_mutable = nullptr;
   LOG(INFO) << true << " " << std::hex << 255 << " " << null_text << " " << null_mutable;
-  LOG(INFO) << Mode::kSeven << " " << 12u << " " << uint64_t{1} << 40;
+  LOG(INFO) << Mode::kSeven << " " << 12u << " " << uint64_t{1} << 40 << " "
+            << Small::kSixtyFive;
   ASSERT_EQ(capture.lines().size(), 2u);
   EXPECT_THAT(capture.lines()[0].text, HasSubstr(" true 0xff (null) (null)\n"));
-  EXPECT_THAT(capture.lines()[1].text, HasSubstr(" 7 12 140\n"));
+  EXPECT_THAT(capture.lines()[1].text, HasSubstr(" 7 12 140 65\n"));
 }
 
 TEST(LoggingTest, VectorsPrintSpaceSeparatedUpToHundredElements) {
@@ -150,7 +139,7 @@ TEST(LoggingTest, VectorsPrintSpaceSeparatedUpToHundredElements) {
   for (int i = 1; i < 100; ++i) expected_more += " s";
   expected_more += " ...";
 
-  AndroidLogCapture capture;
+  ScopedAndroidLogCapture capture;
   LOG(INFO) << hundred;
   LOG(INFO) << more;
   LOG(INFO) << "[" << std::vector<int>() << "]";
@@ -161,7 +150,7 @@ TEST(LoggingTest, VectorsPrintSpaceSeparatedUpToHundredElements) {
 }
 
 TEST(LoggingTest, ErrnoIsKeptAndPlogAppendsItsText) {
-  AndroidLogCapture capture;
+  ScopedAndroidLogCapture capture;
   errno = 2;
   PLOG(ERROR) << "open failed";
   EXPECT_EQ(errno, 2);
@@ -182,7 +171,7 @@ TEST(LoggingTest, ErrnoTextNamesUnknownErrors) {
 
 TEST(LoggingTest, MinLogLevelDropsLowerSeverities) {
   absl::SetFlag(&FLAGS_min_log_level, 2);
-  AndroidLogCapture capture;
+  ScopedAndroidLogCapture capture;
   LOG(INFO) << "dropped";
   LOG(WARNING) << "dropped";
   LOG(ERROR) << "kept";
@@ -194,14 +183,14 @@ TEST(LoggingTest, MinLogLevelDropsLowerSeverities) {
 // ---- rate limiting -------------------------------------------------------------
 
 TEST(LoggingTest, LogFirstNLetsTheFirstNThrough) {
-  AndroidLogCapture capture;
+  ScopedAndroidLogCapture capture;
   for (int i = 0; i < 5; ++i) LOG_FIRST_N(INFO, 3) << "n" << i;
   ASSERT_EQ(capture.lines().size(), 3u);
   EXPECT_THAT(capture.lines()[2].text, HasSubstr(" n2\n"));
 }
 
 TEST(LoggingTest, LogEveryNSecLetsOneThroughPerInterval) {
-  AndroidLogCapture capture;
+  ScopedAndroidLogCapture capture;
   for (int i = 0; i < 5; ++i) LOG_EVERY_N_SEC(INFO, 60) << "tick";
   EXPECT_EQ(capture.lines().size(), 1u);
 
@@ -253,6 +242,8 @@ TEST(CheckOpTest, ValuePrinters) {
   EXPECT_EQ(CheckText(Check_EQImpl('x', '\n', "c == d")), "c == d ('x' vs. char value 10)");
   EXPECT_EQ(CheckText(Check_EQImpl(kRed, kBlue, "e == f")), "e == f (1 vs. 4)");
   EXPECT_EQ(CheckText(Check_NEImpl(kRed, kRed, "e != f")), "e != f (1 vs. 1)");
+  EXPECT_EQ(CheckText(Check_EQImpl(Small::kThree, Small::kSixtyFive, "g == h")),
+            "g == h (3 vs. 65)");
   int value = 0;
   int* pointer = &value;
   const std::string with_null = CheckText(Check_EQImpl(pointer, nullptr, "p == nullptr"));
@@ -267,7 +258,7 @@ TEST(CheckOpTest, ValuePrinters) {
 }
 
 TEST(CheckOpTest, PassingChecksDoNotLog) {
-  AndroidLogCapture capture;
+  ScopedAndroidLogCapture capture;
   int a = 3;
   CHECK(a == 3);
   CHECK_EQ(a, 3);
@@ -413,7 +404,7 @@ TEST(RawLoggingTest, PrefixHookLeavesBufferWhenPrefixDoesNotFit) {
 }
 
 TEST(RawLoggingTest, InternalLogGoesThroughLogMessage) {
-  AndroidLogCapture capture;
+  ScopedAndroidLogCapture capture;
   absl::raw_logging_internal::internal_log_function(absl::LogSeverity::kWarning,
                                                     "some/dir/inner.cc", 12, "from abseil");
   ASSERT_EQ(capture.lines().size(), 1u);

@@ -10,7 +10,7 @@
 #include "base/logging.h"
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
-#include "platform/android/log.h"
+#include "platform/android/testing/log_capture.h"
 
 // The pattern list is process-wide and only grows, so every test uses module
 // names of its own.
@@ -144,15 +144,27 @@ TEST(VlogIsOnTest, ParseVModuleSettingAppliesNameLevelPairs) {
 }
 
 TEST(VlogIsOnTest, VlogMacroWritesOnlyEnabledLevels) {
-  std::vector<int> priorities;
-  platform::SetAndroidLogSink(
-      [&](int priority, const char*, const char*) { priorities.push_back(priority); });
+  platform::ScopedAndroidLogCapture capture;
   VLOG(1) << "off";
   SetVLOGLevel("vlog_is_on_test", 1);
   VLOG(1) << "on";
   VLOG(2) << "off";
-  platform::SetAndroidLogSink(nullptr);
-  EXPECT_EQ(priorities, std::vector<int>({3}));
+  ASSERT_EQ(capture.lines().size(), 1u);
+  EXPECT_EQ(capture.lines()[0].priority, 3);
+  EXPECT_THAT(capture.lines()[0].text, ::testing::EndsWith(" on\n"));
+}
+
+// __FILE__ is the path from the top of the tree, so a pattern with a folder
+// reaches real statements. Run in a child: the entry would switch on every
+// statement of this file.
+TEST(VlogIsOnDeathTest, FolderPatternsMatchRealStatements) {
+  EXPECT_EXIT(
+      {
+        const bool before = VLOG_IS_ON(3);
+        SetVLOGLevel("base/vlog_is_on_t?st", 3);
+        _exit(!before && VLOG_IS_ON(3) ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 // Readers walk the pattern list without a lock while writers add entries at

@@ -1,12 +1,45 @@
 """Shared command line of the generators: write the outputs in place, or with
 --check regenerate them into a scratch folder and compare with the checked-in
-files (exit status 1 on any difference)."""
+files (exit status 1 on any difference).
+
+The comparison ignores Debian package versions written in comment lines: a
+point release of a source package (a security update of ICU or Python, say)
+changes what the header records, not the data, and must not fail the check."""
 
 import argparse
-import filecmp
 import os
+import re
 import sys
 import tempfile
+
+# A Debian version with a revision ("15.0.0-1", "72.1-3+deb12u1") inside a
+# comment line ("//" or "#").
+_COMMENT = re.compile(rb"^\s*(//|#)")
+_DEBIAN_VERSION = re.compile(rb"\b\d[\w.:~+]*-\d[\w.:~+]*")
+
+
+def _without_versions(data):
+    lines = []
+    for line in data.split(b"\n"):
+        if _COMMENT.match(line):
+            line = _DEBIAN_VERSION.sub(b"<version>", line)
+        lines.append(line)
+    return b"\n".join(lines)
+
+
+def same_bytes(new, old):
+    """True when two file contents differ at most in recorded package
+    versions."""
+    return new == old or _without_versions(new) == _without_versions(old)
+
+
+def same_content(generated, checked_in):
+    """same_bytes for two files."""
+    try:
+        with open(generated, "rb") as a, open(checked_in, "rb") as b:
+            return same_bytes(a.read(), b.read())
+    except OSError:
+        return False
 
 
 def main(description, generate, outputs):
@@ -28,8 +61,8 @@ def main(description, generate, outputs):
             return path
         generate(scratch)
         stale = [rel for rel in outputs
-                 if not filecmp.cmp(os.path.join(tmp, rel),
-                                    os.path.join(root, rel), shallow=False)]
+                 if not same_content(os.path.join(tmp, rel),
+                                     os.path.join(root, rel))]
     if stale:
         print("out of date (rerun %s): %s" %
               (os.path.basename(sys.argv[0]), ", ".join(stale)))

@@ -42,6 +42,11 @@ import os
 import subprocess
 import sys
 
+# The generators' shared check: recorded package versions do not count.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                "..", "..", "..", "..", "tools", "icu_norm_data"))
+import gen_check  # noqa: E402
+
 UNICODE_VERSION = (12, 1)
 SCRIPT = "util/utf8/proptables/gen/gen_utf8_tables.py"
 
@@ -739,8 +744,8 @@ def main():
         path = os.path.join(args.out, fname)
         if args.check:
             try:
-                with open(path, encoding="utf-8") as f:
-                    if f.read() != text:
+                with open(path, "rb") as f:
+                    if not gen_check.same_bytes(text.encode("utf-8"), f.read()):
                         differ.append(fname)
             except OSError:
                 differ.append(fname)

@@ -567,7 +567,7 @@ void Thread::Start() {
                  "pthread_create failed due to being unable to allocate resources (e.g. memory, "
                  "tid) to construct the thread. This generally indicates that you are trying to "
                  "create too many threads; either by implementation error (leaking threads, "
-                 "unbounded thread creation) or specification error (memory or address space "
+                 "unbounded thread creation) or configuration error (memory or address space "
                  "limits).");
   } else if (err == ENOMEM) {
     ABSL_RAW_LOG(FATAL,

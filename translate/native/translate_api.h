@@ -5,11 +5,11 @@
 // its whole duration. Load/LoadPivot return 0 or the dictionary's failure
 // code (1, 2, 6, 7); Translate answers status 5 until a load succeeded and
 // after a failed one.
-// A slot whose dictionary has an equal specification (DictSpecEquals) is
+// A slot whose dictionary has equal DictSpec settings (DictSpecEquals) is
 // kept without reloading. Destruction releases slot 1, then slot 0, and
 // takes no lock: no call may be running on the translator.
 //
-// InitTranslator builds the specifications from the eleven strings of the
+// InitTranslator builds the DictSpec messages from the eleven strings of the
 // Java caller, stores a new translator in *cell and loads it; on failure it
 // logs the code and the strings (twelve ERROR lines), destroys the
 // translator, clears the cell and returns the code.
@@ -31,7 +31,7 @@ inline constexpr char kPivotLanguage[] = "en";
 
 class Translator {
  public:
-  // Makes the dictionary for a specification (not yet loaded).
+  // Makes the dictionary for a DictSpec (not yet loaded).
   using DictionaryFactory = std::function<std::shared_ptr<native_app::mergeddict::MergedDictionary>(
       const DictSpec&)>;
 
@@ -76,7 +76,7 @@ struct TranslatorStrings {
   std::string cache_dir;
 };
 
-// The specifications InitTranslator loads: one, or two when the secondary
+// The DictSpec messages InitTranslator loads: one, or two when the secondary
 // dictionary directory is not empty.
 DictSpec DirectSpec(const TranslatorStrings& s);
 DictSpec PivotFirstSpec(const TranslatorStrings& s);

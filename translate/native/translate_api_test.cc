@@ -23,7 +23,7 @@ TranslatorStrings Strings() {
   return s;
 }
 
-TEST(TranslatorSpecTest, DirectAndPivotSpecifications) {
+TEST(TranslatorSpecTest, DirectAndPivotDictSpecs) {
   TranslatorStrings s = Strings();
   s.nmt_rr = "/nmt";
   s.secondary_stt_rr = "/stt2";

@@ -26,7 +26,6 @@
 # (generated sources), so every header is included as "base/logging.h".
 
 function(_lv_record_deps target)
-  set_property(GLOBAL APPEND PROPERTY LV_ALL_TARGETS ${target})
   set_property(GLOBAL PROPERTY LV_DEPS_${target} ${ARGN})
 endfunction()
 

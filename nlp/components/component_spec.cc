@@ -15,6 +15,13 @@ constexpr const char* kReservedKeys[] = {
     "is_sequential", "service_id",    "service_name",  "service_name1", "service_name2",
     "service_name3", "service_name4", "service_name5"};
 
+bool IsReservedKey(absl::string_view key) {
+  for (const char* reserved : kReservedKeys) {
+    if (key == reserved) return true;
+  }
+  return false;
+}
+
 absl::string_view TypePartOf(absl::string_view spec) {
   return spec.substr(0, spec.find(':'));
 }
@@ -69,21 +76,21 @@ bool ComponentSpec::Build(absl::string_view spec, std::string* error) {
   option_is_raw_.assign(option_pairs_.size(), false);
   for (int i = 0; i < raw_pairs; ++i) option_is_raw_[i] = true;
 
-  for (const char* reserved : kReservedKeys) {
-    ComponentOptionPairs kept;
-    std::vector<bool> kept_raw;
-    for (size_t i = 0; i < option_pairs_.size(); ++i) {
-      if (option_pairs_[i].first == reserved) {
-        reserved_options_.emplace(std::move(option_pairs_[i].first),
-                                  std::move(option_pairs_[i].second));
-      } else {
-        kept.push_back(std::move(option_pairs_[i]));
-        kept_raw.push_back(option_is_raw_[i]);
-      }
+  // One pass moves the reserved keys out (the first of a repeated key wins)
+  // and keeps the other pairs in order.
+  ComponentOptionPairs kept;
+  std::vector<bool> kept_raw;
+  for (size_t i = 0; i < option_pairs_.size(); ++i) {
+    if (IsReservedKey(option_pairs_[i].first)) {
+      reserved_options_.emplace(std::move(option_pairs_[i].first),
+                                std::move(option_pairs_[i].second));
+    } else {
+      kept.push_back(std::move(option_pairs_[i]));
+      kept_raw.push_back(option_is_raw_[i]);
     }
-    option_pairs_ = std::move(kept);
-    option_is_raw_ = std::move(kept_raw);
   }
+  option_pairs_ = std::move(kept);
+  option_is_raw_ = std::move(kept_raw);
 
   options_.clear();
   for (size_t i = 0; i < option_pairs_.size(); ++i) {

@@ -12,7 +12,7 @@
 // Ends the process with the check failure text of `condition_text`. Used
 // where a compiled-in text breaks the grammar; the caller streams the
 // message after it.
-#define SPEC_CHECK_FAILED(condition_text) \
+#define CHECK_FAILED_WITH_CONDITION(condition_text) \
   ::absl::logging_internal::LogMessageFatal(__FILE__, __LINE__).AppendCheckFailure(condition_text)
 
 namespace {
@@ -33,7 +33,7 @@ bool ReadRawValue(absl::string_view text, size_t marker, const char* length_cond
   const size_t pos = text.find(':', digits_begin);
   if (pos == absl::string_view::npos) {
     std::string message = absl::StrCat("Found invalid #BINDATA# escape in '", text, "'");
-    if (error == nullptr) SPEC_CHECK_FAILED("pos != absl::string_view::npos") << message;
+    if (error == nullptr) CHECK_FAILED_WITH_CONDITION("pos != absl::string_view::npos") << message;
     *error = std::move(message);
     return false;
   }
@@ -41,7 +41,7 @@ bool ReadRawValue(absl::string_view text, size_t marker, const char* length_cond
   int32_t num = 0;
   if (!absl::SimpleAtoi(num_str, &num)) {
     std::string message = absl::StrCat("Could not parse length in '", num_str, "'");
-    if (error == nullptr) SPEC_CHECK_FAILED("strings::safe_strto32(num_str, &num)") << message;
+    if (error == nullptr) CHECK_FAILED_WITH_CONDITION("strings::safe_strto32(num_str, &num)") << message;
     *error = std::move(message);
     return false;
   }
@@ -49,7 +49,7 @@ bool ReadRawValue(absl::string_view text, size_t marker, const char* length_cond
   // Compared as unsigned: a negative length is too long as well.
   if (num < 0 || static_cast<size_t>(static_cast<uint32_t>(num)) > remaining) {
     std::string message = absl::StrCat("Length encoding exceeds actual string '", text, "'");
-    if (error == nullptr) SPEC_CHECK_FAILED(length_condition) << message;
+    if (error == nullptr) CHECK_FAILED_WITH_CONDITION(length_condition) << message;
     *error = std::move(message);
     return false;
   }
@@ -115,7 +115,7 @@ bool PieceToPair(absl::string_view text, const std::string& piece, ComponentOpti
         "Odd number of double quotes in argument value '", value, "' ",
         "of key/value pair: '", piece, "'. You must use \"\" if you ",
         "want to escape a double quote character.");
-    if (error == nullptr) SPEC_CHECK_FAILED("0 == strcount(value, '\"') % 2") << message;
+    if (error == nullptr) CHECK_FAILED_WITH_CONDITION("0 == strcount(value, '\"') % 2") << message;
     *error = std::move(message);
     return false;
   }

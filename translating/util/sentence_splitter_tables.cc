@@ -10,6 +10,7 @@
 #include "translating/util/abbreviation_table.h"
 #include "translating/util/sentence_splitter_internal.h"
 #include "translating/util/sentence_splitter_settings.h"
+#include "util/utf8/internal/encodingutils.h"
 
 namespace translating {
 namespace sentence_splitter_internal {
@@ -69,20 +70,9 @@ struct Tables {
 Tables* tables = nullptr;
 base::OnceType tables_once;
 
-void AddDigitRange(char32_t first, StringSet* digits) {
-  for (char32_t cp = first; cp < first + 10; ++cp) {
-    std::string s;
-    if (cp < 0x80) {
-      s.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-      s.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-      s.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-      s.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-      s.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-      s.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-    digits->insert(std::move(s));
+void AddDigitRange(char32 first, StringSet* digits) {
+  for (char32 cp = first; cp < first + 10; ++cp) {
+    digits->insert(EncodingUtils::EncodeUTF8(&cp, 1));
   }
 }
 
@@ -92,7 +82,7 @@ void BuildTables() {
       absl::string_view(kAbbreviationList, kAbbreviationListSize));
   for (const char* s : kSentenceEndStrings) t->sentence_ends.insert(s);
   for (const char* s : kCJKSentenceEndStrings) t->cjk_sentence_ends.insert(s);
-  for (char32_t first : {0x30, 0xFF10, 0x660, 0x966, 0x6F0}) {
+  for (char32 first : {0x30, 0xFF10, 0x660, 0x966, 0x6F0}) {
     AddDigitRange(first, &t->digits);
   }
   tables = t;

@@ -29,8 +29,7 @@ base::ModuleInitializer global_eventbuf_initializer("module", "global_eventbuf_i
 }  // namespace
 
 EventBuffer::EventBuffer(int32_t count)
-    : entries_(new Entry[count]), count_(count), mutex_(new absl::Mutex) {
-  for (int32_t i = 0; i < count_; ++i) entries_[i] = Entry{0, nullptr, false, {0, 0, 0, 0}};
+    : entries_(new Entry[count]()), count_(count), mutex_(new absl::Mutex) {
   Clear();
 }
 

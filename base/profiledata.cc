@@ -54,8 +54,7 @@ ProfileData::~ProfileData() { Stop(); }
 bool ProfileData::Start(const char* fname, int32_t frequency) {
   if (enabled()) return false;
   count_ = evictions_ = total_bytes_ = 0;
-  hash_ = new Bucket[kBuckets];
-  memset(hash_, 0, sizeof(Bucket) * kBuckets);
+  hash_ = new Bucket[kBuckets]();
   CHECK(0 != frequency);
   period_ = 1000000 / frequency;
   start_time_ = absl::ToDoubleSeconds(absl::Now() - absl::UnixEpoch());

@@ -20,6 +20,7 @@
 #include "absl/base/internal/spinlock.h"
 #include "base/ignore_leak.h"
 #include "absl/debugging/stacktrace.h"
+#include "absl/strings/ascii.h"
 #include "absl/strings/str_format.h"
 #include "absl/synchronization/internal/create_thread_identity.h"
 #include "absl/synchronization/internal/per_thread_sem.h"
@@ -455,12 +456,9 @@ Thread::Settings::Settings()
     : stack_size(default_stack_size), guard_size(default_guard_size) {}
 
 bool Thread::IsValidNamePrefix(absl::string_view prefix) {
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    const char c = prefix[i];
-    const bool digit = c >= '0' && c <= '9';
-    const bool allowed =
-        digit || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' || c == '_';
-    if (!allowed || (digit && i == 0)) return false;
+  if (!prefix.empty() && absl::ascii_isdigit(prefix[0])) return false;
+  for (const char c : prefix) {
+    if (!absl::ascii_isalnum(c) && c != '-' && c != '_') return false;
   }
   return true;
 }

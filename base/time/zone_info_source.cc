@@ -1,5 +1,6 @@
 #include "base/time/zone_info_source.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -17,23 +18,15 @@ namespace base {
 namespace time {
 namespace {
 
+// The entry named `name` in a table sorted by strcmp of the names, or null.
 const ZoneInfoEntry* FindZone(const ZoneInfoEntry* table, int count, const std::string& name) {
-  const ZoneInfoEntry* first = table;
-  int length = count;
-  while (length > 0) {  // lower bound by strcmp
-    const int half = length / 2;
-    if (strcmp(first[half].name, name.c_str()) < 0) {
-      first += half + 1;
-      length -= half + 1;
-    } else {
-      length = half;
-    }
-  }
-  if (first != table + count && strlen(first->name) == name.size() &&
-      memcmp(first->name, name.data(), name.size()) == 0) {
-    return first;
-  }
-  return nullptr;
+  if (count <= 0) return nullptr;
+  const ZoneInfoEntry* end = table + count;
+  const ZoneInfoEntry* entry =
+      std::lower_bound(table, end, name, [](const ZoneInfoEntry& e, const std::string& n) {
+        return strcmp(e.name, n.c_str()) < 0;
+      });
+  return entry != end && name == entry->name ? entry : nullptr;
 }
 
 std::string WithoutPrefix(const std::string& name, const char* prefix) {

@@ -31,6 +31,9 @@ TEST(ZoneInfoSourceTest, CriticalZoneWhenTheDefaultHasNone) {
   }
   EXPECT_EQ(ZoneInfoSourceFactory("crit:Europe/Paris", NoZones), nullptr);
   EXPECT_EQ(ZoneInfoSourceFactory("America/Los_Angele", NoZones), nullptr);
+  EXPECT_EQ(ZoneInfoSourceFactory("America/Los_Angeles/", NoZones), nullptr);
+  EXPECT_EQ(ZoneInfoSourceFactory("", NoZones), nullptr);
+  EXPECT_EQ(ZoneInfoSourceFactory(std::string("America/Los_Angeles\0", 20), NoZones), nullptr);
 }
 
 TEST(ZoneInfoSourceTest, DefaultFactoryFirstAndUnknownAsGmt) {

@@ -46,19 +46,32 @@ struct DefaultElementPrinter {
   }
 };
 
-template <typename Iter, typename Printer = DefaultElementPrinter>
-std::ostream& StreamSequence(std::ostream& os, Iter begin, Iter end,
-                             Printer printer = Printer()) {
+namespace container_printing_internal {
+
+// Writes at most `limit` elements separated by `separator`; a longer range
+// ends in `separator` + "...".
+template <typename Iter, typename Printer>
+void StreamElements(std::ostream& os, Iter begin, Iter end, size_t limit,
+                    const char* separator, Printer& printer) {
   size_t written = 0;
   for (Iter it = begin; it != end; ++it) {
-    if (written == kMaxStreamedElements) {
-      os << " ...";
+    if (written == limit) {
+      os << separator << "...";
       break;
     }
-    if (written > 0) os << ' ';
+    if (written > 0) os << separator;
     printer(os, *it);
     ++written;
   }
+}
+
+}  // namespace container_printing_internal
+
+template <typename Iter, typename Printer = DefaultElementPrinter>
+std::ostream& StreamSequence(std::ostream& os, Iter begin, Iter end,
+                             Printer printer = Printer()) {
+  container_printing_internal::StreamElements(os, begin, end, kMaxStreamedElements, " ",
+                                              printer);
   return os;
 }
 
@@ -66,16 +79,7 @@ template <typename Iter, typename Printer = DefaultElementPrinter>
 std::ostream& StreamBracketed(std::ostream& os, Iter begin, Iter end,
                               size_t limit, Printer printer = Printer()) {
   os << "[";
-  size_t written = 0;
-  for (Iter it = begin; it != end; ++it) {
-    if (written == limit) {
-      os << ", ...";
-      break;
-    }
-    if (written > 0) os << ", ";
-    printer(os, *it);
-    ++written;
-  }
+  container_printing_internal::StreamElements(os, begin, end, limit, ", ", printer);
   os << "]";
   return os;
 }

@@ -1,20 +1,13 @@
 #include "util/hash/string_helpers.h"
 
+#include <algorithm>
+
 #include "absl/strings/ascii.h"
 #include "absl/strings/match.h"
 
-namespace {
-
-bool IsAsciiBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' ||
-         c == '\r';
-}
-
-}  // namespace
-
 bool ParseLeadingBoolValue(absl::string_view text, bool default_value) {
   size_t start = 0;
-  while (start < text.size() && IsAsciiBlank(text[start])) ++start;
+  while (start < text.size() && absl::ascii_isspace(text[start])) ++start;
   size_t end = start;
   while (end < text.size() && absl::ascii_isalnum(text[end])) ++end;
   const absl::string_view word = text.substr(start, end - start);
@@ -44,18 +37,15 @@ bool ParseLeadingBoolValue(absl::string_view text, bool default_value) {
 }
 
 size_t TrimStringLeft(std::string* s, absl::string_view chars) {
-  size_t n = 0;
-  while (n < s->size() && chars.find((*s)[n]) != absl::string_view::npos) ++n;
-  if (n > 0) s->erase(0, n);
+  const size_t n = std::min(s->find_first_not_of(chars.data(), 0, chars.size()), s->size());
+  s->erase(0, n);
   return n;
 }
 
 size_t TrimStringRight(std::string* s, absl::string_view chars) {
-  size_t keep = s->size();
-  while (keep > 0 && chars.find((*s)[keep - 1]) != absl::string_view::npos) {
-    --keep;
-  }
+  const size_t last = s->find_last_not_of(chars.data(), std::string::npos, chars.size());
+  const size_t keep = last == std::string::npos ? 0 : last + 1;
   const size_t removed = s->size() - keep;
-  if (removed > 0) s->erase(keep);
+  s->erase(keep);
   return removed;
 }

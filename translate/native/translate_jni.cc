@@ -149,10 +149,7 @@ JNIEXPORT void JNICALL
 Java_com_harbec_corvesta_ml_lingvane_translate_internal_TranslateJni_nativeDestroy(
     JNIEnv* env, jobject thiz, jlong handle) {
   if (handle == 0) return;
-  auto* cell = reinterpret_cast<TranslatorCell*>(static_cast<uintptr_t>(handle));
-  std::unique_ptr<Translator> translator = std::move(*cell);
-  translator.reset();
-  delete cell;
+  delete reinterpret_cast<TranslatorCell*>(static_cast<uintptr_t>(handle));
 }
 
 }  // extern "C"

@@ -242,6 +242,31 @@ TEST_F(DictionaryLookupsTest, NgramContinuationsAndFirstCostWins) {
                                                   Pair("rennen", 9.0f)))));
 }
 
+TEST_F(DictionaryLookupsTest, SelfContinuingNgramFollowsAChainAsLongAsTheText) {
+  // N-gram 600 continues into itself on "us", and "us" starts at 600: the
+  // chain is as long as the text and must not grow the stack with it.
+  DictSegments state = dict_;
+  SegmentSpec ngram_spec;
+  ngram_spec.type = kNgramsLangB;
+  ngram_spec.firstnum = 600;
+  ngram_spec.nextnum = 601;
+  ngram_spec.payload = testing::BitListPayload(
+      kWidths,
+      {BitBlock{600, kW0 + 32 + kW0 + 32, 0, {Ngram(0, {{S("us"), MakeEntry(600, 0)}})}}}, "");
+  state.trg_word_lists.push_back(set_.Add(ngram_spec));
+  SegmentSpec translates_spec;
+  translates_spec.type = kTranslatesLangA;
+  translates_spec.firstnum = S("us");
+  translates_spec.nextnum = S("us") + 1;
+  translates_spec.payload = testing::TranslatesPayload(kWidths, {MakeEntry(600, 0)});
+  state.translates.insert(state.translates.begin(), set_.Add(translates_spec));
+
+  const std::vector<int32_t> ids(1000000, static_cast<int32_t>(S("us")));
+  std::vector<int32_t> records;
+  EXPECT_TRUE(AppendNextTrans(state, ids, 0, 0, 1, TranslatesEntry(state, ids[0]), &records));
+  EXPECT_TRUE(records.empty());
+}
+
 TEST_F(DictionaryLookupsTest, AddedPairsAreTracedAtVerboseLevel2) {
   base::SetVLOGLevel("phrase_table", 2);
   ::testing::internal::CaptureStderr();

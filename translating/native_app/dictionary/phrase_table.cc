@@ -81,33 +81,39 @@ bool AppendTerminalTarg(const DictSegments& state, const std::vector<int32_t>& i
 
 bool AppendNextTrans(const DictSegments& state, const std::vector<int32_t>& ids, int depth,
                      int start, int length, uint32_t entry, std::vector<int32_t>* records) {
-  const uint32_t t = EntryTarget(entry);
-  if (t <= 1) {
-    if (depth == 0) return AppendTerminalTarg(state, ids, start, length, entry, records);
-    return false;
+  // Each continuation extends the span by one word. The chain is followed in
+  // a loop, not by recursion, since a dictionary whose n-grams continue into
+  // themselves makes it as long as the text. Only the first step decides the
+  // result: once a continuation has been taken the answer is true.
+  for (bool continued = false;; continued = true, ++depth, ++length) {
+    const uint32_t t = EntryTarget(entry);
+    if (t <= 1) {
+      if (depth != 0) return continued;
+      const bool ok = AppendTerminalTarg(state, ids, start, length, entry, records);
+      return continued || ok;
+    }
+    const SegmentEntry* seg = FindContainingSegment(state.trg_word_lists, t);
+    if (seg == nullptr) {
+      printf("AppendNextTrans FindContainingSegment(t%d) failed\n", static_cast<int>(t));
+      return continued;
+    }
+    if (!IsNgramListType(SegmentTypeOf(*seg))) {
+      const bool ok = AppendTerminalTarg(state, ids, start, length, entry, records);
+      return continued || ok;
+    }
+    NgramRecord record;
+    if (!ReadNgramRecord(*seg, t, &record)) return continued;
+    if (record.own_entry >= 2 &&
+        !AppendTerminalTarg(state, ids, start, length, record.own_entry, records)) {
+      return continued;
+    }
+    const size_t next = static_cast<size_t>(start) + length;
+    if (next >= ids.size() || record.continuations == 0) return true;
+    uint32_t continuation;
+    if (!FindContinuation(record, static_cast<uint32_t>(ids[next]), &continuation)) return true;
+    if (continuation == 0) return true;
+    entry = continuation;
   }
-  const SegmentEntry* seg = FindContainingSegment(state.trg_word_lists, t);
-  if (seg == nullptr) {
-    printf("AppendNextTrans FindContainingSegment(t%d) failed\n", static_cast<int>(t));
-    return false;
-  }
-  if (!IsNgramListType(SegmentTypeOf(*seg))) {
-    return AppendTerminalTarg(state, ids, start, length, entry, records);
-  }
-  NgramRecord record;
-  if (!ReadNgramRecord(*seg, t, &record)) return false;
-  if (record.own_entry >= 2 &&
-      !AppendTerminalTarg(state, ids, start, length, record.own_entry, records)) {
-    return false;
-  }
-  const size_t next = static_cast<size_t>(start) + length;
-  if (next >= ids.size() || record.continuations == 0) return true;
-  uint32_t continuation;
-  if (!FindContinuation(record, static_cast<uint32_t>(ids[next]), &continuation)) return true;
-  if (continuation != 0) {
-    AppendNextTrans(state, ids, depth + 1, start, length + 1, continuation, records);
-  }
-  return true;
 }
 
 PhraseTable BuildPhraseTable(const DictSegments& state, const std::vector<int32_t>& ids) {

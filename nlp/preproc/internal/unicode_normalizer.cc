@@ -10,7 +10,6 @@
 #include "nlp/preproc/internal/unicode_normalizer_tables.h"
 #include "util/utf8/internal/char32.h"
 #include "util/utf8/internal/encodingutils.h"
-#include "util/utf8/internal/unilib.h"
 
 namespace nlp {
 namespace {
@@ -46,18 +45,9 @@ const CodePointTable& GetCodePointTable() {
   return table;
 }
 
-// Writes the UTF-8 form of cp to bytes (room for 4) as EncodingUtils::EncodeUTF8
-// does, U+FFFD for a surrogate or a value above U+10FFFF, without making a
-// string; returns the byte count.
-int32_t EncodeCodePoint(char32 cp, char* bytes) {
-  const uint32_t c = static_cast<uint32_t>(cp);
-  const char32 scalar = (c < 0xD800 || (c >= 0xE000 && c <= 0x10FFFF)) ? cp : 0xFFFD;
-  return EncodeRune(bytes, &scalar);
-}
-
 void AppendCodePoint(char32 cp, std::string* out) {
   char bytes[4];
-  out->append(bytes, EncodeCodePoint(cp, bytes));
+  out->append(bytes, EncodingUtils::EncodeUTF8Char(cp, bytes));
 }
 
 }  // namespace
@@ -75,8 +65,8 @@ std::string UnicodeNormalizer::Normalize(absl::string_view s) {
   for (size_t i = 0; i < n;) {
     if (i + 1 < n) {
       char pair[8];
-      const int32_t first = EncodeCodePoint(cps[i], pair);
-      const int32_t length = first + EncodeCodePoint(cps[i + 1], pair + first);
+      const int32_t first = EncodingUtils::EncodeUTF8Char(cps[i], pair);
+      const int32_t length = first + EncodingUtils::EncodeUTF8Char(cps[i + 1], pair + first);
       auto it = pairs.find(absl::string_view(pair, length));
       if (it != pairs.end()) {
         r += it->second;

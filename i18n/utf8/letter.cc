@@ -5,15 +5,16 @@
 #include "base/logging.h"
 #include "i18n/utf8/unicodeprop.h"
 #include "unicode/uscript.h"
+#include "util/utf8/internal/encodingutils.h"
 #include "util/utf8/internal/unilib.h"
 #include "util/utf8/proptables/utf8_tables.h"
 
 namespace {
 
-const uint8_t kFirstCharLength[16] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 3, 4};
-
+// Bytes of the character at p by its lead byte (a continuation byte or NUL
+// counts as 1).
 inline int32_t LeadLength(const char* p) {
-  return kFirstCharLength[static_cast<uint8_t>(*p) >> 4];
+  return static_cast<int32_t>(EncodingUtils::NextUTF8Char(p) - p);
 }
 
 bool FirstCharDecodes(const char* s) {

@@ -1,15 +1,16 @@
 #include "i18n/utf8/unicodeprop.h"
 
 #include "unicode/utf8.h"
+#include "util/utf8/internal/encodingutils.h"
 #include "util/utf8/internal/unilib.h"
 #include "util/utf8/proptables/utf8_tables.h"
 
 namespace {
 
-const uint8_t kFirstCharLength[16] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 3, 4};
-
+// Bytes of the character at p by its lead byte (a continuation byte or NUL
+// counts as 1).
 inline int32_t LeadLength(const char* p) {
-  return kFirstCharLength[static_cast<uint8_t>(*p) >> 4];
+  return static_cast<int32_t>(EncodingUtils::NextUTF8Char(p) - p);
 }
 
 // The code point at s[i] by ICU's rules (U+FFFD for an ill-formed or
@@ -23,30 +24,10 @@ inline char32 NextChar(const char* s, int32_t* i, int32_t len) {
 // Bytes of the well-formed character at p within n bytes, or 0.
 int32_t WellFormedLength(const char* p, int32_t n) {
   if (n <= 0) return 0;
-  const uint8_t* s = reinterpret_cast<const uint8_t*>(p);
-  const uint8_t lead = s[0];
-  if (lead < 0x80) return 1;
-  int32_t len;
-  uint8_t lo = 0x80, hi = 0xBF;  // range of the second byte
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    len = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    len = 3;
-    if (lead == 0xE0) lo = 0xA0;
-    if (lead == 0xED) hi = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    len = 4;
-    if (lead == 0xF0) lo = 0x90;
-    if (lead == 0xF4) hi = 0x8F;
-  } else {
-    return 0;
-  }
-  if (n < len) return 0;
-  if (s[1] < lo || s[1] > hi) return 0;
-  for (int32_t k = 2; k < len; ++k) {
-    if ((s[k] & 0xC0) != 0x80) return 0;
-  }
-  return len;
+  int32_t length = 0;
+  UChar32 c;
+  U8_NEXT(reinterpret_cast<const uint8_t*>(p), length, n, c);
+  return c < 0 ? 0 : length;
 }
 
 }  // namespace

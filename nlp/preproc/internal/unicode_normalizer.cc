@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "absl/container/flat_hash_map.h"
-#include "absl/container/flat_hash_set.h"
+#include "absl/strings/string_view.h"
 #include "base/logging.h"
 #include "nlp/preproc/internal/unicode_normalizer_tables.h"
 #include "util/utf8/internal/char32.h"
@@ -14,26 +14,18 @@
 namespace nlp {
 namespace {
 
-struct PairTable {
-  absl::flat_hash_map<std::string, std::string> replacements;
-  // Second characters of the keys: only pairs ending in one are looked up.
-  absl::flat_hash_set<char32> second_characters;
-};
+using PairTable = absl::flat_hash_map<std::string, std::string>;
 using CodePointTable = absl::flat_hash_map<char32, std::string>;
 
 const PairTable& GetPairTable() {
   static const PairTable table = [] {
     PairTable t;
-    t.replacements.reserve(kNumUnicodeNormalizerPairs);
+    t.reserve(kNumUnicodeNormalizerPairs);
     for (const UnicodeNormalizerPair& pair : kUnicodeNormalizerPairs) {
       const std::string key = pair.key;
       const int32_t key_length = static_cast<int32_t>(key.size());
       CHECK_EQ(2, EncodingUtils::UTF8StrLen(key.data(), key_length));
-      CHECK(t.replacements.emplace(key, pair.replacement).second)
-          << "Duplicate key " << key;
-      std::vector<char32> cps;
-      EncodingUtils::DecodeUTF8(key, &cps);
-      t.second_characters.insert(cps.back());
+      CHECK(t.emplace(key, pair.replacement).second) << "Duplicate key " << key;
     }
     return t;
   }();
@@ -53,6 +45,11 @@ const CodePointTable& GetCodePointTable() {
   return table;
 }
 
+void AppendCodePoint(char32 cp, std::string* out) {
+  char bytes[4];
+  out->append(bytes, EncodingUtils::EncodeUTF8Char(cp, bytes));
+}
+
 }  // namespace
 
 std::string UnicodeNormalizer::Normalize(absl::string_view s) {
@@ -62,21 +59,22 @@ std::string UnicodeNormalizer::Normalize(absl::string_view s) {
 
   std::vector<char32> cps;
   EncodingUtils::DecodeUTF8(s, &cps);
-  const int32_t n = static_cast<int32_t>(cps.size());
+  const size_t n = cps.size();
   std::string r;
   r.reserve(s.size());
-  for (int32_t i = 0; i < n;) {
-    const std::string a = EncodingUtils::EncodeUTF8(&cps[i], 1);
-    if (i + 1 < n && pairs.second_characters.contains(cps[i + 1])) {
-      const std::string b = EncodingUtils::EncodeUTF8(&cps[i + 1], 1);
-      auto it = pairs.replacements.find(a + b);
-      if (it != pairs.replacements.end()) {
+  for (size_t i = 0; i < n;) {
+    if (i + 1 < n) {
+      char pair[8];
+      const int32_t first = EncodingUtils::EncodeUTF8Char(cps[i], pair);
+      const int32_t length = first + EncodingUtils::EncodeUTF8Char(cps[i + 1], pair + first);
+      auto it = pairs.find(absl::string_view(pair, length));
+      if (it != pairs.end()) {
         r += it->second;
         i += 2;
         continue;
       }
     }
-    r += a;
+    AppendCodePoint(cps[i], &r);
     i += 1;
   }
   VLOG(1) << "r: " << r;
@@ -89,7 +87,7 @@ std::string UnicodeNormalizer::Normalize(absl::string_view s) {
     if (it != code_points.end()) {
       result += it->second;
     } else {
-      result += EncodingUtils::EncodeUTF8(&cp, 1);
+      AppendCodePoint(cp, &result);
     }
   }
   VLOG(1) << "r: " << result;

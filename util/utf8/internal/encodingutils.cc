@@ -60,18 +60,19 @@ void DecodeUTF8(absl::string_view text, std::vector<char32>* out) {
 
 int32_t DecodeUTF8Char(const char* s, char32* cp) { return DecodeRune(cp, s); }
 
+int32_t EncodeUTF8Char(char32 cp, char* bytes) {
+  const uint32_t c = static_cast<uint32_t>(cp);
+  const char32 scalar = (c < 0xD800 || (c >= 0xE000 && c <= 0x10FFFF)) ? cp : 0xFFFD;
+  return EncodeRune(bytes, &scalar);
+}
+
 std::string EncodeUTF8(const char32* cps, int32_t count) {
   std::string out;
   if (count <= 0) return out;
   out.reserve(count);
   for (int32_t i = 0; i < count; ++i) {
-    const uint32_t c = static_cast<uint32_t>(cps[i]);
-    if (c < 0xD800 || (c >= 0xE000 && c <= 0x10FFFF)) {
-      char bytes[4];
-      out.append(bytes, EncodeRune(bytes, &cps[i]));
-    } else {
-      out.append("\xEF\xBF\xBD");
-    }
+    char bytes[4];
+    out.append(bytes, EncodeUTF8Char(cps[i], bytes));
   }
   return out;
 }

@@ -27,6 +27,9 @@ void DecodeUTF8Buffer(const char* s, int32_t length, std::vector<char32>* out);
 void DecodeUTF8(absl::string_view text, std::vector<char32>* out);
 // DecodeRune of the first character; returns its byte count.
 int32_t DecodeUTF8Char(const char* s, char32* cp);
+// Writes the UTF-8 form of cp (U+FFFD for a surrogate or a value outside
+// 0..U+10FFFF) to bytes, which holds 4; returns the byte count.
+int32_t EncodeUTF8Char(char32 cp, char* bytes);
 std::string EncodeUTF8(const char32* cps, int32_t count);
 
 }  // namespace EncodingUtils

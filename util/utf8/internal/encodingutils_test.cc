@@ -31,6 +31,10 @@ TEST(EncodingUtilsTest, DecodeAndEncode) {
   EXPECT_EQ(0xE9, cp);
   const char32 cps[] = {0x41, 0xD800, 0x110000, 0x1F600};
   EXPECT_EQ("\x41\xEF\xBF\xBD\xEF\xBF\xBD\xF0\x9F\x98\x80", EncodingUtils::EncodeUTF8(cps, 4));
+  char bytes[4];
+  EXPECT_EQ("\xEF\xBF\xBD", std::string(bytes, EncodingUtils::EncodeUTF8Char(0xDFFF, bytes)));
+  EXPECT_EQ("\xEF\xBF\xBD", std::string(bytes, EncodingUtils::EncodeUTF8Char(-1, bytes)));
+  EXPECT_EQ("\xC3\xA9", std::string(bytes, EncodingUtils::EncodeUTF8Char(0xE9, bytes)));
 }
 
 }  // namespace

@@ -5,12 +5,10 @@
 
 #include "absl/strings/str_format.h"
 #include "base/logging.h"
+#include "util/utf8/internal/encodingutils.h"
 #include "util/utf8/internal/unilib.h"
 
 namespace {
-
-// Bytes of a character by the high four bits of its lead byte.
-const uint8_t kFirstCharLength[16] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 3, 4};
 
 inline bool IsTrail(char c) { return (static_cast<uint8_t>(c) & 0xC0) == 0x80; }
 
@@ -191,7 +189,7 @@ char32 UnicodeText::const_iterator::operator*() const {
 }
 
 UnicodeText::const_iterator& UnicodeText::const_iterator::operator++() {
-  it_ += kFirstCharLength[static_cast<uint8_t>(*it_) >> 4];
+  it_ = EncodingUtils::NextUTF8Char(it_);
   return *this;
 }
 

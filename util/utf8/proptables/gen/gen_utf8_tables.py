@@ -39,13 +39,14 @@ engine treats any other byte in such a row as a malformed sequence.
 import argparse
 import bisect
 import os
-import subprocess
 import sys
 
-# The generators' shared check: recorded package versions do not count.
+# The generators' shared check (recorded package versions do not count) and
+# the installed package's version.
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)),
                                 "..", "..", "..", "..", "tools", "icu_norm_data"))
 import gen_check  # noqa: E402
+import ucd121  # noqa: E402
 
 UNICODE_VERSION = (12, 1)
 SCRIPT = "util/utf8/proptables/gen/gen_utf8_tables.py"
@@ -715,14 +716,6 @@ def gen_expected(ud, version):
     return s
 
 
-def package_version():
-    try:
-        return subprocess.run(["dpkg-query", "-W", "-f=${Version}", "unicode-data"],
-                              check=True, capture_output=True, text=True).stdout.strip()
-    except (OSError, subprocess.CalledProcessError):
-        return "unknown"
-
-
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("--unicode-dir", default="/usr/share/unicode")
@@ -731,7 +724,7 @@ def main():
     ap.add_argument("--version", default=None)
     ap.add_argument("--check", action="store_true")
     args = ap.parse_args()
-    version = args.version or package_version()
+    version = args.version or ucd121.debian_package_version("unicode-data")
     ud = UnicodeData(args.unicode_dir)
     outputs = {
         "utf8_scanners.cc": gen_scanners(version),

@@ -96,12 +96,12 @@ bool ApproxMapLM::Lookup(const uint32_t* ids, int n, int* nfound, float* value) 
   }
   CHECK(*nfound > 0);
   const EqualSizeBinQuantizer& quantizer = *quantizers_[*nfound - 1];
-  const uint32_t code = static_cast<uint32_t>(stored);
-  if (code > quantizer.max_encoded()) {
+  // Compared before narrowing: a wider stored value must not pass on its low bits.
+  if (stored > quantizer.max_encoded()) {
     *nfound = 0;
     return false;
   }
-  *value = quantizer.Decode(code);
+  *value = quantizer.Decode(static_cast<uint32_t>(stored));
   return true;
 }
 

@@ -4,8 +4,8 @@
 // look-up rates for present and absent n-grams and the measured
 // false-positive rate; the other benchmarks time the two kinds of look-up.
 #include <chrono>
-#include <cstring>
 #include <cmath>
+#include <memory>
 #include <random>
 #include <set>
 #include <string>
@@ -13,6 +13,7 @@
 
 #include "base/logging.h"
 #include "benchmark/benchmark.h"
+#include "nlp/approx_map/testing/aligned_buffer.h"
 #include "nlp/prodlm/internal/offline_lm_approx_map.h"
 #include "tools/lm_builder/lm_builder.h"
 #include "tools/lm_builder/table_builder.h"
@@ -20,7 +21,7 @@
 namespace {
 
 struct Model {
-  std::vector<uint64_t> buffer;
+  std::unique_ptr<nlp::testing::AlignedBuffer> buffer;  // the segment, 8-byte aligned
   std::unique_ptr<ApproxMapLM> lm;
   std::vector<std::vector<uint32_t>> present;  // stored trigrams
   std::vector<std::vector<uint32_t>> absent;   // trigrams whose suffix bigram is stored
@@ -73,12 +74,11 @@ const Model& GetModel() {
     m->promised_trigram_rate = report.map.per_length[2].promised_false_positive_rate;
     m->bits_per_ngram = 8.0 * segment.size() / stored;
     m->bound_bits = bound / stored;
-    m->buffer.resize(segment.size() / 8 + 1);
-    memcpy(m->buffer.data(), segment.data(), segment.size());
+    m->buffer = std::make_unique<nlp::testing::AlignedBuffer>(segment);
     bool success = false;
     uint64_t consumed = 0;
-    m->lm = std::make_unique<ApproxMapLM>(reinterpret_cast<const char*>(m->buffer.data()),
-                                          segment.size(), 8, &success, &consumed);
+    m->lm = std::make_unique<ApproxMapLM>(m->buffer->data(), m->buffer->size(), 8, &success,
+                                          &consumed);
     CHECK(success);
     return m;
   }();

@@ -159,6 +159,15 @@ TEST(ValueTableTest, ImplicitAndExplicitTables) {
   ASSERT_TRUE(explicit_table->Encode(20, &code));
   EXPECT_EQ(code, 2u);
   EXPECT_FALSE(explicit_table->Encode(15, &code));
+  ASSERT_TRUE(explicit_table->Encode(-4, &code));
+  EXPECT_EQ(code, 0u);
+  EXPECT_FALSE(explicit_table->Encode(-5, &code));
+  EXPECT_FALSE(explicit_table->Encode(21, &code));
+  ExplicitValueTable<long long> built;
+  ASSERT_TRUE(built.Build({10, -4, 20}));
+  ASSERT_TRUE(built.Encode(10, &code));
+  EXPECT_EQ(code, 1u);
+  EXPECT_FALSE(built.Encode(11, &code));
   std::string written;
   ASSERT_TRUE(explicit_table->Write(&written));
   EXPECT_EQ(written, Explicit({-4, 10, 20}).substr(0, 36));

@@ -95,11 +95,6 @@ bool FastBloomierFilter::Load(approx_map::InputReader* reader, int padding_facto
   return true;
 }
 
-bool FastOneHashBloomierFilter::Load(approx_map::InputReader* reader,
-                                     int padding_factor) {
-  return FastBloomierFilter::Load(reader, padding_factor);
-}
-
 bool FastOneHashUseHighBitsBloomierFilter::Load(approx_map::InputReader* reader,
                                                 int padding_factor) {
   if (!FastBloomierFilter::Load(reader, padding_factor)) {

@@ -57,7 +57,6 @@ class FastBloomierFilter : public BloomierFilter {
 class FastOneHashBloomierFilter : public FastBloomierFilter {
  public:
   bool Lookup(uint64_t key, uint64_t* code) const override;
-  bool Load(approx_map::InputReader* reader, int padding_factor) override;
 
  protected:
   bool SlotsInsideArray() const override;

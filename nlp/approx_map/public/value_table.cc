@@ -1,5 +1,7 @@
 #include "nlp/approx_map/public/value_table.h"
 
+#include <algorithm>
+
 #include "base/logging.h"
 
 namespace nlp {
@@ -30,9 +32,9 @@ bool ValueTable<T>::WriteHeader(std::string* out) const {
 
 template <typename T>
 bool ExplicitValueTable<T>::Encode(T value, uint64_t* code) const {
-  auto it = value_to_code_.find(value);
-  if (it == value_to_code_.end()) return false;
-  *code = it->second;
+  const auto it = std::lower_bound(values_.begin(), values_.end(), value);
+  if (it == values_.end() || *it != value) return false;
+  *code = static_cast<uint64_t>(it - values_.begin());
   return true;
 }
 
@@ -47,7 +49,6 @@ template <typename T>
 bool ExplicitValueTable<T>::Load(approx_map::InputReader* reader, int padding_factor) {
   CHECK(reader != nullptr);
   values_.clear();
-  value_to_code_.clear();
   uint64_t num_values = 0;
   if (!reader->Read(&num_values, sizeof(num_values))) {
     LOG(WARNING) << "Failed to read num_values.";
@@ -70,7 +71,6 @@ bool ExplicitValueTable<T>::Load(approx_map::InputReader* reader, int padding_fa
       return false;
     }
     values_.push_back(value);
-    CHECK(value_to_code_.emplace(value, i).second);
   }
   return approx_map::SkipPadding(reader, padding_factor, 12 + 8 * num_values);
 }
@@ -81,11 +81,7 @@ bool ExplicitValueTable<T>::Build(const std::set<T>& values) {
     LOG(WARNING) << "Already encoded values.";
     return false;
   }
-  value_to_code_.clear();
-  for (T value : values) {
-    value_to_code_.emplace(value, values_.size());
-    values_.push_back(value);
-  }
+  values_.assign(values.begin(), values.end());
   this->num_values_ = values_.size();
   return true;
 }

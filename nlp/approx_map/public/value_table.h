@@ -6,7 +6,6 @@
 #define NLP_APPROX_MAP_PUBLIC_VALUE_TABLE_H_
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -56,8 +55,8 @@ class ExplicitValueTable : public ValueTable<T> {
   bool Build(const std::set<T>& values) override;
 
  private:
+  // Strictly increasing, so Encode finds a code by binary search.
   std::vector<T> values_;
-  std::map<T, uint64_t> value_to_code_;
 };
 
 template <typename T>

@@ -124,11 +124,6 @@ bool FastApproxVarWidthArray::Load(approx_map::InputReader* reader,
     LOG(WARNING) << "Addresses are too large to read via ReadFast.";
     return false;
   }
-  data8_ = bytes();
-  if (data8_ == nullptr && cells() > 0) {
-    LOG(WARNING) << "Failed to cast data_ to uint8*.";
-    return false;
-  }
   return true;
 }
 

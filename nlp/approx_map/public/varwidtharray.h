@@ -96,9 +96,6 @@ class FastApproxVarWidthArray : public ApproxArray {
  public:
   bool Load(approx_map::InputReader* reader, int padding_factor) override;
   int array_type() const override { return kFastVarWidth; }
-
- private:
-  const uint8_t* data8_ = nullptr;
 };
 
 class ApproxBitArray : public ApproxArray {

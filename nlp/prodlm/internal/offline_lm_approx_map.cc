@@ -33,10 +33,7 @@ ApproxMapLM::ApproxMapLM(const char* data, uint64_t size, int padding_factor,
   LOG(INFO) << consumed << " bytes actually loaded.";
 }
 
-ApproxMapLM::~ApproxMapLM() {
-  quantizers_.clear();
-  map_.reset();
-}
+ApproxMapLM::~ApproxMapLM() = default;
 
 bool ApproxMapLM::Load(const char* data, uint64_t size, int padding_factor,
                        uint64_t* bytes_consumed) {
@@ -62,7 +59,6 @@ bool ApproxMapLM::Load(const char* data, uint64_t size, int padding_factor,
   LM_LOAD_CHECK(reader->Read(&metadata_size, sizeof(metadata_size)));
   std::string metadata_string;
   LM_LOAD_CHECK(reader->ReadToString(&metadata_string, metadata_size));
-  LM_LOAD_CHECK(metadata_string.size() == metadata_size);
   LM_LOAD_CHECK(metadata_.ParseFromString(metadata_string));
   LM_LOAD_CHECK(reader->Read(&max_order_, sizeof(max_order_)));
   LM_LOAD_CHECK(nlp::approx_map::SkipPadding(reader, padding_factor, 28 + metadata_size));
@@ -100,12 +96,12 @@ bool ApproxMapLM::Lookup(const uint32_t* ids, int n, int* nfound, float* value) 
   }
   CHECK(*nfound > 0);
   const EqualSizeBinQuantizer& quantizer = *quantizers_[*nfound - 1];
-  const uint32_t code = static_cast<uint32_t>(stored);
-  if (code > quantizer.max_encoded()) {
+  // Compared before narrowing: a wider stored value must not pass on its low bits.
+  if (stored > quantizer.max_encoded()) {
     *nfound = 0;
     return false;
   }
-  *value = quantizer.Decode(code);
+  *value = quantizer.Decode(static_cast<uint32_t>(stored));
   return true;
 }
 

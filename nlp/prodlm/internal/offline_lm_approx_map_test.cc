@@ -139,6 +139,16 @@ TEST(ApproxMapLMTest, CodesBeyondTheQuantizerAreMisses) {
   float value = 0;
   EXPECT_FALSE(model.lm.Lookup(ids, 2, &nfound, &value));
   EXPECT_EQ(nfound, 0);
+
+  // A stored value beyond 32 bits is no code either, whatever its low bits.
+  const lm_builder::NgramValues wide = {{{5}, (uint64_t{1} << 32) + 1}, {{6}, 20}};
+  Loaded wide_model(Segment(Metadata(1).SerializeAsString(), 1, wide, 8, 1));
+  ASSERT_TRUE(wide_model.success);
+  nfound = -1;
+  EXPECT_FALSE(wide_model.lm.Lookup(ids, 1, &nfound, &value));
+  EXPECT_EQ(nfound, 0);
+  EXPECT_TRUE(wide_model.lm.Lookup(ids + 1, 1, &nfound, &value));
+  EXPECT_EQ(nfound, 1);
 }
 
 TEST(ApproxMapLMTest, FingerprintFunctionName) {

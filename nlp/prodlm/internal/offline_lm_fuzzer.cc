@@ -1,12 +1,11 @@
 #include "nlp/prodlm/internal/offline_lm_fuzzer.h"
 
-#include <cstring>
 #include <string>
-#include <vector>
 
 #include "nlp/approx_map/internal/mem_reader.h"
 #include "nlp/approx_map/public/approx_map.h"
 #include "nlp/approx_map/public/structured_map.h"
+#include "nlp/approx_map/testing/aligned_buffer.h"
 #include "nlp/prodlm/internal/offline_lm_approx_map.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -15,9 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ++data;
   --size;
   // The loaders expect an 8-byte-aligned buffer.
-  std::vector<uint64_t> words(size / 8 + 1);
-  if (size > 0) memcpy(words.data(), data, size);
-  const char* bytes = reinterpret_cast<const char*>(words.data());
+  const nlp::testing::AlignedBuffer aligned(
+      std::string(reinterpret_cast<const char*>(data), size));
+  const char* bytes = aligned.data();
 
   uint32_t ids[33];
   for (int i = 0; i < 33; ++i) {

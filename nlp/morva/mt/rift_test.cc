@@ -4,6 +4,8 @@
 
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
+#include "nlp/morva/mt/chart.h"
+#include "nlp/morva/mt/testing/chart_fixtures.h"
 
 namespace morva_mt {
 namespace {
@@ -76,6 +78,31 @@ TEST(RiftTest, JumpWidthAndWalls) {
   for (int i = 0; i < 5; ++i) EXPECT_TRUE(r.Allows(i, i));
   EXPECT_TRUE(r.Allows(1, 2));   // wall(1) + 1 >= 1
   EXPECT_FALSE(r.Allows(1, 3));  // wall(1) + 1 < 2
+}
+
+TEST(RiftTest, WordsWithoutGroupsReachATwoWordPhrase) {
+  PhraseTable table = fixtures::MakeTable({"a", "b"});
+  fixtures::AddPair(&table, "a b", "AB", 0.0f);
+  Chart chart{ChartSpec()};
+  chart.Build(table);
+  Rift r;
+  r.Build(chart.rift(), chart.wall());
+  r.set_jump_width(4);
+  const std::vector<bool> none(2, false);
+  r.SetState(&none, 0, -1);
+  EXPECT_TRUE(r.CanStart(0));
+  EXPECT_TRUE(r.CanReach(0, 0));
+  EXPECT_TRUE(r.CanReach(0, 1));
+  EXPECT_FALSE(r.CanReach(0, 2));  // past the sentence end
+
+  // With group annotations the walls follow the groups: 1 then 2 ends the
+  // first group after word 0.
+  fixtures::AnnotateGroups(&table, {1, 2});
+  chart.Build(table);
+  r.Build(chart.rift(), chart.wall());
+  r.set_jump_width(4);
+  r.SetState(&none, 0, -1);
+  EXPECT_FALSE(r.CanReach(0, 1));
 }
 
 }  // namespace

@@ -37,6 +37,7 @@ void HybridVector::SortSparse() const {
 }
 
 double HybridVector::Dot(const HybridVector& a, const HybridVector& b) {
+  // Named so that a failed check reads "dense_.size() == hybrid.dense_.size()".
   const HybridVector& hybrid = b;
   const std::vector<double>& dense_ = a.dense_;
   CHECK_EQ(dense_.size(), hybrid.dense_.size());

@@ -43,10 +43,15 @@ bool WordpieceSymbolModel::Init(const nlp::WordPieceModelPB& model) {
 
 bool WordpieceSymbolModel::InitFromPbStr(const std::string& model_pb_str, std::string* error) {
   CHECK(error != nullptr);
+  // Parsed in two steps so that the reason is ours and the parser writes
+  // no line of its own.
   nlp::WordPieceModelPB model;
-  if (!model.ParseFromString(model_pb_str)) {
+  if (!model.ParsePartialFromString(model_pb_str)) {
+    return LoadFailed(error, absl::StrCat("the ", model_pb_str.size(), " bytes do not parse"));
+  }
+  if (!model.IsInitialized()) {
     return LoadFailed(error, absl::StrCat("the ", model_pb_str.size(),
-                                          " bytes do not parse as a complete model"));
+                                          " bytes do not parse: required fields missing"));
   }
   return Init(model, error);
 }

@@ -153,6 +153,16 @@ TEST(PreprocWordPieceModelMobileTest, TokenTheModelCannotEncodeIsKept) {
   EXPECT_EQ(log.CountContaining("No word piece for token 'he'"), 2);
   // A character the model does not know at all is no failure.
   EXPECT_EQ(RunOnTokens(options + ":mode=tokenize", {"x"}, false), (Pieces{kBow, "x"}));
+
+  // An empty exception word gives an empty piece, which cannot become a
+  // token: it is dropped.
+  WordPieceModelParts empty_exception = HelloModel();
+  empty_exception.exceptions = {""};
+  const std::string with_empty =
+      "model_pb_str" + RawOptionValue(SerializeWordPieceModel(empty_exception));
+  EXPECT_EQ(RunOnTokens(with_empty + ":mode=tokenize", {"o  o", ""}, false),
+            (Pieces{kBow, "o", kBow, "o", kBow}));
+  EXPECT_EQ(RunOnTokens(with_empty, {"o  o"}, true), (Pieces{kBow + " o  " + kBow + " o"}));
 }
 
 TEST(PreprocWordPieceModelMobileTest, OptionsAreCheckedBeforeTheyCanEndTheProcess) {

@@ -44,8 +44,8 @@ const Corpus& GetCorpus() {
     auto* c = new Corpus;
     std::mt19937 rng(20261214);
     const std::vector<std::string> syllables = {
-        "ka", "to", "ri", "men", "sa", "lo", "ver", "in", "de", "pro", "ta", "ne", "str",
-        "ung", "ol", "ise", "qu", "an", "ti", "or", "es", "ba", "mi", "con", "el", "ly"};
+        "ka",  "to", "ri",  "men", "sa", "lo", "ver", "in", "de", "pro", "ta",  "ne", "str",
+        "ung", "ol", "ise", "qu",  "an", "ti", "or",  "es", "ba", "mi",  "con", "el", "ly"};
     std::uniform_int_distribution<int> length(1, 4);
     std::uniform_int_distribution<size_t> syllable(0, syllables.size() - 1);
     for (int i = 0; i < kVocabulary; ++i) {
@@ -62,7 +62,10 @@ const Corpus& GetCorpus() {
       std::vector<std::string> sentence;
       for (int w = 0; w < kWordsPerSentence; ++w) {
         std::string word = c->vocabulary[pick(rng)];
-        if (one_in_40(rng) == 0) word += "\xC3\x9F" "9";
+        if (one_in_40(rng) == 0)
+          word +=
+              "\xC3\x9F"
+              "9";
         c->bytes += word.size() + 1;
         sentence.push_back(std::move(word));
       }

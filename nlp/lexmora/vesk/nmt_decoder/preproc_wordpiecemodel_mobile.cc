@@ -17,8 +17,9 @@ constexpr char kModelKey[] = "model_pb_str";
 constexpr char kModeKey[] = "mode";
 
 const bool kRegistered = [] {
-  RegisterNLPComponent("nlp::PreprocComponent", "PreprocWordPieceModelMobile",
-                       []() -> RegistrableNLPComponent* { return new PreprocWordPieceModelMobile; });
+  RegisterNLPComponent(
+      "nlp::PreprocComponent", "PreprocWordPieceModelMobile",
+      []() -> RegistrableNLPComponent* { return new PreprocWordPieceModelMobile; });
   return true;
 }();
 
@@ -49,8 +50,7 @@ void PreprocWordPieceModelMobile::Init(const std::string& options) {
       if (!ParseMode(value, &mode)) LOG(FATAL) << "Unsupported mode: " << WordpieceLogText(value);
       SetMode(mode);
     } else {
-      LOG(FATAL) << "Unknown option: " << WordpieceLogText(key) << "="
-                 << WordpieceLogText(value);
+      LOG(FATAL) << "Unknown option: " << WordpieceLogText(key) << "=" << WordpieceLogText(value);
     }
   }
   if (model_pb_str.empty()) return;
@@ -73,8 +73,8 @@ bool PreprocWordPieceModelMobile::ValidateOptions(const std::string& options,
         return false;
       }
     } else {
-      *error = absl::StrCat("Unknown option: ", WordpieceLogText(key), "=",
-                            WordpieceLogText(value));
+      *error =
+          absl::StrCat("Unknown option: ", WordpieceLogText(key), "=", WordpieceLogText(value));
       return false;
     }
   }
@@ -108,8 +108,7 @@ void PreprocWordPieceModelMobile::Tokenize(const ExtendedPreprocOptions& options
       parts[i] = EncodeToken(text);
       // A token cannot be empty; an empty piece (an empty symbol text or
       // exception) is dropped.
-      parts[i].erase(std::remove(parts[i].begin(), parts[i].end(), std::string()),
-                     parts[i].end());
+      parts[i].erase(std::remove(parts[i].begin(), parts[i].end(), std::string()), parts[i].end());
       if (parts[i].empty()) {
         LOG(ERROR) << "No word piece for token '" << WordpieceLogText(text)
                    << "'; the token is kept as it is";

@@ -48,7 +48,8 @@ struct PipelineRun {
 
 PipelineRun Preprocess(const std::string& spec_list, const std::string& text) {
   std::string error;
-  std::unique_ptr<ExtendedPreprocessor> pipeline = ExtendedPreprocessor::Create(spec_list, "", &error);
+  std::unique_ptr<ExtendedPreprocessor> pipeline =
+      ExtendedPreprocessor::Create(spec_list, "", &error);
   EXPECT_NE(pipeline, nullptr) << error;
   PipelineRun run;
   if (pipeline == nullptr) return run;
@@ -87,7 +88,8 @@ TEST(PreprocWordPieceModelMobileTest, WithoutModelNothingChanges) {
   const PipelineRun run = Preprocess("PreprocWordPieceModelMobile/wpm", "hello world");
   ASSERT_EQ(run.segments.size(), 1u);
   EXPECT_EQ(TokenTexts(run.segments[0]), (Pieces{"hello", "world"}));
-  EXPECT_LT(PreprocSegment::FindTokenAnnotation(run.segments[0].tokens(0), nlp::REPLACEMENT_TEXT), 0);
+  const nlp::Token& hello = run.segments[0].tokens(0);
+  EXPECT_LT(PreprocSegment::FindTokenAnnotation(hello, nlp::REPLACEMENT_TEXT), 0);
   EXPECT_EQ(run.line, "hello world");
 }
 
@@ -115,7 +117,8 @@ Pieces RunOnTokens(const std::string& options, const Pieces& tokens, bool annota
 }
 
 TEST(PreprocWordPieceModelMobileTest, TokensInBothModes) {
-  const std::string options = "model_pb_str" + RawOptionValue(SerializeWordPieceModel(HelloModel()));
+  const std::string options =
+      "model_pb_str" + RawOptionValue(SerializeWordPieceModel(HelloModel()));
   struct Case {
     const char* name;
     Pieces tokens;
@@ -140,7 +143,8 @@ TEST(PreprocWordPieceModelMobileTest, TokensInBothModes) {
 }
 
 TEST(PreprocWordPieceModelMobileTest, TokenTheModelCannotEncodeIsKept) {
-  const std::string options = "model_pb_str" + RawOptionValue(SerializeWordPieceModel(HelloModel()));
+  const std::string options =
+      "model_pb_str" + RawOptionValue(SerializeWordPieceModel(HelloModel()));
   platform::ScopedAndroidLogCapture log;
   // 'h' is a known character (it has a symbol) but no unit: words with it
   // fail, and a token all of whose words fail keeps its text.

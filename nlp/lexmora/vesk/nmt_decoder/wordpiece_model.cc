@@ -37,9 +37,7 @@ bool WordpieceSymbolModel::InitFromPbStr(const std::string& model_pb_str) {
   return Init(model);
 }
 
-bool WordpieceSymbolModel::Init(const nlp::WordPieceModelPB& model) {
-  return Load(model, nullptr);
-}
+bool WordpieceSymbolModel::Init(const nlp::WordPieceModelPB& model) { return Load(model, nullptr); }
 
 bool WordpieceSymbolModel::InitFromPbStr(const std::string& model_pb_str, std::string* error) {
   CHECK(error != nullptr);
@@ -91,8 +89,8 @@ bool WordpieceSymbolModel::Load(const nlp::WordPieceModelPB& model, std::string*
     if (error == nullptr) {
       CHECK(symbolpairset_.insert(std::make_pair(pair, e.i32())).second);
     } else if (!symbolpairset_.insert(std::make_pair(pair, e.i32())).second) {
-      return LoadFailed(error, absl::StrCat("merge rule (", pair.first, ", ", pair.second,
-                                            ") listed twice"));
+      return LoadFailed(
+          error, absl::StrCat("merge rule (", pair.first, ", ", pair.second, ") listed twice"));
     }
   }
 
@@ -107,8 +105,7 @@ bool WordpieceSymbolModel::Load(const nlp::WordPieceModelPB& model, std::string*
     }
   }
 
-  exception_regex_texts_.assign(model.exception_regexes().begin(),
-                                model.exception_regexes().end());
+  exception_regex_texts_.assign(model.exception_regexes().begin(), model.exception_regexes().end());
   exception_regexes_.clear();
   for (const std::string& text : exception_regex_texts_) {
     // A pattern that does not compile never matches (RE2 logs why).
@@ -263,8 +260,8 @@ bool WordpieceSymbolModel::ReplaceSymbolPairs(std::vector<int32_t>* output,
     const SymbolPair pair(ids[w], ids[r]);
     if (pairs.count(pair) > 0) {
       const auto rule = symbolpairset_.find(pair);
-      CHECK(rule != symbolpairset_.end()) << "pair (" << pair.first << ", " << pair.second
-                                          << ") is no merge rule";
+      CHECK(rule != symbolpairset_.end())
+          << "pair (" << pair.first << ", " << pair.second << ") is no merge rule";
       ids[w] = rule->second;
       merged = true;
     } else {
@@ -275,8 +272,7 @@ bool WordpieceSymbolModel::ReplaceSymbolPairs(std::vector<int32_t>* output,
   return merged;
 }
 
-bool WordpieceSymbolModel::EncodeSingle(const std::string& word,
-                                        std::vector<std::string>* output,
+bool WordpieceSymbolModel::EncodeSingle(const std::string& word, std::vector<std::string>* output,
                                         int32_t max_symbols) const {
   std::vector<int32_t> ids;
   if (!EncodeToIds(word, &ids, max_symbols)) return false;

@@ -44,9 +44,12 @@ std::vector<std::string> Models() {
   WordPieceModelParts no_separator = MarkedModel({"a"});
   no_separator.unit_separator.reset();
 
-  return {SerializeWordPieceModel(merges),        SerializeWordPieceModel(separated),
-          SerializeWordPieceModel(no_unk),        SerializeWordPieceModel(unk_inside),
-          SerializeWordPieceModel(missing_symbol), SerializeWordPieceModel(no_separator),
+  return {SerializeWordPieceModel(merges),
+          SerializeWordPieceModel(separated),
+          SerializeWordPieceModel(no_unk),
+          SerializeWordPieceModel(unk_inside),
+          SerializeWordPieceModel(missing_symbol),
+          SerializeWordPieceModel(no_separator),
           "\x0a\xff"};
 }
 

@@ -32,7 +32,7 @@ struct WordPieceMerge {
 struct WordPieceModelParts {
   std::optional<int32_t> reserved_int = 0;
   std::vector<std::pair<std::string, int32_t>> units;  // unit text -> id
-  std::vector<WordPieceSymbol> symbols;                 // id -> text
+  std::vector<WordPieceSymbol> symbols;                // id -> text
   std::vector<WordPieceMerge> merges;
   std::vector<std::string> opaque_entries;  // raw bytes of each entry
   std::optional<std::string> unit_separator = std::string();
@@ -44,8 +44,7 @@ struct WordPieceModelParts {
 std::string SerializeWordPieceModel(const WordPieceModelParts& parts);
 
 // Adds a symbol with its id, and (when as_unit) the same text as a unit.
-void AddSymbol(WordPieceModelParts* parts, absl::string_view text, int32_t id,
-               bool as_unit = true);
+void AddSymbol(WordPieceModelParts* parts, absl::string_view text, int32_t id, bool as_unit = true);
 // Adds the merge rule (left text, right text) -> merged text, the merged
 // text becoming a symbol (not a unit) with `merged_id` unless that id is
 // already a symbol; the left and right texts must already be symbols.

@@ -112,6 +112,7 @@ void PreprocWordPieceModelMobile::Tokenize(const ExtendedPreprocOptions& options
       if (parts[i].empty()) {
         LOG(ERROR) << "No word piece for token '" << WordpieceLogText(text)
                    << "'; the token is kept as it is";
+        // A token cannot be empty: an empty one stands as an empty word would.
         parts[i].push_back(text.empty() ? std::string(kBowChar) : text);
       }
     }

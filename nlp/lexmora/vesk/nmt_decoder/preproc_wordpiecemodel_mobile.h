@@ -13,7 +13,10 @@
 // Init ends the process on an unknown option, a bad mode or a model that
 // does not load; ValidateOptions reports all of these instead, so a
 // dictionary's spec is checked before the pipeline is built. A token none
-// of whose words can be encoded is left as it is, with an ERROR.
+// of whose words can be encoded is left as it is, with an ERROR (in
+// tokenize mode an empty one becomes the lone begin-of-word mark, since a
+// token cannot be empty); for the same reason tokenize mode drops empty
+// pieces.
 #ifndef NLP_LEXMORA_VESK_NMT_DECODER_PREPROC_WORDPIECEMODEL_MOBILE_H_
 #define NLP_LEXMORA_VESK_NMT_DECODER_PREPROC_WORDPIECEMODEL_MOBILE_H_
 

@@ -62,8 +62,8 @@ bool WordpieceSymbolModel::Init(const nlp::WordPieceModelPB& model, std::string*
 bool WordpieceSymbolModel::Load(const nlp::WordPieceModelPB& model, std::string* error) {
   reserved_value_ = model.reserved_int();
 
-  // Map fields cannot repeat a key once parsed; a message built in code
-  // could still disagree with itself only through the repeated fields.
+  // A parsed map keeps the last entry of a repeated key, so only the
+  // repeated fields (merge rules, exceptions) can really hold duplicates.
   string2symbol_.clear();
   for (const auto& e : model.string_symbol_map()) {
     if (error == nullptr) {

@@ -1,5 +1,5 @@
 // Probe: the word-piece preprocessing component, registered from a static
-// initialiser, is creatable by name inside the JNI library.
+// initialiser, is registered inside the JNI library.
 #include <algorithm>
 #include <string>
 #include <vector>

@@ -17,8 +17,8 @@
 // tokenize mode an empty one becomes the lone begin-of-word mark, since a
 // token cannot be empty); for the same reason tokenize mode drops empty
 // pieces.
-#ifndef NLP_LEXMORA_VESK_NMT_DECODER_PREPROC_WORDPIECEMODEL_MOBILE_H_
-#define NLP_LEXMORA_VESK_NMT_DECODER_PREPROC_WORDPIECEMODEL_MOBILE_H_
+#ifndef NLP_PREPROC_INTERNAL_PREPROC_WORDPIECEMODEL_MOBILE_H_
+#define NLP_PREPROC_INTERNAL_PREPROC_WORDPIECEMODEL_MOBILE_H_
 
 #include <memory>
 #include <string>
@@ -50,4 +50,4 @@ class PreprocWordPieceModelMobile : public PreprocComponent {
 
 }  // namespace nlp
 
-#endif  // NLP_LEXMORA_VESK_NMT_DECODER_PREPROC_WORDPIECEMODEL_MOBILE_H_
+#endif  // NLP_PREPROC_INTERNAL_PREPROC_WORDPIECEMODEL_MOBILE_H_

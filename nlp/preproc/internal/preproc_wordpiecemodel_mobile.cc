@@ -1,4 +1,4 @@
-#include "nlp/lexmora/vesk/nmt_decoder/preproc_wordpiecemodel_mobile.h"
+#include "nlp/preproc/internal/preproc_wordpiecemodel_mobile.h"
 
 #include <algorithm>
 

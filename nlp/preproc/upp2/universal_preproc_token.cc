@@ -2,6 +2,7 @@
 
 #include "absl/strings/str_cat.h"
 #include "absl/strings/ascii.h"
+#include "absl/strings/escaping.h"
 #include "absl/strings/str_split.h"
 #include "base/logging.h"
 
@@ -44,6 +45,11 @@ std::string TokensDebugString(const std::vector<UniversalPreprocToken>& tokens) 
   return SequenceDebugString(tokens);
 }
 
+std::string TextForLog(absl::string_view text) {
+  if (text.size() <= 100) return absl::CHexEscape(text);
+  return absl::StrCat(absl::CHexEscape(text.substr(0, 100)), "... (", text.size(), " bytes)");
+}
+
 void AppendSpaceSplitTokens(absl::string_view text, std::vector<UniversalPreprocToken>* tokens) {
   for (absl::string_view piece : absl::StrSplit(text, ' ', absl::SkipEmpty())) {
     tokens->emplace_back(std::string(piece));
@@ -72,7 +78,7 @@ UniversalPreprocTokenList::iterator SpliceTokens(const std::vector<UniversalPrep
     ::absl::logging_internal::LogMessageFatal(__FILE__, __LINE__)
             .AppendCheckFailure("offset == token->end")
         << "invalid token splice:\n'" << TokensDebugString(splice) << "'\n"
-        << "original text: '" << at->text << "'";
+        << "original text: '" << TextForLog(at->text) << "'";
   }
   UniversalPreprocTokenList::iterator next = tokens->erase(at);
   if (after != nullptr) *after = next;

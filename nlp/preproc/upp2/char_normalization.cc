@@ -2,6 +2,8 @@
 
 #include "base/logging.h"
 #include "i18n/utf8/letter.h"
+#include "nlp/preproc/upp2/universal_preproc_token.h"
+#include "nlp/preproc/upp2/upp2_vlog.h"
 #include "util/utf8/internal/encodingutils.h"
 #include "util/utf8/internal/unilib.h"
 
@@ -212,7 +214,7 @@ void NormalizeTokenText(absl::string_view text, const CharMap& char_map, std::st
   }
   (*position_map)[o] = i;
   *out = EncodingUtils::EncodeUTF8(emitted.data(), static_cast<int32_t>(emitted.size()));
-  VLOG(1) << "Normalized text: " << *out;
+  UPP2_VLOG(1) << "Normalized text: " << TextForLog(*out);
 }
 
 }  // namespace universal_preprocessor

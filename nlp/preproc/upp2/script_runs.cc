@@ -5,6 +5,7 @@
 
 #include "base/logging.h"
 #include "nlp/preproc/upp2/unicode_scripts.h"
+#include "nlp/preproc/upp2/upp2_vlog.h"
 #include "util/utf8/internal/encodingutils.h"
 
 namespace nlp {
@@ -16,7 +17,7 @@ bool IsIterationMark(char32 cp) {
          cp == 0x309E || cp == 0x30FD || cp == 0x30FE;
 }
 
-std::string CharText(char32 cp) { return EncodingUtils::EncodeUTF8(&cp, 1); }
+std::string CharText(char32 cp) { return TextForLog(EncodingUtils::EncodeUTF8(&cp, 1)); }
 
 }  // namespace
 
@@ -29,7 +30,7 @@ void SplitScriptRuns(UniversalPreprocTokenList* tokens) {
     }
     std::vector<char32> cps;
     EncodingUtils::DecodeUTF8(it->text, &cps);
-    VLOG(1) << "Text: " << it->text;
+    UPP2_VLOG(1) << "Text: " << TextForLog(it->text);
     char32 previous = 0;
     bool changed = false;
     std::vector<char32> buffer;
@@ -44,7 +45,7 @@ void SplitScriptRuns(UniversalPreprocTokenList* tokens) {
           s = UScript_Thai;
         }
       }
-      VLOG(1) << "IsSameScript: " << CharText(cp) << "\t" << UnicodeScriptName(run) << "\t"
+      UPP2_VLOG(1) << "IsSameScript: " << CharText(cp) << "\t" << UnicodeScriptName(run) << "\t"
               << UnicodeScriptName(s) << "\t" << (IsSameScript(s, run) ? 1 : 0);
       if (k == 0) {
         run = s;
@@ -59,17 +60,17 @@ void SplitScriptRuns(UniversalPreprocTokenList* tokens) {
         run = s;
       }
       buffer.push_back(cp);
-      VLOG(1) << "   " << UnicodeScriptName(s);
+      UPP2_VLOG(1) << "   " << UnicodeScriptName(s);
       previous = cp;
     }
     if (!changed) {
       ++it;
       continue;
     }
-    VLOG(1) << "Has different script";
+    UPP2_VLOG(1) << "Has different script";
     const std::string new_text =
         EncodingUtils::EncodeUTF8(buffer.data(), static_cast<int32_t>(buffer.size()));
-    VLOG(1) << "New text: " << new_text;
+    UPP2_VLOG(1) << "New text: " << TextForLog(new_text);
     std::vector<UniversalPreprocToken> pieces;
     AppendSpaceSplitTokens(new_text, &pieces);
     SpliceTokens(pieces, tokens, it, &it);

@@ -8,6 +8,7 @@
 #include "absl/strings/str_cat.h"
 #include "base/logging.h"
 #include "nlp/preproc/upp2/email_grammar.h"
+#include "nlp/preproc/upp2/upp2_vlog.h"
 #include "nlp/preproc/upp2/url_recognition.h"
 #include "util/utf8/internal/unilib.h"
 
@@ -50,11 +51,11 @@ bool IsSingleCharacter(absl::string_view text) {
 
 bool IsUrlOrEmail(absl::string_view text) {
   if (IsGoodUrl(text)) {
-    VLOG(1) << "Is good url: " << TextForLog(text);
+    UPP2_VLOG(1) << "Is good url: " << TextForLog(text);
     return true;
   }
   if (IsGoodEmail(text)) {
-    VLOG(1) << "Is good email: " << TextForLog(text);
+    UPP2_VLOG(1) << "Is good email: " << TextForLog(text);
     return true;
   }
   return false;
@@ -84,11 +85,11 @@ bool TokenProtection::IsMarkupTag(absl::string_view text) const {
   if (name_end == absl::string_view::npos) name_end = text.size();
   const absl::string_view name =
       name_start <= name_end ? text.substr(name_start, name_end - name_start) : absl::string_view();
-  VLOG(1) << "potential tagname: " << TextForLog(name);
+  UPP2_VLOG(1) << "potential tagname: " << TextForLog(name);
   const std::string lower =
       UniLib::LowercaseString(name.data(), static_cast<int32_t>(name.size()));
   if (html_tag_names_.count(lower) == 0 || !RE2::FullMatch(re2::StringPiece(text.data(), text.size()), *html_tag_re_)) return false;
-  VLOG(1) << "Found tag: '" << TextForLog(text) << "'";
+  UPP2_VLOG(1) << "Found tag: '" << TextForLog(text) << "'";
   return true;
 }
 
@@ -137,26 +138,26 @@ void TokenProtection::ProtectToken(const UniversalPreprocTokenList& tokens,
   if (token.is_fixed) return;
   const std::string& text = token.text;
   if (IsSingleCharacter(text)) {
-    VLOG(1) << "Fix single char token " << TextForLog(text);
+    UPP2_VLOG(1) << "Fix single char token " << TextForLog(text);
   } else if (RE2::FullMatch(text, *word_re_)) {
-    VLOG(1) << "Fix alpha token " << TextForLog(text);
+    UPP2_VLOG(1) << "Fix alpha token " << TextForLog(text);
   } else if (HasDigit(text) &&
              (RE2::FullMatch(text, *number_re_) || RE2::FullMatch(text, *fraction_re_) ||
               RE2::FullMatch(text, *time_re_) || RE2::FullMatch(text, *phone_re_))) {
-    VLOG(1) << "Fix number token " << TextForLog(text);
+    UPP2_VLOG(1) << "Fix number token " << TextForLog(text);
   } else if (HasDigit(text) && std::next(position) != tokens.end() &&
              RE2::FullMatch(text, *cardinal_re_)) {
-    VLOG(1) << "Fix cardinal token " << TextForLog(text);
+    UPP2_VLOG(1) << "Fix cardinal token " << TextForLog(text);
   } else if (token_matcher_->Match(text)) {
-    VLOG(1) << "Fix TokenMatch-listed token " << TextForLog(text);
+    UPP2_VLOG(1) << "Fix TokenMatch-listed token " << TextForLog(text);
   } else if (absl::EndsWith(text, ".") && RE2::FullMatch(text, *abbreviation_re_)) {
-    VLOG(1) << "Fix abbreviation token " << TextForLog(text);
+    UPP2_VLOG(1) << "Fix abbreviation token " << TextForLog(text);
   } else if (absl::StrContains(text, ".") &&
              kUrlFinalPunctuation.find(text.back()) == absl::string_view::npos &&
              IsUrlOrEmail(text)) {
-    VLOG(1) << "Fix url/email token " << TextForLog(text);
+    UPP2_VLOG(1) << "Fix url/email token " << TextForLog(text);
   } else if (!text.empty() && (text[0] == '@' || text[0] == '#') && RE2::FullMatch(text, *hashtag_re_)) {
-    VLOG(1) << "Fix twitter hashtag or link";
+    UPP2_VLOG(1) << "Fix twitter hashtag or link";
   } else {
     return;
   }

@@ -3,12 +3,18 @@
 #include <string>
 #include <vector>
 
+#include "absl/strings/str_cat.h"
 #include "gtest/gtest.h"
 #include "nlp/preproc/upp2/universal_token_list.h"
 
 namespace nlp {
 namespace universal_preprocessor {
 namespace {
+
+// The token's text form without log escaping.
+std::string Describe(const UniversalPreprocToken& t) {
+  return absl::StrCat(t.text, "\t", t.begin, "\t", t.end, "\t", t.is_fixed ? "true" : "false");
+}
 
 class TokenProtectionTest : public ::testing::Test {
  protected:
@@ -19,7 +25,7 @@ class TokenProtectionTest : public ::testing::Test {
     UniversalPreprocTokenList list = {UniversalPreprocToken(text)};
     protection_.SplitMarkupTags(&list);
     std::vector<std::string> out;
-    for (const auto& token : list) out.push_back(TokenDebugString(token));
+    for (const auto& token : list) out.push_back(Describe(token));
     return out;
   }
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "absl/strings/str_cat.h"
 #include "gtest/gtest.h"
 #include "i18n/languages/language_enum.h"
 #include "nlp/preproc/upp2/script_override_table.h"
@@ -11,6 +12,11 @@
 namespace nlp {
 namespace universal_preprocessor {
 namespace {
+
+// The token's text form without log escaping.
+std::string Describe(const UniversalPreprocToken& t) {
+  return absl::StrCat(t.text, "\t", t.begin, "\t", t.end, "\t", t.is_fixed ? "true" : "false");
+}
 
 TEST(ScriptOverrideTableTest, BuiltInTableHasItsCodePointsAndKnownScripts) {
   const ScriptOverrideMap map = BuildScriptOverrideMap();
@@ -104,9 +110,9 @@ TEST(ScriptRunsTest, PiecesKeepOffsetsAndFixedTokensStay) {
   SplitScriptRuns(&list);
   ASSERT_EQ(list.size(), 3u);
   auto it = list.begin();
-  EXPECT_EQ(TokenDebugString(*it++), "中国\t4\t10\tfalse");
-  EXPECT_EQ(TokenDebugString(*it++), "123\t10\t13\tfalse");
-  EXPECT_EQ(TokenDebugString(*it++), "x中\t14\t18\ttrue");
+  EXPECT_EQ(Describe(*it++), "中国\t4\t10\tfalse");
+  EXPECT_EQ(Describe(*it++), "123\t10\t13\tfalse");
+  EXPECT_EQ(Describe(*it++), "x中\t14\t18\ttrue");
 }
 
 }  // namespace

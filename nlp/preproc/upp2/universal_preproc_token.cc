@@ -29,7 +29,7 @@ std::string SequenceDebugString(const Container& tokens) {
 }  // namespace
 
 std::string TokenDebugString(const UniversalPreprocToken& token) {
-  return absl::StrCat(token.text, "\t", token.begin, "\t", token.end, "\t",
+  return absl::StrCat(TextForLog(token.text), "\t", token.begin, "\t", token.end, "\t",
                       token.is_fixed ? "true" : "false");
 }
 

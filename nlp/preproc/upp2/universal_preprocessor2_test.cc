@@ -8,6 +8,7 @@
 #include "absl/strings/str_cat.h"
 #include "nlp/components/component_utilities.h"
 #include "absl/strings/str_join.h"
+#include "base/vlog_is_on.h"
 #include "gtest/gtest.h"
 #include "i18n/languages/language_enum.h"
 #include "platform/android/testing/log_capture.h"
@@ -170,6 +171,20 @@ TEST(UniversalPreprocessor2Test, NormalizeIsSafeForEveryLanguage) {
   std::string forced = "\u0D28\u0D4D\u200D";
   upp.Normalize(i18n::languages::ENGLISH, &forced, nullptr, true);
   EXPECT_EQ(forced, "\u0D7B");
+}
+
+TEST(UniversalPreprocessor2Test, VerboseLinesShareOneModuleAndEscapeText) {
+  platform::ScopedAndroidLogCapture log;
+  base::SetVLOGLevel("universal_preprocessor2", 1);
+  ProcessText("中国123 x<br>y é, 12.5");
+  base::SetVLOGLevel("universal_preprocessor2", 0);
+  for (const char* line : {"Normalized text: ", "Has different script", "Found tag: '",
+                           "Script separated tokens: ", "Fix number token 12.5"}) {
+    EXPECT_GE(log.CountContaining(line), 1) << line;
+  }
+  // The caller's characters appear escaped only.
+  EXPECT_EQ(log.CountContaining("中"), 0);
+  EXPECT_GE(log.CountContaining("\\xe4\\xb8\\xad"), 1);
 }
 
 TEST(UniversalPreprocessor2Test, SingletonUsesTheBuiltInSpecs) {

@@ -165,18 +165,28 @@ bool IsBlankLikeCodepoint(char32 cp) {
 void NormalizeTokenText(absl::string_view text, const CharMap& char_map, std::string* out,
                         std::vector<int32_t>* position_map) {
   const std::vector<InputChar> chars = DecodeConsumed(text);
-  position_map->assign(4 * text.size() + 1, -1);
-  std::vector<char32> emitted;
-  emitted.reserve(chars.size());
+  out->clear();
+  out->reserve(text.size() + 8);
+  position_map->clear();
+  position_map->reserve(text.size() + 9);
   int32_t i = 0;
-  int32_t o = 0;
+  // Records that the next output character came from input offset i.
   auto emit = [&](char32 cp) {
-    emitted.push_back(cp);
-    o += UTF8EncodedLength(cp);
+    char bytes[4];
+    const int32_t n = EncodingUtils::EncodeUTF8Char(cp, bytes);
+    position_map->push_back(i);
+    position_map->insert(position_map->end(), n - 1, -1);
+    out->append(bytes, n);
   };
   for (size_t k = 0; k < chars.size(); ++k) {
-    (*position_map)[o] = i;
     const char32 cp = chars[k].cp;
+    if (cp > 0x20 && cp < 0x7F && cp != '`') {
+      // Printable ASCII other than the backtick maps to itself.
+      position_map->push_back(i);
+      out->push_back(static_cast<char>(cp));
+      i += 1;
+      continue;
+    }
     if (cp >= 0xFF65 && cp <= 0xFF9F) {
       std::string half_width_text = EncodingUtils::EncodeUTF8(&cp, 1);
       const bool has_mark =
@@ -186,23 +196,22 @@ void NormalizeTokenText(absl::string_view text, const CharMap& char_map, std::st
       std::string full_width;
       HalfwidthKatakanaToFullwidth(half_width_text.data(),
                                    static_cast<int32_t>(half_width_text.size()), &full_width);
+      char32 first = cp;
+      if (!full_width.empty()) EncodingUtils::DecodeUTF8Char(full_width.c_str(), &first);
+      emit(first);
       i += chars[k].bytes;
       if (has_mark && full_width.size() == 3) {
         i += chars[k + 1].bytes;
         ++k;
       }
-      char32 first = cp;
-      if (!full_width.empty()) EncodingUtils::DecodeUTF8Char(full_width.c_str(), &first);
-      emit(first);
       continue;
     }
     if (cp == 0x1361 && k + 1 < chars.size() && chars[k + 1].cp == 0x1361) {
+      emit('.');
       i += chars[k].bytes + chars[k + 1].bytes;
       ++k;
-      emit('.');
       continue;
     }
-    i += chars[k].bytes;
     if (cp == 0x60 && k > 0 && chars[k - 1].cp >= 0x0530 && chars[k - 1].cp <= 0x058F) {
       emit(char_map.at(0x055D));
     } else if (IsBlankLikeCodepoint(cp)) {
@@ -211,9 +220,9 @@ void NormalizeTokenText(absl::string_view text, const CharMap& char_map, std::st
       auto it = char_map.find(cp);
       emit(it == char_map.end() ? cp : it->second);
     }
+    i += chars[k].bytes;
   }
-  (*position_map)[o] = i;
-  *out = EncodingUtils::EncodeUTF8(emitted.data(), static_cast<int32_t>(emitted.size()));
+  position_map->push_back(i);
   UPP2_VLOG(1) << "Normalized text: " << TextForLog(*out);
 }
 

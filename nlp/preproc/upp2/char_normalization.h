@@ -10,7 +10,7 @@
 // following voiced or semi-voiced mark), two Ethiopic wordspaces become ".",
 // a backtick after an Armenian letter becomes ",", blank-like code points
 // become blanks, and everything else goes through the map. position_map
-// gets 4 * text.size() + 1 entries: entry o is the input byte offset of the
+// gets out->size() + 1 entries: entry o is the input byte offset of the
 // output character starting at output byte o (also o = output size), -1
 // elsewhere. Ill-formed bytes become U+FFFD each and the map follows the
 // bytes actually consumed, so every entry lies inside [0, text.size()].

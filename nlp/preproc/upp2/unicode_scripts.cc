@@ -68,11 +68,12 @@ const ScriptOverrideMap& OverrideMap() {
 }  // namespace
 
 UnicodeScript GetUnicodeScript(char32 cp) {
+  // The override table holds no ASCII, so ASCII is answered first.
+  if ((cp >= 'A' && cp <= 'Z') || (cp >= 'a' && cp <= 'z')) return UScript_Latin;
+  if (cp >= 0 && cp < 128) return UScript_Common;
   const ScriptOverrideMap& overrides = OverrideMap();
   auto it = overrides.find(cp);
   if (it != overrides.end()) return it->second;
-  if ((cp >= 'A' && cp <= 'Z') || (cp >= 'a' && cp <= 'z')) return UScript_Latin;
-  if (cp >= 0 && cp < 128) return UScript_Common;
   if (cp >= 0 && cp / 16 < 4096) {
     const uint8_t script = BlockTable()[cp / 16];
     if (script != 1) return static_cast<UnicodeScript>(script);

@@ -24,6 +24,7 @@ TEST(ScriptOverrideTableTest, BuiltInTableHasItsCodePointsAndKnownScripts) {
   for (const auto& entry : map) {
     ASSERT_LT(entry.second, UScript_NUM_SCRIPTS) << std::hex << entry.first;
     ASSERT_LT(entry.first, 0x10000);
+    ASSERT_GE(entry.first, 0x80);  // GetUnicodeScript answers ASCII before the map
   }
   EXPECT_EQ(map.at(0x0250), UScript_Common);  // IPA letter, Latin in the Unicode data
   EXPECT_EQ(map.at(0x3005), UScript_Common);

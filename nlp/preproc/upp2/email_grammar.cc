@@ -62,8 +62,7 @@ class Sequence : public Parser {
 // Ordered choice: the right part is tried only when the left part fails.
 class Alternative : public Parser {
  public:
-  Alternative(ParserPtr left, ParserPtr right)
-      : left_(std::move(left)), right_(std::move(right)) {}
+  Alternative(ParserPtr left, ParserPtr right) : left_(std::move(left)), right_(std::move(right)) {}
   int64_t Match(const char* pos, const char* end) const override {
     const int64_t a = left_->Match(pos, end);
     return a >= 0 ? a : right_->Match(pos, end);
@@ -150,24 +149,32 @@ Grammar BuildGrammar() {
   const ParserPtr crlf = Alt(Lit("\r\n"), Lit("\r"), Lit("\n"));
   const ParserPtr fws = Seq(Opt(Seq(Star(wsp), crlf)), Plus(wsp));
   // NO-WS-CTL = %x01-08 / %x0B / %x0C / %x0E-1F / %x7F, merged into the sets.
-  const ParserPtr ctext =
-      Set({{0x01, 0x08}, {0x0B, 0x0C}, {0x0E, 0x1F}, {0x21, 0x27}, {0x2A, 0x5B}, {0x5D, 0x7E},
-           {0x7F, 0xFF}});
+  const ParserPtr ctext = Set({{0x01, 0x08},
+                               {0x0B, 0x0C},
+                               {0x0E, 0x1F},
+                               {0x21, 0x27},
+                               {0x2A, 0x5B},
+                               {0x5D, 0x7E},
+                               {0x7F, 0xFF}});
   ParserPtr comment =
       Seq(Lit("("), Star(Seq(Opt(fws), Alt(ctext, quoted_pair))), Opt(fws), Lit(")"));
   for (int level = 2; level <= 4; ++level) {
-    comment = Seq(Lit("("), Star(Seq(Opt(fws), Alt(ctext, quoted_pair, comment))), Opt(fws),
-                  Lit(")"));
+    comment =
+        Seq(Lit("("), Star(Seq(Opt(fws), Alt(ctext, quoted_pair, comment))), Opt(fws), Lit(")"));
   }
   const ParserPtr cfws = Seq(Star(Seq(Opt(fws), comment)), Opt(fws));
-  const ParserPtr qtext =
-      Set({{0x01, 0x08}, {0x0B, 0x0C}, {0x0E, 0x1F}, {0x21, 0x21}, {0x23, 0x5B}, {0x5D, 0x7E},
-           {0x7F, 0xFF}});
+  const ParserPtr qtext = Set({{0x01, 0x08},
+                               {0x0B, 0x0C},
+                               {0x0E, 0x1F},
+                               {0x21, 0x21},
+                               {0x23, 0x5B},
+                               {0x5D, 0x7E},
+                               {0x7F, 0xFF}});
   const ParserPtr qcontent = Alt(qtext, quoted_pair);
-  const ParserPtr quoted_string = Seq(Opt(cfws), Lit("\""), Star(Seq(Opt(fws), qcontent)),
-                                      Opt(fws), Lit("\""), Opt(cfws));
-  const ParserPtr atext = Alt(Set({{'A', 'Z'}, {'a', 'z'}, {'0', '9'}}),
-                              Chars("-!#$%&'*+/=?^_`{|}~"), nonascii);
+  const ParserPtr quoted_string =
+      Seq(Opt(cfws), Lit("\""), Star(Seq(Opt(fws), qcontent)), Opt(fws), Lit("\""), Opt(cfws));
+  const ParserPtr atext =
+      Alt(Set({{'A', 'Z'}, {'a', 'z'}, {'0', '9'}}), Chars("-!#$%&'*+/=?^_`{|}~"), nonascii);
   const ParserPtr atom = Seq(Opt(cfws), Plus(atext), Opt(cfws));
   const ParserPtr dot_atom_text = Seq(Plus(atext), Star(Seq(Lit("."), Plus(atext))));
   const ParserPtr dot_atom = Seq(Opt(cfws), dot_atom_text, Opt(cfws));
@@ -175,8 +182,9 @@ Grammar BuildGrammar() {
   const ParserPtr phrase = Plus(word);
   const ParserPtr dtext =
       Set({{0x01, 0x08}, {0x0B, 0x0C}, {0x0E, 0x1F}, {0x21, 0x5A}, {0x5E, 0x7E}, {0x7F, 0xFF}});
-  const ParserPtr domain_literal = Seq(Opt(cfws), Lit("["), Star(Seq(Opt(fws), Alt(dtext, quoted_pair))),
-                                       Opt(fws), Lit("]"), Opt(cfws));
+  const ParserPtr domain_literal =
+      Seq(Opt(cfws), Lit("["), Star(Seq(Opt(fws), Alt(dtext, quoted_pair))), Opt(fws), Lit("]"),
+          Opt(cfws));
   const ParserPtr domain = Alt(dot_atom, domain_literal);
   const ParserPtr local_part = Alt(dot_atom, quoted_string);
   Grammar g;
@@ -200,11 +208,20 @@ int MatchEmailRule(absl::string_view text, int start) {
   const Grammar& g = GetGrammar();
   const Parser* rule = nullptr;
   switch (start) {
-    case 1: rule = g.addr_spec.get(); break;
-    case 2: rule = g.name_addr.get(); break;
-    case 3: rule = g.group.get(); break;
-    case 4: rule = g.angle_addr.get(); break;
-    default: return -1;
+    case 1:
+      rule = g.addr_spec.get();
+      break;
+    case 2:
+      rule = g.name_addr.get();
+      break;
+    case 3:
+      rule = g.group.get();
+      break;
+    case 4:
+      rule = g.angle_addr.get();
+      break;
+    default:
+      return -1;
   }
   const int64_t n = rule->Match(text.data(), text.data() + text.size());
   return n < 0 ? -1 : static_cast<int>(n);

@@ -71,9 +71,9 @@ TokenProtection::TokenProtection(const UniversalTokenMatcher* token_matcher)
       fraction_re_(Compile(R"([\+\-]?\d+(/\d+)+)")),
       time_re_(Compile(R"(\d{1,2}:\d{2}(:\d{2})?)")),
       phone_re_(Compile(R"((\+\d{1,2})?\(\d{3}\)(\d{3}|[A-Z]{3})\-(\d{4}|[A-Z]{4}))")),
-      abbreviation_re_(Compile(absl::StrCat("-?([[:alnum:]", kScriptClasses,
-                                            "]{1,4}\\.-?)+[[:alpha:]", kScriptClasses,
-                                            "]{1,2}\\."))),
+      abbreviation_re_(
+          Compile(absl::StrCat("-?([[:alnum:]", kScriptClasses, "]{1,4}\\.-?)+[[:alpha:]",
+                               kScriptClasses, "]{1,2}\\."))),
       hashtag_re_(Compile(R"([@#][_a-zA-Z]+([\_da-zA-Z]*))")),
       html_tag_re_(Compile(R"(</[A-Za-z]+>|<[A-Za-z]+(\b[^>]*)?/?>)")),
       html_tag_names_({"a", "br"}) {}
@@ -86,9 +86,10 @@ bool TokenProtection::IsMarkupTag(absl::string_view text) const {
   const absl::string_view name =
       name_start <= name_end ? text.substr(name_start, name_end - name_start) : absl::string_view();
   UPP2_VLOG(1) << "potential tagname: " << TextForLog(name);
-  const std::string lower =
-      UniLib::LowercaseString(name.data(), static_cast<int32_t>(name.size()));
-  if (html_tag_names_.count(lower) == 0 || !RE2::FullMatch(re2::StringPiece(text.data(), text.size()), *html_tag_re_)) return false;
+  const std::string lower = UniLib::LowercaseString(name.data(), static_cast<int32_t>(name.size()));
+  if (html_tag_names_.count(lower) == 0 ||
+      !RE2::FullMatch(re2::StringPiece(text.data(), text.size()), *html_tag_re_))
+    return false;
   UPP2_VLOG(1) << "Found tag: '" << TextForLog(text) << "'";
   return true;
 }
@@ -156,7 +157,8 @@ void TokenProtection::ProtectToken(const UniversalPreprocTokenList& tokens,
              kUrlFinalPunctuation.find(text.back()) == absl::string_view::npos &&
              IsUrlOrEmail(text)) {
     UPP2_VLOG(1) << "Fix url/email token " << TextForLog(text);
-  } else if (!text.empty() && (text[0] == '@' || text[0] == '#') && RE2::FullMatch(text, *hashtag_re_)) {
+  } else if (!text.empty() && (text[0] == '@' || text[0] == '#') &&
+             RE2::FullMatch(text, *hashtag_re_)) {
     UPP2_VLOG(1) << "Fix twitter hashtag or link";
   } else {
     return;

@@ -45,13 +45,16 @@ UniversalPreprocComponent* UniversalPreprocComponentFactory::CreateComponent(
     }
     if (created_.count(short_name) != 0) {
       std::vector<std::string> lines;
-      for (const auto& entry : created_) lines.push_back(absl::StrCat(entry.first, " ", entry.second));
+      for (const auto& entry : created_)
+        lines.push_back(absl::StrCat(entry.first, " ", entry.second));
       std::sort(lines.begin(), lines.end());
       ::absl::logging_internal::LogMessageFatal(__FILE__, __LINE__)
               .AppendCheckFailure(
                   "gtl::InsertIfNotPresent(&shortnames_, component->GetShortName(), spec)")
-          << "Double insertion of component: " << spec << " " << "and shortname: " << short_name
-          << ". " << "Existing shortnames:\n" << absl::StrJoin(lines, "\n");
+          << "Double insertion of component: " << spec << " "
+          << "and shortname: " << short_name << ". "
+          << "Existing shortnames:\n"
+          << absl::StrJoin(lines, "\n");
     }
     created_.emplace(short_name, spec);
     Register(spec, component);

@@ -1,7 +1,9 @@
 // Random texts of every kind through the preprocessor: no abort, no
 // sanitizer report, and every token slices the text on character starts.
+#include <atomic>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "gtest/gtest.h"
@@ -48,6 +50,25 @@ std::string RandomText(std::mt19937* rng, bool raw_bytes) {
     }
   }
   return text;
+}
+
+// Runs first in this binary: the singleton, the script override map, the
+// domain set and the e-mail grammar are all built by concurrent first calls.
+TEST(ProcessTextPropertyTest, ConcurrentFirstUse) {
+  const char* const kTexts[] = {"www.example.com x", "john@example.com y", "ก中 12.",
+                                "あー U.S. #tag"};
+  std::vector<std::thread> threads;
+  std::atomic<int> failures{0};
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < 50; ++round) {
+        std::string error;
+        if (!fixtures::CheckProcessText(26, kTexts[(t + round) % 4], &error)) ++failures;
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(failures, 0);
 }
 
 TEST(ProcessTextPropertyTest, RandomTextsSliceTheCallersText) {

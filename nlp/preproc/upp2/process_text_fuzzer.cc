@@ -1,0 +1,26 @@
+// Fuzz target: any bytes through the universal preprocessor. Byte 0 selects
+// the language; the rest is the text. Every output token must slice the
+// text on character starts (see testing/process_text_check.h).
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "absl/flags/flag.h"
+#include "base/base_flags.h"
+#include "nlp/preproc/upp2/testing/process_text_check.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool quiet = [] {
+    absl::SetFlag(&FLAGS_min_log_level, 3);
+    return true;
+  }();
+  (void)quiet;
+  if (size == 0) return 0;
+  const int language = data[0] % 183;
+  const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
+  std::string error;
+  if (!nlp::universal_preprocessor::fixtures::CheckProcessText(language, text, &error)) {
+    __builtin_trap();
+  }
+  return 0;
+}

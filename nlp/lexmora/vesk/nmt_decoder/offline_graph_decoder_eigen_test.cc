@@ -118,6 +118,54 @@ void ExpectNear(const nlp::nmt::RowMatrixXf& got, const Eigen::MatrixXd& want, d
   }
 }
 
+TEST(PrecomputeEmbeddingGatesTest, EqualsNaiveProductOverShapes) {
+  std::mt19937 rng(77);
+  const int sizes[] = {1, 3, 17, 33};
+  for (int rows : sizes) {
+    for (int cols : sizes) {
+      for (int units : sizes) {
+        std::vector<uint8_t> emb(rows * cols), w(units * cols);
+        for (auto& b : emb) b = static_cast<uint8_t>(rng());
+        for (auto& b : w) b = static_cast<uint8_t>(1 + rng() % 255);
+        const uint8_t emb_zp = rng() % 256, w_zp = 1 + rng() % 255;
+        RowMatrixXi out;
+        PrecomputeEmbeddingGates(emb.data(), rows, cols, emb_zp, w.data(), units, cols, w_zp,
+                                 &out);
+        ASSERT_EQ(out.rows(), rows);
+        ASSERT_EQ(out.cols(), units);
+        for (int r = 0; r < rows; ++r) {
+          for (int u = 0; u < units; ++u) {
+            int64_t want = 0;
+            for (int l = 0; l < cols; ++l) {
+              want += static_cast<int64_t>(w[u * cols + l] - w_zp) * (emb[r * cols + l] - emb_zp);
+            }
+            ASSERT_EQ(out(r, u), want) << rows << "x" << cols << "x" << units;
+          }
+        }
+      }
+    }
+  }
+  RowMatrixXi out;
+  const std::vector<uint8_t> bytes(16, 1);
+  EXPECT_DEATH(PrecomputeEmbeddingGates(bytes.data(), 2, 3, 0, bytes.data(), 2, 4, 1, &out),
+               "emb_cols == w_trans_cols");
+}
+
+TEST(GraphDecoderStateTest, SizesMatricesAndBuffers) {
+  const GraphDecoderState state(5, 2, 3, 2, 0, -1, 7);
+  EXPECT_EQ(state.src_paddings.rows(), 5);
+  EXPECT_EQ(state.src_paddings.cols(), 2);
+  EXPECT_EQ(state.atten_keys.rows(), 10);
+  EXPECT_EQ(state.atten_values.cols(), 3);
+  ASSERT_EQ(state.lstm_m.size(), 2u);
+  EXPECT_TRUE(state.lstm_c[1].isZero());
+  EXPECT_EQ(state.atten_prob.cols(), 5);
+  EXPECT_EQ(state.predict_prob_argmax.size(), 2u);
+  EXPECT_TRUE(state.quant_buffer.empty());
+  EXPECT_TRUE(state.int_buffer.empty());
+  EXPECT_EQ(state.float_buffer, std::vector<float>(7, 0.0f));
+}
+
 class NetworkStepTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(NetworkStepTest, EveryStepMatchesAStepIsolatedReference) {

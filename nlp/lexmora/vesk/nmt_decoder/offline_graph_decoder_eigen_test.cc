@@ -166,6 +166,82 @@ TEST(GraphDecoderStateTest, SizesMatricesAndBuffers) {
   EXPECT_EQ(state.float_buffer, std::vector<float>(7, 0.0f));
 }
 
+// The attention of the state's keys and values for one query per sentence,
+// in double.
+void ExpectAttention(const OfflineGraphDecoderEigen& decoder, const GraphDecoderState& state,
+                     const nlp::nmt::RowMatrixXf& queries, const std::vector<int>& lengths) {
+  const int batch = static_cast<int>(lengths.size());
+  const int src_len = static_cast<int>(state.src_paddings.rows());
+  const int n = decoder.num_nodes();
+  const Eigen::MatrixXd w = decoder.attention().w().cast<double>();
+  const Eigen::VectorXd va = decoder.attention().v().cast<double>();
+  Eigen::MatrixXd probs_want = Eigen::MatrixXd::Zero(batch, src_len);
+  Eigen::MatrixXd context_want = Eigen::MatrixXd::Zero(batch, n);
+  for (int b = 0; b < batch; ++b) {
+    const Eigen::RowVectorXd q = queries.row(b).cast<double>() * w;
+    std::vector<double> score(lengths[b]);
+    for (int t = 0; t < lengths[b]; ++t) {
+      const Eigen::RowVectorXd key = state.atten_keys.row(t * batch + b).cast<double>();
+      score[t] = (key + q).array().tanh().matrix().dot(va);
+    }
+    const double max = *std::max_element(score.begin(), score.end());
+    double sum = 0;
+    for (double sc : score) sum += std::exp(sc - max);
+    for (int t = 0; t < lengths[b]; ++t) {
+      probs_want(b, t) = std::exp(score[t] - max) / sum;
+      context_want.row(b) +=
+          probs_want(b, t) * state.atten_values.row(b * src_len + t).cast<double>();
+    }
+  }
+  ExpectNear(state.atten_prob, probs_want, 1e-5, "probs");
+  ExpectNear(state.atten_context, context_want, 1e-5, "context");
+}
+
+// The encoder outputs of one sentence, encoded alone, in double: backward
+// layer 0 from its last position, then forward layers 0 and 1.
+std::vector<std::vector<float>> ReferenceEncode(const RawModel& model, int n, float clamp_min,
+                                                float clamp_max, const std::vector<int>& ids) {
+  const Params emb = RangeOf(model[kEncEmb], false);
+  const Params lstm = RangeOf(model[kEncLstm0BUpperTrans], true);
+  const auto emb_gates = [&](int block, int id) {
+    std::vector<std::vector<int64_t>> gates(1, std::vector<int64_t>(4 * n));
+    for (int u = 0; u < 4 * n; ++u) {
+      for (int l = 0; l < n; ++l) {
+        gates[0][u] += static_cast<int64_t>(model[block].data[u * n + l] - lstm.zero_point) *
+                       (model[kEncEmb].data[id * n + l] - emb.zero_point);
+      }
+    }
+    return gates;
+  };
+  const auto to_float = [](const Eigen::MatrixXd& m) {
+    return nlp::nmt::RowMatrixXf(m.cast<float>());
+  };
+  const int len = static_cast<int>(ids.size());
+  std::vector<std::vector<float>> backward(len), out(len);
+  nlp::nmt::RowMatrixXf m = nlp::nmt::RowMatrixXf::Zero(1, n), c = m;
+  Eigen::MatrixXd md, cd;
+  for (int t = len - 1; t >= 0; --t) {
+    ReferenceCell(model[kEncLstm0BLowerTrans], n, {Row(m, 0)},
+                  emb_gates(kEncLstm0BUpperTrans, ids[t]), c, clamp_min, clamp_max, &md, &cd);
+    m = to_float(md);
+    c = to_float(cd);
+    backward[t] = Row(m, 0);
+  }
+  nlp::nmt::RowMatrixXf m0 = nlp::nmt::RowMatrixXf::Zero(1, n), c0 = m0, m1 = m0, c1 = m0;
+  for (int t = 0; t < len; ++t) {
+    ReferenceCell(model[kEncLstm0FLowerTrans], n, {Row(m0, 0)},
+                  emb_gates(kEncLstm0FUpperTrans, ids[t]), c0, clamp_min, clamp_max, &md, &cd);
+    m0 = to_float(md);
+    c0 = to_float(cd);
+    ReferenceCell(model[kEncLstm1Trans], n, {Concat(Concat(Row(m0, 0), backward[t]), Row(m1, 0))},
+                  {}, c1, clamp_min, clamp_max, &md, &cd);
+    m1 = to_float(md);
+    c1 = to_float(cd);
+    out[t] = Row(m1, 0);
+  }
+  return out;
+}
+
 class NetworkStepTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(NetworkStepTest, EveryStepMatchesAStepIsolatedReference) {
@@ -184,6 +260,20 @@ TEST_P(NetworkStepTest, EveryStepMatchesAStepIsolatedReference) {
   const int batch = static_cast<int>(srcs.size()), src_len = 5;
   auto state = net.NewState(srcs);
   decoder.Encode(srcs, state.get());
+
+  // Encoder outputs against each sentence encoded alone; padded positions
+  // repeat the last output. Then the first attention, with a zero query.
+  for (int b = 0; b < batch; ++b) {
+    const auto want = ReferenceEncode(model, n, decoder.clamp_min(), decoder.clamp_max(), srcs[b]);
+    for (int t = 0; t < src_len; ++t) {
+      const std::vector<float>& row = want[std::min(t, lengths[b] - 1)];
+      for (int j = 0; j < n; ++j) {
+        ASSERT_NEAR(state->atten_values(b * src_len + t, j), row[j], 1e-5)
+            << "b " << b << " t " << t << " j " << j;
+      }
+    }
+  }
+  ExpectAttention(decoder, *state, nlp::nmt::RowMatrixXf::Zero(batch, n), lengths);
 
   const float clamp_min = decoder.clamp_min(), clamp_max = decoder.clamp_max();
   const Params emb = RangeOf(model[kEncEmb], false);
@@ -223,33 +313,14 @@ TEST_P(NetworkStepTest, EveryStepMatchesAStepIsolatedReference) {
     ExpectNear(state->lstm_c[1], c_want, 1e-5, "c1");
 
     // Attention with the new layer-0 output as query.
-    const Eigen::MatrixXd w = decoder.attention().w().cast<double>();
-    const Eigen::VectorXd va = decoder.attention().v().cast<double>();
-    Eigen::MatrixXd probs_want = Eigen::MatrixXd::Zero(batch, src_len);
-    Eigen::MatrixXd context_want = Eigen::MatrixXd::Zero(batch, n);
+    ExpectAttention(decoder, *state, state->lstm_m[0], lengths);
     for (int b = 0; b < batch; ++b) {
-      const Eigen::RowVectorXd q = state->lstm_m[0].row(b).cast<double>() * w;
-      std::vector<double> score(lengths[b]);
-      for (int t = 0; t < lengths[b]; ++t) {
-        const Eigen::RowVectorXd key = state->atten_keys.row(t * batch + b).cast<double>();
-        score[t] = (key + q).array().tanh().matrix().dot(va);
-      }
-      const double max = *std::max_element(score.begin(), score.end());
-      double sum = 0;
-      for (double sc : score) sum += std::exp(sc - max);
-      for (int t = 0; t < lengths[b]; ++t) {
-        probs_want(b, t) = std::exp(score[t] - max) / sum;
-        context_want.row(b) +=
-            probs_want(b, t) * state->atten_values.row(b * src_len + t).cast<double>();
-      }
       int best = 0;
       for (int t = 1; t < src_len; ++t) {
         if (state->atten_prob(b, t) > state->atten_prob(b, best)) best = t;
       }
       EXPECT_EQ(state->atten_prob_argmax[b], best);
     }
-    ExpectNear(state->atten_prob, probs_want, 1e-5, "probs");
-    ExpectNear(state->atten_context, context_want, 1e-5, "context");
     EXPECT_EQ(state->atten_prob(0, 2), 0.0f);
     EXPECT_EQ(state->atten_prob(2, 1), 0.0f);
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "gtest/gtest.h"
+#include "nlp/lexmora/vesk/nmt_decoder/nmt_decoder_options.pb.h"
 #include "nlp/lexmora/vesk/nmt_decoder/testing/model_image_writer.h"
 #include "platform/android/testing/log_capture.h"
 
@@ -152,6 +153,24 @@ TEST(ModelValidatorTest, AbsentTargetWithBytesIsRejected) {
   std::string error;
   EXPECT_FALSE(ValidateNmtModel(f.spec, &error));
   EXPECT_EQ(error, "target vocabulary size 0 when absent");
+}
+
+TEST(ModelValidatorTest, OptionsWithOnlyTheShapeFailOnBuckets) {
+  Fixture f;
+  f.Validate();
+  nlp::NMTDecoderOptions options;
+  options.set_num_lstms(2);
+  options.set_num_nodes(4);
+  options.set_src_vocab_size(10);
+  options.set_trg_vocab_size(12);
+  BatchDecoderSpec spec(options);
+  spec.model_data = f.spec.model_data;
+  spec.model_size = f.spec.model_size;
+  spec.src_vocab_data = f.spec.src_vocab_data;
+  spec.src_vocab_size = f.spec.src_vocab_size;
+  std::string error;
+  EXPECT_FALSE(ValidateNmtModel(spec, &error));
+  EXPECT_EQ(error, "spec_.num_buckets > 0 (0)");
 }
 
 }  // namespace

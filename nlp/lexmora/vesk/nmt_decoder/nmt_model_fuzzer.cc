@@ -33,9 +33,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!ValidateNmtModel(spec, &error)) return 0;
 
   const Vocab source(spec.src_vocab_data, spec.src_vocab_bytes());
-  const Vocab target_own(parts.shared_vocab ? "<s>\n</s>\n<unk>" : spec.trg_vocab_data,
-                         parts.shared_vocab ? 14 : spec.trg_vocab_bytes());
-  const Vocab& target = parts.shared_vocab ? source : target_own;
+  std::unique_ptr<Vocab> own_target;
+  if (!parts.shared_vocab) {
+    own_target = std::make_unique<Vocab>(spec.trg_vocab_data, spec.trg_vocab_bytes());
+  }
+  const Vocab& target = own_target != nullptr ? *own_target : source;
   const OfflineGraphDecoderEigen decoder(spec);
 
   // Two sentences cut from the source vocabulary's own words.

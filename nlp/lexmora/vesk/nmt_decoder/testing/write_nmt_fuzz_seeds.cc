@@ -3,14 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <string>
-#include <vector>
 
-#include "nlp/lexmora/vesk/nmt_decoder/model_image.h"
-#include "nlp/lexmora/vesk/nmt_decoder/nmt_decoder_options.pb.h"
-#include "nlp/lexmora/vesk/nmt_decoder/testing/model_image_writer.h"
-#include "nlp/lexmora/vesk/nmt_decoder/testing/nmt_fuzz_input.h"
 #include "nlp/lexmora/vesk/nmt_decoder/testing/nmt_seed_models.h"
 
 int main(int argc, char** argv) {

@@ -1,0 +1,105 @@
+// The neural network at N = 256, S = V = 8000 on a fixed-seed image: one
+// encoding of a 20-piece sentence, one decoding step at batch 1, and, as the
+// baseline of the step, the three 8-bit products it contains (decoder layers
+// 0 and 1 and the output projection) on the same weights. Goal: the step
+// costs at most 1.3 times its products.
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "benchmark/benchmark.h"
+#include "nlp/lexmora/vesk/nmt_decoder/model_image.h"
+#include "nlp/lexmora/vesk/nmt_decoder/offline_graph_decoder_eigen.h"
+#include "nlp/lexmora/vesk/nmt_decoder/testing/model_image_writer.h"
+#include "public/gemmlowp.h"
+
+namespace {
+
+constexpr int kNodes = 256;
+constexpr int kVocab = 8000;
+constexpr int kSourceLength = 20;
+
+struct Model {
+  Model() {
+    model = morva_nmt::fixtures::RandomModel({kNodes, kVocab, kVocab}, 42);
+    image = morva_nmt::fixtures::WriteModelImage(model);
+    morva_nmt::GraphDecoderSpec spec;
+    spec.model_data = reinterpret_cast<const uint8_t*>(image.data());
+    spec.model_size = image.size();
+    spec.num_lstms = 2;
+    spec.num_nodes = kNodes;
+    spec.src_vocab_size = kVocab;
+    spec.trg_vocab_size = kVocab;
+    decoder = std::make_unique<morva_nmt::OfflineGraphDecoderEigen>(spec);
+  }
+
+  std::unique_ptr<morva_nmt::GraphDecoderState> NewState() const {
+    const int64_t n = kNodes, t = kSourceLength, b = 1;
+    return std::make_unique<morva_nmt::GraphDecoderState>(
+        t, b, kNodes, 2, 4 * n * b, std::max<int64_t>(4 * n, kVocab) * b,
+        std::max<int64_t>({8 * n, (t + 1) * (n + 2), kVocab}) * b);
+  }
+
+  morva_nmt::fixtures::RawModel model;
+  std::string image;
+  std::unique_ptr<morva_nmt::OfflineGraphDecoderEigen> decoder;
+};
+
+const Model& TheModel() {
+  static const Model* model = new Model();
+  return *model;
+}
+
+std::vector<std::vector<int>> Source() {
+  std::vector<int> ids(kSourceLength);
+  for (int i = 0; i < kSourceLength; ++i) ids[i] = (i * 397 + 11) % kVocab;
+  return {ids};
+}
+
+void BM_Encode20Pieces(benchmark::State& st) {
+  const Model& m = TheModel();
+  const auto srcs = Source();
+  auto state = m.NewState();
+  for (auto _ : st) {
+    m.decoder->Encode(srcs, state.get());
+    benchmark::DoNotOptimize(state->atten_prob.data());
+  }
+}
+BENCHMARK(BM_Encode20Pieces)->Unit(benchmark::kMicrosecond);
+
+void BM_DecodeStep(benchmark::State& st) {
+  const Model& m = TheModel();
+  auto state = m.NewState();
+  m.decoder->Encode(Source(), state.get());
+  std::vector<int> last = {1};
+  for (auto _ : st) {
+    m.decoder->DecodeStep(last, state.get());
+    benchmark::DoNotOptimize(state->predict_prob_argmax.data());
+  }
+}
+BENCHMARK(BM_DecodeStep)->Unit(benchmark::kMicrosecond);
+
+// The step's three products alone, on the image's weights.
+void BM_DecodeStepProducts(benchmark::State& st) {
+  using morva_nmt::fixtures::RawModel;
+  const Model& m = TheModel();
+  const RawModel& model = m.model;
+  const int n = kNodes;
+  gemmlowp::GemmContext context;
+  std::vector<uint8_t> input(3 * n, 131);
+  std::vector<int32_t> result(std::max(4 * n, kVocab));
+  const std::vector<int32_t>& bias = m.decoder->softmax_b_quant();
+  for (auto _ : st) {
+    nlp::nmt::QuantizedMatMul(4 * n, 1, 2 * n, model[morva_nmt::kDecLstm0LowerTrans].data.data(),
+                              -128, input.data(), -127, nullptr, true, &context, result.data());
+    nlp::nmt::QuantizedMatMul(4 * n, 1, 3 * n, model[morva_nmt::kDecLstm1Trans].data.data(), -128,
+                              input.data(), -127, nullptr, true, &context, result.data());
+    nlp::nmt::QuantizedMatMul(kVocab, 1, n, model[morva_nmt::kSoftmaxWTrans].data.data(), -128,
+                              input.data(), -127, bias.data(), true, &context, result.data());
+    benchmark::DoNotOptimize(result.data());
+  }
+}
+BENCHMARK(BM_DecodeStepProducts)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

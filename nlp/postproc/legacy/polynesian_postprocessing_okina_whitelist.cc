@@ -10,7 +10,7 @@ namespace {
 #include "nlp/postproc/legacy/hawaiian_okina_whitelist_data.inc"
 
 constexpr char kSamoanOkinaWords[] =
-    "ʻo ʻua ʻae ʻe ʻa ʻou ʻekalesia ʻau ʻuma ʻotautolú ʻeseʻese ʻaua";
+    "\nʻo ʻua ʻae ʻe ʻa ʻou ʻekalesia ʻau ʻuma ʻotautolú ʻeseʻese ʻaua\n";
 
 }  // namespace
 

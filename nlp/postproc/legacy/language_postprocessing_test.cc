@@ -15,6 +15,8 @@
 #include "nlp/postproc/legacy/polynesian_postprocessing.h"
 #include "nlp/postproc/legacy/polynesian_postprocessing_okina_whitelist.h"
 #include "nlp/postproc/legacy/thai_postprocessing.h"
+#include "platform/android/testing/log_capture.h"
+#include "base/vlog_is_on.h"
 
 namespace nlp {
 namespace legacy_postproc {
@@ -142,6 +144,33 @@ TEST(PolynesianPostProcessorTest, OkinaNormalisation) {
   EXPECT_EQ(other.NormalizeOkina("'o'a"), "'oʻa");
   // Through the pipeline: both strings of the token change.
   EXPECT_EQ(Post(&haw, "hale ka'a", "x"), "hale kaʻa");
+}
+
+TEST(PolynesianPostProcessorTest, LogLines) {
+  PolynesianPostProcessor haw(HAWAIIAN);
+  PolynesianPostProcessor other(ENGLISH);
+  haw.NormalizeOkina("'ole");  // the once-only load line comes first
+  const int previous = base::SetVLOGLevel("polynesian_postprocessing", 3);
+  {
+    platform::ScopedAndroidLogCapture capture;
+    EXPECT_EQ(haw.NormalizeOkina("hale"), "hale");
+    EXPECT_TRUE(capture.lines().empty());
+    haw.NormalizeOkina("'aloha");
+    // Words from the translation are logged escaped.
+    EXPECT_EQ(capture.CountContaining(
+                  "\\'aloha is not on ʻokina-initial whitelist, so the initial apostrophe in "
+                  "\\'aloha was not converted to an ʻokina"),
+              1);
+    haw.NormalizeOkina("ka'a");
+    EXPECT_EQ(
+        capture.CountContaining("ʻOkina normalization changed ka\\'a into ka\\xca\\xbb\\x61"), 1);
+    other.NormalizeOkina("'o");
+    other.NormalizeOkina("'a");
+    EXPECT_EQ(capture.CountContaining(
+                  "PolynesianPostProcessor used for a language other than Hawaiian or Samoan."),
+              2);
+  }
+  base::SetVLOGLevel("polynesian_postprocessing", previous);
 }
 
 TEST(PolynesianPostProcessorTest, Whitelists) {

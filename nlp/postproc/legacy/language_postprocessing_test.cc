@@ -184,7 +184,9 @@ TEST(PolynesianPostProcessorTest, Whitelists) {
   EXPECT_EQ(hawaiian.count("ʻaloha"), 0u);
   for (const std::string& word : hawaiian) {
     EXPECT_EQ(word.rfind("ʻ", 0), 0u) << word;
-    if (word != "ʻohʻŌ") EXPECT_EQ(absl::AsciiStrToLower(word), word);
+    if (word != "ʻohʻŌ") {
+      EXPECT_EQ(absl::AsciiStrToLower(word), word);
+    }
   }
   const absl::string_view text = HawaiianOkinaWhitelistText();
   EXPECT_EQ(text.front(), '\n');

@@ -1,7 +1,10 @@
 // The selector, the factory and the registered components.
 #include "nlp/postproc/legacy/postprocessor_selector.h"
 
+#include <atomic>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "gtest/gtest.h"
 #include "i18n/languages/language_enum.h"
@@ -89,6 +92,34 @@ TEST(PostprocessorSelectorTest, PostprocessRunsTheLanguageComponent) {
   const std::string source("\0Hi", 3);
   EXPECT_TRUE(selector->Postprocess(ENGLISH, "hello", source, false, false, &text));
   EXPECT_EQ(text.ToString(), "Hello");
+}
+
+TEST(PostprocessorSelectorTest, ThreadsShareTheComponents) {
+  // One instance per language serves concurrent sentences.
+  const struct {
+    int language;
+    const char* translation;
+    const char* expected;
+  } work[] = {
+      {ENGLISH, "i do n't know .", "I don't know."},
+      {KOREAN, "그 는 학생 이다", "그는 학생이다"},
+      {CHINESE, "\u4F60 , \u597D", "\u4F60\uFF0C\u597D"},
+      {HAWAIIAN, "ka'a", "Ka'a"},
+  };
+  std::vector<std::thread> threads;
+  std::atomic<int> mismatches{0};
+  for (const auto& w : work) {
+    threads.emplace_back([&w, &mismatches] {
+      PreprocText text;
+      for (int i = 0; i < 200; ++i) {
+        PostprocessorSelector::GetInstance()->Postprocess(w.language, w.translation, "X", false,
+                                                          false, &text);
+        if (text.ToString() != w.expected) ++mismatches;
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(mismatches.load(), 0);
 }
 
 TEST(PostprocComponentTest, PolynesianComponentFromItsOwnSpec) {

@@ -20,6 +20,8 @@ Output: words separated by blanks, ten to a line, the text beginning and
 ending with a newline.
 
 Usage: gen_hawaiian_okina_whitelist.py [--check]
+(--check exits with 77, a skip, when the installed package versions are not
+the recorded ones.)
 """
 import gettext
 import glob
@@ -30,6 +32,7 @@ from pathlib import Path
 
 OUTPUT = Path(__file__).resolve().parent.parent / "hawaiian_okina_whitelist_data.inc"
 OKINA = "\u02bb"
+SKIPPED = 77  # exit code of --check when the sources differ in version
 
 FIRST = ["ʻo", "ʻa", "ʻi", "ʻe", "ʻoku", "ʻia", "ʻana", "ʻoe", "ʻoukou", "ʻaʻole", "ʻikai",
          "ʻole", "ʻike"]
@@ -108,7 +111,12 @@ def main():
         f"// {len(ordered)} words, {len(text.encode('utf-8'))} bytes.\n"
         "constexpr char kHawaiianOkinaWords[] =\n" + body + ";\n")
     if "--check" in sys.argv:
-        if OUTPUT.read_text(encoding="utf-8") != inc:
+        committed = OUTPUT.read_text(encoding="utf-8")
+        if committed.splitlines()[2:4] != inc.splitlines()[2:4]:
+            # Other package versions than the committed list was made from.
+            print("skipped: installed package versions differ from the recorded ones")
+            sys.exit(SKIPPED)
+        if committed != inc:
             sys.exit(f"{OUTPUT} is out of date")
         return
     OUTPUT.write_text(inc, encoding="utf-8")

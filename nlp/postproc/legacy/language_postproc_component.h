@@ -51,11 +51,11 @@ class LanguagePostprocComponent : public PostprocComponent {
 
 }  // namespace nlp
 
-#define REGISTER_POSTPROC_COMPONENT(name)                                                    \
-  [[maybe_unused]] static const bool lv_postproc_registered_##name = [] {                                     \
-    ::nlp::RegisterNLPComponent("nlp::PostprocComponent", #name,                             \
-                                []() -> RegistrableNLPComponent* { return new name; });      \
-    return true;                                                                             \
+#define REGISTER_POSTPROC_COMPONENT(name)                                               \
+  [[maybe_unused]] static const bool lv_postproc_registered_##name = [] {               \
+    ::nlp::RegisterNLPComponent("nlp::PostprocComponent", #name,                        \
+                                []() -> RegistrableNLPComponent* { return new name; }); \
+    return true;                                                                        \
   }()
 
 #endif  // NLP_POSTPROC_LEGACY_LANGUAGE_POSTPROC_COMPONENT_H_

@@ -72,7 +72,8 @@ bool PostprocessorSelector::PostprocessTokens(int language, absl::string_view so
   CHECK(pptext != nullptr);
   const int ntokens = pptext->NTokens();
   const std::string raw = pptext->ToString();
-  PostprocComponent* postproc = PostprocComponentFactory::GetSingletonFactory()->ByLanguage(language);
+  PostprocComponent* postproc =
+      PostprocComponentFactory::GetSingletonFactory()->ByLanguage(language);
   CHECK(postproc != nullptr);
   PostprocOptions options;
   options.language = language;

@@ -54,6 +54,11 @@ CURATED = """
 ʻahaʻōlelo ʻāpapa ʻauana ʻaukā ʻēlau ʻeleu ʻīkoi ʻiliʻili ʻōlino ʻōhua ʻōniu ʻōwili
 ʻuhaʻuha ʻuwā ʻuʻina ʻoiaʻiʻo ʻoi ʻoia ʻōiwi ʻokoʻa ʻoʻoleʻa ʻōpiʻopiʻo ʻaʻole ʻaʻeʻa
 ʻakena ʻālana ʻāhinahina ʻalaʻala ʻaʻaliʻi ʻohaʻi ʻōhā ʻōkaikai ʻūlili ʻuʻa
+ʻakoʻakoʻa ʻalamihi ʻalani ʻanuenue ʻāweoweo ʻōʻio ʻōpelu ʻoʻopu ʻulua ʻōpihi ʻēheu
+ʻenuhe ʻinamona ʻiʻini ʻumeke ʻukana ʻūniki ʻōlapa ʻōlena ʻōmole ʻohu ʻōpuʻu ʻalopeke
+ʻakikiki ʻakiapōlāʻau ʻākohekohe ʻalawī ʻanianiau ʻelepaio ʻākepa ʻōmaʻo ʻalae ʻaukuʻu
+ʻuaʻu ʻākala ʻieʻie ʻōlona ʻuki ʻūlei ʻākulikuli ʻewa ʻaiea ʻiolani ʻōlaʻa ʻupolu
+ʻalenuihāhā ʻehukai
 """
 
 

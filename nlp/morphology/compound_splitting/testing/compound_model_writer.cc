@@ -1,5 +1,6 @@
 #include "nlp/morphology/compound_splitting/testing/compound_model_writer.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -53,11 +54,16 @@ std::string WriteCompoundModel(const std::vector<CompoundVocabulary>& vocabulari
 CompoundVocabulary MakeGermanVocabulary(const std::vector<std::string>& words, uint32_t count) {
   CompoundVocabulary vocab = MakeCompoundVocabulary(5, 3, 30, {});
   for (const std::string& word : words) vocab.add_entries(CompoundVocabularyEntry(word, count));
-  vocab.mutable_weights()->set_base_cost(10.0f);
   for (const char* morpheme : {"s", "es", "n", "en", "e", "er", "ens"}) {
     vocab.mutable_morphemes()->add_linking_morphemes(morpheme);
   }
   return vocab;
+}
+
+std::string GermanCompoundPartsPath() {
+  const char* root = std::getenv("LV_SOURCE_DIR");
+  return std::string(root != nullptr ? root : ".") +
+         "/nlp/morphology/compound_splitting/testing/data/german_compound_parts.txt";
 }
 
 bool ReadWordList(const std::string& path, std::vector<std::string>* words) {

@@ -30,11 +30,15 @@ CompoundVocabulary MakeCompoundVocabulary(
 // The model of the vocabularies, serialised.
 std::string WriteCompoundModel(const std::vector<CompoundVocabulary>& vocabularies);
 
-// A German model built from a word list (one word per line, '#' comments):
-// every word with count `count`, German linking morphemes (s, es, n, en,
-// e, er, ens) and min/max part lengths 3 and 30, base cost 10.
+// A German vocabulary (language 5) of compound parts: every word with the
+// same count, the linking morphemes s, es, n, en, e, er and ens, minimum
+// and maximum part lengths 3 and 30, default weights.
 CompoundVocabulary MakeGermanVocabulary(const std::vector<std::string>& words, uint32_t count);
-// Reads a word list file; false when it cannot be read.
+// Appends the words of a word-list file (one per line, '#' starts a
+// comment line); false when it cannot be read.
+// The German compound parts of testing/data (from the source tree named by
+// the LV_SOURCE_DIR environment variable, else the working directory).
+std::string GermanCompoundPartsPath();
 bool ReadWordList(const std::string& path, std::vector<std::string>* words);
 
 }  // namespace nlp::fixtures

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "benchmark/benchmark.h"
 #include "base/logging.h"
+#include "benchmark/benchmark.h"
 #include "nlp/components/component_utilities.h"
 #include "nlp/morphology/compound_splitting/compound_splitter.h"
 #include "nlp/morphology/compound_splitting/testing/compound_model_writer.h"
@@ -62,9 +62,8 @@ void BM_Split(benchmark::State& state) {
       benchmark::DoNotOptimize(parts.data());
     }
   }
-  state.counters["words/s"] =
-      benchmark::Counter(static_cast<double>(state.iterations() * words.size()),
-                         benchmark::Counter::kIsRate);
+  state.counters["words/s"] = benchmark::Counter(
+      static_cast<double>(state.iterations() * words.size()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Split)->Arg(1)->Arg(2)->Arg(3);
 
@@ -83,9 +82,8 @@ void BM_DecompounderAnnotate(benchmark::State& state) {
     component->Annotate(options, &segments);
     benchmark::DoNotOptimize(segments[0]->segment());
   }
-  state.counters["words/s"] =
-      benchmark::Counter(static_cast<double>(state.iterations() * words.size()),
-                         benchmark::Counter::kIsRate);
+  state.counters["words/s"] = benchmark::Counter(
+      static_cast<double>(state.iterations() * words.size()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_DecompounderAnnotate);
 

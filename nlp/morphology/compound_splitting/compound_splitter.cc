@@ -62,10 +62,10 @@ CompoundSplitter::CompoundSplitter(const CompoundVocabularies& vocabularies)
     for (uint64_t exception : vocab.exceptions()) {
       exception_list_.emplace(language, static_cast<uint32_t>(exception));
     }
-    CHECK(scorers_
-              .emplace(language,
-                       std::make_unique<CompoundSplitterScorer>(vocab, word_mapper_.get()))
-              .second);
+    CHECK(
+        scorers_
+            .emplace(language, std::make_unique<CompoundSplitterScorer>(vocab, word_mapper_.get()))
+            .second);
   }
 }
 
@@ -221,8 +221,8 @@ bool CompoundSplitter::Split(const std::string& word, int32_t language,
       UppercaseFirstLetter(&part);
     }
   }
-  if (capitalization != ALL_LOWER && capitalization != ALL_UPPER &&
-      capitalization != FIRST_UPPER && capitalization != MIXED_CASE) {
+  if (capitalization != ALL_LOWER && capitalization != ALL_UPPER && capitalization != FIRST_UPPER &&
+      capitalization != MIXED_CASE) {
     VLOG(1) << "Keep word " << Printable(word) << " lowercased";
   }
   return true;

@@ -49,8 +49,7 @@ class CompoundSplitter {
   bool IsLanguageSupported(int32_t language) const;
   bool Split(const std::string& word, int32_t language, const bool* attach_linking_morphemes,
              std::vector<std::string>* parts) const;
-  bool SplitText(int32_t language, const bool* attach_linking_morphemes,
-                 std::string* text) const;
+  bool SplitText(int32_t language, const bool* attach_linking_morphemes, std::string* text) const;
 
  private:
   absl::flat_hash_map<int32_t, std::unique_ptr<CompoundSplitterScorer>> scorers_;

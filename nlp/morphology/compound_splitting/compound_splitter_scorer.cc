@@ -31,8 +31,7 @@ bool EntryBefore(uint64_t a, uint64_t b) {
 
 // Inserts every string of `list` into *set; false on the first duplicate.
 template <typename List>
-bool InsertAll(const List& list, const char* name, std::set<std::string>* set,
-               std::string* error) {
+bool InsertAll(const List& list, const char* name, std::set<std::string>* set, std::string* error) {
   for (const std::string& value : list) {
     if (!set->insert(value).second) {
       *error = absl::StrCat("duplicate value in ", name, ": ", Printable(value));
@@ -73,13 +72,12 @@ bool ValidateCompoundMorphemes(const CompoundMorphemes& morphemes, std::string* 
   if (!InsertAll(morphemes.linking_morphemes(), "linking_morphemes", &sets.linking_morphemes,
                  error) ||
       !InsertAll(morphemes.head_suffixes(), "head_suffixes", &sets.head_suffixes, error) ||
-      !InsertAll(morphemes.stemmer_suffixes(), "stemmer_suffixes", &sets.stemmer_suffixes,
-                 error) ||
+      !InsertAll(morphemes.stemmer_suffixes(), "stemmer_suffixes", &sets.stemmer_suffixes, error) ||
       !InsertAll(morphemes.stemmer_endings(), "stemmer_endings", &sets.stemmer_endings, error) ||
-      !InsertAffixes(morphemes.separable_prefixes(), "separable_prefixes",
-                     &sets.separable_prefixes, error) ||
-      !InsertAffixes(morphemes.separable_suffixes(), "separable_suffixes",
-                     &sets.separable_suffixes, error)) {
+      !InsertAffixes(morphemes.separable_prefixes(), "separable_prefixes", &sets.separable_prefixes,
+                     error) ||
+      !InsertAffixes(morphemes.separable_suffixes(), "separable_suffixes", &sets.separable_suffixes,
+                     error)) {
     return false;
   }
   for (const std::string& entry : morphemes.substitutions()) {
@@ -106,9 +104,9 @@ bool CompoundWordMap::Lookup(const std::string& word, uint32_t* count) const {
   if (entries_.empty()) return false;
   const std::string mapped = word_mapper_->Map(language_, word);
   const uint64_t key = Hash64StringWithSeed(mapped, kCompoundVocabularySeed) & kCompoundKeyMask;
-  const auto it = std::lower_bound(
-      entries_.begin(), entries_.end(), key,
-      [](uint64_t entry, uint64_t k) { return (entry & kCompoundKeyMask) < k; });
+  const auto it =
+      std::lower_bound(entries_.begin(), entries_.end(), key,
+                       [](uint64_t entry, uint64_t k) { return (entry & kCompoundKeyMask) < k; });
   if (it != entries_.end() && (*it & kCompoundKeyMask) == key) {
     *count = static_cast<uint32_t>(*it >> 40);
     return true;
@@ -122,13 +120,15 @@ CompoundSplitterScorer::CompoundSplitterScorer(const CompoundVocabulary& vocab,
                                                int32_t linking_length_limit)
     : language_(vocab.language()) {
   const CompoundMorphemes& m = vocab.morphemes();
-  for (const std::string& s : m.linking_morphemes()) gtl::InsertOrDie(&morphemes_.linking_morphemes, s);
+  for (const std::string& s : m.linking_morphemes())
+    gtl::InsertOrDie(&morphemes_.linking_morphemes, s);
   for (const std::string& s : m.head_suffixes()) gtl::InsertOrDie(&morphemes_.head_suffixes, s);
   for (const std::string& s : m.substitutions()) {
     auto [morpheme, substitute] = SplitSubstitutionEntry(s);
     gtl::InsertOrDie(&morphemes_.substitutions[morpheme], substitute);
   }
-  for (const std::string& s : m.stemmer_suffixes()) gtl::InsertOrDie(&morphemes_.stemmer_suffixes, s);
+  for (const std::string& s : m.stemmer_suffixes())
+    gtl::InsertOrDie(&morphemes_.stemmer_suffixes, s);
   for (const std::string& s : m.stemmer_endings()) gtl::InsertOrDie(&morphemes_.stemmer_endings, s);
   for (const std::string& s : m.separable_prefixes()) {
     auto [affix, replacement] = SplitAffixEntry(s);
@@ -171,9 +171,8 @@ double CompoundSplitterScorer::LocalCost(const std::string& form, bool is_middle
   double cost = WordCost(form);
   if (is_last) {
     for (const std::string& suffix : morphemes_.head_suffixes) {
-      const std::string stripped = absl::EndsWith(form, suffix)
-                                       ? form.substr(0, form.size() - suffix.size())
-                                       : form;
+      const std::string stripped =
+          absl::EndsWith(form, suffix) ? form.substr(0, form.size() - suffix.size()) : form;
       uint32_t count = 0;
       if (vocabulary_->Lookup(stripped, &count)) {
         cost = std::min(cost, base_cost_ - std::log(static_cast<double>(count)) + suffix_cost_);

@@ -70,8 +70,7 @@ struct CompoundMorphemeSets {
 
 class CompoundWordMap {
  public:
-  CompoundWordMap(int32_t language, const WordMapper* word_mapper,
-                  const CompoundVocabulary& vocab);
+  CompoundWordMap(int32_t language, const WordMapper* word_mapper, const CompoundVocabulary& vocab);
 
   // True with *count = the word's highest count when its key is stored;
   // false with *count = 0 otherwise (untouched for an empty vocabulary).

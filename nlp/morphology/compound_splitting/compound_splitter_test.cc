@@ -27,11 +27,18 @@ CompoundVocabularies Model(const std::vector<CompoundVocabulary>& vocabularies) 
 // haus, tür, arbeit, amt; linking s; exceptions: Haustür is not one in the
 // default model.
 CompoundVocabulary Toy(const std::vector<std::string>& exceptions = {}) {
-  CompoundVocabulary vocab = MakeCompoundVocabulary(
-      kGerman, 3, 20,
-      {{"haus", 100}, {"t\xC3\xBCr", 100}, {"arbeit", 100}, {"amt", 100}, {"ab", 100},
-       {"cdef", 100}, {"abcd", 100}, {"ef", 100}, {"1234", 100}, {"5678", 100}},
-      exceptions);
+  CompoundVocabulary vocab = MakeCompoundVocabulary(kGerman, 3, 20,
+                                                    {{"haus", 100},
+                                                     {"t\xC3\xBCr", 100},
+                                                     {"arbeit", 100},
+                                                     {"amt", 100},
+                                                     {"ab", 100},
+                                                     {"cdef", 100},
+                                                     {"abcd", 100},
+                                                     {"ef", 100},
+                                                     {"1234", 100},
+                                                     {"5678", 100}},
+                                                    exceptions);
   vocab.mutable_morphemes()->add_linking_morphemes("s");
   vocab.mutable_morphemes()->add_head_suffixes("er");
   return vocab;
@@ -52,7 +59,7 @@ TEST(CompoundSplitterTest, SplitCases) {
       {"HAUST\xC3\x9CR", false, true, {"HAUS", "T\xC3\x9CR"}},
       {"hausT\xC3\xBCr", false, true, {"haus", "t\xC3\xBCr"}},  // mixed, lower first
       {"HausT\xC3\xBCr", false, true, {"Haus", "T\xC3\xBCr"}},  // mixed, upper first
-      {"12345678", false, true, {"1234", "5678"}},             // no cased letter
+      {"12345678", false, true, {"1234", "5678"}},              // no cased letter
       // Linking morphemes inside the word: dropped, or attached.
       {"arbeitsamt", false, true, {"arbeit", "amt"}},
       {"arbeitsamt", true, true, {"arbeits", "amt"}},

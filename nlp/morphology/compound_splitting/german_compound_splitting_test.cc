@@ -46,7 +46,7 @@ TEST_F(GermanCompoundSplittingTest, SplitsCompoundsIntoTheirParts) {
       {"Kindergarten", "Kind Garten"},
       {"Zeitschrift", "Zeit Schrift"},
       {"Donaudampfschifffahrt", "Donau Dampf Schiff Fahrt"},
-      {"Bahnhofstra\xC3\x9F" "e", "Bahn Hof Stra\xC3\x9F" "e"},
+      {"Bahnhofstraße", "Bahn Hof Straße"},
       {"haust\xC3\xBCr", "haus t\xC3\xBCr"},
       {"HAUST\xC3\x9CR", "HAUS T\xC3\x9CR"},
       // Parts themselves stay whole.

@@ -40,8 +40,8 @@ char32 LastChar(const std::string& text) {
 
 // The segment's size for traces; its text is the user's and stays out.
 std::string SegmentSummary(const PreprocSegment& segment) {
-  return absl::StrCat(segment.NumTokens(), " tokens, ",
-                      JoinPreprocSegmentTokens(segment).size(), " bytes");
+  return absl::StrCat(segment.NumTokens(), " tokens, ", JoinPreprocSegmentTokens(segment).size(),
+                      " bytes");
 }
 
 // Index of the last word: the last token, or the one before a final

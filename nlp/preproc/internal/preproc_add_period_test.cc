@@ -143,8 +143,9 @@ TEST(PreprocAddPeriodTest, ValidateOptionsReportsWhatInitRejects) {
 }
 
 TEST(PreprocAddPeriodDeathTest, InitIsFatalOnBadOptions) {
-  EXPECT_DEATH(PreprocComponentFactory().CreateComponent("PreprocAddPeriod/ap:max_sent_len=x"),
-               "strings::safe_strto32\\(value, &max_sent_len_\\) Could not parse integer value 'x'");
+  EXPECT_DEATH(
+      PreprocComponentFactory().CreateComponent("PreprocAddPeriod/ap:max_sent_len=x"),
+      "strings::safe_strto32\\(value, &max_sent_len_\\) Could not parse integer value 'x'");
   EXPECT_DEATH(PreprocComponentFactory().CreateComponent("PreprocAddPeriod/ap:skip_operation=2"),
                "Could not parse boolean value '2'");
   EXPECT_DEATH(PreprocComponentFactory().CreateComponent("PreprocAddPeriod/ap:mode=split"),

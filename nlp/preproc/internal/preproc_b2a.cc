@@ -20,8 +20,8 @@ constexpr int32_t kEnglish = 0;
 // The American form in the case pattern of the British token.
 std::string AdjustCase(const std::string& american, const std::string& token_text) {
   std::string result = american;
-  switch (GetCapitalizationFromUTF8String(token_text.data(),
-                                          static_cast<int32_t>(token_text.size()))) {
+  switch (
+      GetCapitalizationFromUTF8String(token_text.data(), static_cast<int32_t>(token_text.size()))) {
     case FIRST_UPPER:
       UppercaseFirstLetter(&result);
       break;

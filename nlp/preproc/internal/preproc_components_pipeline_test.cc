@@ -32,8 +32,8 @@ std::string RunPipeline(ExtendedPreprocessor* pipeline, int32_t language, const 
 }
 
 TEST(PreprocComponentsPipelineTest, RunsTogether) {
-  const std::string model = fixtures::WriteCompoundModel({fixtures::MakeCompoundVocabulary(
-      kGerman, 3, 20, {{"haus", 10}, {"t\xC3\xBCr", 10}})});
+  const std::string model = fixtures::WriteCompoundModel(
+      {fixtures::MakeCompoundVocabulary(kGerman, 3, 20, {{"haus", 10}, {"t\xC3\xBCr", 10}})});
   std::string error;
   std::unique_ptr<ExtendedPreprocessor> pipeline =
       ExtendedPreprocessor::Create(SpecList(model), "", &error);
@@ -49,8 +49,8 @@ TEST(PreprocComponentsPipelineTest, BadModelFailsTheLoad) {
   EXPECT_EQ(ExtendedPreprocessor::Create(SpecList("\x0A\x02\x08\x01"), "", &error), nullptr);
   EXPECT_THAT(error, ::testing::HasSubstr("Could not parse compound vocabulary protobuf"));
   const CompoundVocabulary vocab = fixtures::MakeCompoundVocabulary(kGerman, 3, 20, {});
-  EXPECT_EQ(ExtendedPreprocessor::Create(SpecList(fixtures::WriteCompoundModel({vocab, vocab})),
-                                         "", &error),
+  EXPECT_EQ(ExtendedPreprocessor::Create(SpecList(fixtures::WriteCompoundModel({vocab, vocab})), "",
+                                         &error),
             nullptr);
   EXPECT_THAT(error, ::testing::HasSubstr("two compound vocabularies"));
 }

@@ -105,7 +105,8 @@ void PreprocDecompounder::Annotate(const ExtendedPreprocOptions& options,
   }
   const int32_t language = options.language;
   if (!split_all_languages_ && split_languages_.count(language) == 0) {
-    VLOG(1) << LanguageNameForLog(language) << " is not an activated language. Skipping this entry.";
+    VLOG(1) << LanguageNameForLog(language)
+            << " is not an activated language. Skipping this entry.";
     return;
   }
   for (auto& segment : *segments) {

@@ -68,9 +68,9 @@ TEST(PreprocDecompounderTest, SuffixAnnotations) {
       Annotated(ModelSpec("use_suffix_annotations=maybe"), ExtendedPreprocOptions(kGerman),
                 {"arbeitszeithaus", "hauszu", "Haus"});
   const PreprocSegment& s = *segments[0];
-  EXPECT_THAT(Labels(s, 0, REPLACEMENT_TEXT),
-              ElementsAre("arbeits zeit haus",
-                          "arbeits~~POS=TRUNC zeit~~POS=TRUNC haus~~POS=HEADCOMP"));
+  EXPECT_THAT(
+      Labels(s, 0, REPLACEMENT_TEXT),
+      ElementsAre("arbeits zeit haus", "arbeits~~POS=TRUNC zeit~~POS=TRUNC haus~~POS=HEADCOMP"));
   // One different piece: only the first label.
   EXPECT_THAT(Labels(s, 1, REPLACEMENT_TEXT), ElementsAre("haus"));
   EXPECT_THAT(Labels(s, 2, REPLACEMENT_TEXT), IsEmpty());
@@ -94,8 +94,8 @@ TEST(PreprocDecompounderTest, LanguagesAndRequestOption) {
       {"activate_languages=de,nl", kDutch, false},  // active, but not in the model
   };
   for (const Case& c : cases) {
-    Segments segments = Annotated(ModelSpec(c.options), ExtendedPreprocOptions(c.language),
-                                  {"haust\xC3\xBCr"});
+    Segments segments =
+        Annotated(ModelSpec(c.options), ExtendedPreprocOptions(c.language), {"haust\xC3\xBCr"});
     EXPECT_EQ(Labels(*segments[0], 0, REPLACEMENT_TEXT).size(), c.split ? 1u : 0u)
         << c.options << " " << c.language;
   }
@@ -133,8 +133,8 @@ TEST(PreprocDecompounderTest, DictionarySpecsAreValidatedWithoutEndingTheProcess
   }
   PreprocComponentFactory factory;
   std::string error;
-  EXPECT_TRUE(factory.ValidateSpecs({ModelSpec("activate_languages=de:use_suffix_annotations=1")},
-                                    &error))
+  EXPECT_TRUE(
+      factory.ValidateSpecs({ModelSpec("activate_languages=de:use_suffix_annotations=1")}, &error))
       << error;
 }
 

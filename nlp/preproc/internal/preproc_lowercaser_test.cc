@@ -36,8 +36,7 @@ TEST(PreprocLowercaserTest, LanguageRules) {
   // Turkish: İ -> i, I -> ı. Elsewhere I -> i, İ -> i + U+0307.
   EXPECT_THAT(Lower(component, kTurkish, {"\xC4\xB0stanbul", "IRMAK"}),
               ElementsAre("istanbul", "\xC4\xB1rmak"));
-  EXPECT_THAT(Lower(component, kEnglish, {"\xC4\xB0", "I"}),
-              ElementsAre("i\xCC\x87", "i"));
+  EXPECT_THAT(Lower(component, kEnglish, {"\xC4\xB0", "I"}), ElementsAre("i\xCC\x87", "i"));
   // Greek: final capital sigma becomes final sigma.
   EXPECT_THAT(Lower(component, kGreek, {"\xCE\x9F\xCE\x94\xCE\x9F\xCE\xA3"}),
               ElementsAre("\xCE\xBF\xCE\xB4\xCE\xBF\xCF\x82"));

@@ -13,7 +13,8 @@ namespace {
 
 std::string Seed(const std::string& model, const std::string& text) {
   std::string seed;
-  for (int shift = 0; shift < 32; shift += 8) seed.push_back(static_cast<char>(model.size() >> shift));
+  for (int shift = 0; shift < 32; shift += 8)
+    seed.push_back(static_cast<char>(model.size() >> shift));
   return seed + model + text;
 }
 
@@ -50,10 +51,10 @@ int main(int argc, char** argv) {
   toy.mutable_weights()->set_suffix_cost(0.5f);
   toy.mutable_weights()->set_substitution_cost(2.0f);
 
-  nlp::CompoundVocabulary german = nlp::fixtures::MakeGermanVocabulary(
-      {"bund", "verfassung", "gericht", "haus", "t\xC3\xBCr", "kind", "garten", "donau",
-       "dampf", "schiff", "fahrt"},
-      1000);
+  nlp::CompoundVocabulary german =
+      nlp::fixtures::MakeGermanVocabulary({"bund", "verfassung", "gericht", "haus", "t\xC3\xBCr",
+                                           "kind", "garten", "donau", "dampf", "schiff", "fahrt"},
+                                          1000);
   nlp::CompoundVocabulary tiny = MakeCompoundVocabulary(0, -1, 60, {{"a", 1}, {"b", 2}});
 
   const std::vector<std::pair<std::string, std::string>> seeds = {

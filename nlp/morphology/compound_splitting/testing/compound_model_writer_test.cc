@@ -14,7 +14,8 @@ TEST(CompoundModelWriterTest, PinnedEntriesAndBytes) {
   EXPECT_EQ(CompoundVocabularyEntry("", 5), 0x000005DFA23249D6ull);
   EXPECT_EQ(CompoundExceptionEntry("ABC"), 0x1A9DBE85ull);
   EXPECT_EQ(CompoundVocabularyEntry("Haus", 9), CompoundVocabularyEntry("haus", 9));
-  const std::string model = WriteCompoundModel({MakeCompoundVocabulary(5, 3, 20, {{"", 5}}, {"abc"})});
+  const std::string model =
+      WriteCompoundModel({MakeCompoundVocabulary(5, 3, 20, {{"", 5}}, {"abc"})});
   const unsigned char expected[] = {
       0x0A, 0x16,                                            // vocabulary, 22 bytes
       0x08, 0x05,                                            // language 5

@@ -1,7 +1,8 @@
 // Decompounding throughput on the German compound-part model (every part of
 // nlp/morphology/compound_splitting/testing/data with one count): words per
 // second for compounds of two or three parts, for single parts, and for the
-// whole component on one-word segments.
+// whole component on a segment of two-part compounds, against one
+// vocabulary look-up per word as the baseline.
 #include <memory>
 #include <random>
 #include <string>
@@ -66,6 +67,24 @@ void BM_Split(benchmark::State& state) {
       static_cast<double>(state.iterations() * words.size()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Split)->Arg(1)->Arg(2)->Arg(3);
+
+// Baseline: one vocabulary look-up per word (lower-casing, hashing, search).
+void BM_LookupBaseline(benchmark::State& state) {
+  nlp::CompoundVocabularies vocabularies;
+  CHECK(vocabularies.ParseFromString(Model()));
+  const nlp::WordMapper mapper(nlp::WordMapper::kSpec);
+  const nlp::CompoundSplitterScorer scorer(vocabularies.vocabulary(0), &mapper);
+  const std::vector<std::string> words = Words(2);
+  uint32_t count = 0;
+  for (auto _ : state) {
+    for (const std::string& word : words) {
+      benchmark::DoNotOptimize(scorer.vocabulary().Lookup(word, &count));
+    }
+  }
+  state.counters["words/s"] = benchmark::Counter(
+      static_cast<double>(state.iterations() * words.size()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_LookupBaseline);
 
 void BM_DecompounderAnnotate(benchmark::State& state) {
   nlp::PreprocComponentFactory factory;

@@ -1,0 +1,124 @@
+#include "nlp/preproc/internal/preproc_b2a.h"
+
+#include <cstdint>
+
+#include "absl/strings/ascii.h"
+#include "absl/strings/match.h"
+#include "absl/strings/str_cat.h"
+#include "absl/strings/str_split.h"
+#include "base/logging.h"
+#include "i18n/utf8/letter.h"
+#include "nlp/components/component_utilities.h"
+#include "nlp/preproc/internal/british_to_american_spellings.h"
+#include "util/gtl/map_util.h"
+
+namespace nlp {
+namespace {
+
+constexpr int32_t kEnglish = 0;
+
+// The American form in the case pattern of the British token.
+std::string AdjustCase(const std::string& american, const std::string& token_text) {
+  std::string result = american;
+  switch (
+      GetCapitalizationFromUTF8String(token_text.data(), static_cast<int32_t>(token_text.size()))) {
+    case FIRST_UPPER:
+      UppercaseFirstLetter(&result);
+      break;
+    case ALL_UPPER:
+      absl::AsciiStrToUpper(&result);
+      break;
+    default:
+      break;
+  }
+  return result;
+}
+
+}  // namespace
+
+void PreprocB2A::Init(const std::string& options) {
+  SetMode(PREPROC_TOKENIZE);
+  ComponentOptionPairs pairs;
+  ParseComponentOptions(options, &pairs);
+  for (const auto& [key, value] : pairs) {
+    if (key != "mode") LOG(FATAL) << "Unknown option \"" << key << "\"";
+    if (absl::EqualsIgnoreCase(value, "ANNOTATE")) {
+      SetMode(PREPROC_ANNOTATE);
+    } else if (absl::EqualsIgnoreCase(value, "TOKENIZE")) {
+      SetMode(PREPROC_TOKENIZE);
+    } else {
+      LOG(FATAL) << "Unsupported mode: " << value;
+    }
+  }
+  LoadSpellings();
+}
+
+bool PreprocB2A::ValidateOptions(const std::string& options, std::string* error) const {
+  ComponentOptionPairs pairs;
+  if (!ParseComponentOptions(options, &pairs, error)) return false;
+  for (const auto& [key, value] : pairs) {
+    if (key != "mode") {
+      *error = absl::StrCat("Unknown option \"", key, "\"");
+      return false;
+    }
+    if (!absl::EqualsIgnoreCase(value, "ANNOTATE") && !absl::EqualsIgnoreCase(value, "TOKENIZE")) {
+      *error = absl::StrCat("Unsupported mode: ", value);
+      return false;
+    }
+  }
+  return true;
+}
+
+void PreprocB2A::LoadSpellings() {
+  british_to_american_.clear();
+  for (absl::string_view line : absl::StrSplit(kBritishToAmericanSpellings, '\n')) {
+    if (line.empty() || line[0] == '#') continue;
+    std::vector<std::string> v = absl::StrSplit(line, '\t', absl::SkipEmpty());
+    CHECK(v.size() == 2) << "Could not parse '" << line << "'";
+    gtl::InsertOrDie(&british_to_american_, absl::AsciiStrToLower(v[0]),
+                     absl::AsciiStrToLower(v[1]));
+  }
+}
+
+const std::string* PreprocB2A::Lookup(const std::string& output_text) const {
+  const auto it = british_to_american_.find(absl::AsciiStrToLower(output_text));
+  return it == british_to_american_.end() ? nullptr : &it->second;
+}
+
+void PreprocB2A::Tokenize(const ExtendedPreprocOptions& options,
+                          std::vector<std::unique_ptr<PreprocSegment>>* segments) {
+  if (options.language != kEnglish) return;
+  for (auto& segment : *segments) {
+    if (segment == nullptr) continue;
+    for (int32_t i = 0; i < segment->NumTokens(); ++i) {
+      const std::string output_text = segment->GetOutputText(i);
+      const std::string* american = Lookup(output_text);
+      if (american != nullptr) segment->SetTokenText(i, AdjustCase(*american, output_text));
+    }
+  }
+}
+
+void PreprocB2A::Annotate(const ExtendedPreprocOptions& options,
+                          std::vector<std::unique_ptr<PreprocSegment>>* segments) {
+  if (options.language != kEnglish) return;
+  for (auto& segment : *segments) {
+    CHECK(segment != nullptr);
+    for (int32_t i = 0; i < segment->NumTokens(); ++i) {
+      const std::string output_text = segment->GetOutputText(i);
+      const std::string* american = Lookup(output_text);
+      if (american == nullptr) continue;
+      segment->AddTokenLabel(i, *american);
+      segment->AddTokenLabel(i, AdjustCase(*american, output_text));
+    }
+  }
+}
+
+namespace {
+const bool kRegistered = [] {
+  RegisterNLPComponent("nlp::PreprocComponent", "PreprocB2A",
+                       []() -> RegistrableNLPComponent* { return new PreprocB2A; });
+  return true;
+}();
+}  // namespace
+
+}  // namespace nlp

@@ -23,7 +23,7 @@ namespace {
 
 using approx_map::MemReader;
 using lm_builder::SegmentWriter;
-using testing::AlignedBuffer;
+using fixtures::AlignedBuffer;
 
 TEST(MemReaderTest, ShortReadsLeaveThePosition) {
   const char bytes[5] = {1, 2, 3, 4, 5};

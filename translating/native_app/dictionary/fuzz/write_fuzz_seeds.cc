@@ -2,15 +2,17 @@
 // every seed made by the payload and container writers.
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "translating/native_app/dictionary/container_format.h"
+#include "translating/native_app/dictionary/fuzz/fuzz_input.h"
 #include "translating/native_app/dictionary/segment_fields.h"
+#include "translating/native_app/dictionary/testing/container_writer.h"
 #include "translating/native_app/dictionary/testing/segment_payload_writer.h"
 #include "translating/native_app/dictionary/testing/synthetic_dictionary.h"
 #include "translating/offline/rapid_response/rapid_response_rules.pb.h"
+#include "util/fuzzing/seed_files.h"
 
 namespace mergeddict = translating::native_app::mergeddict;
 namespace fixtures = translating::native_app::mergeddict::fixtures;
@@ -20,10 +22,7 @@ namespace {
 
 bool Write(const std::filesystem::path& dir, const std::string& target, int index,
            const std::string& bytes) {
-  std::filesystem::create_directories(dir / target);
-  std::ofstream out(dir / target / ("seed_" + std::to_string(index)), std::ios::binary);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out);
+  return util::fuzzing::WriteSeed((dir / target).string(), "seed_" + std::to_string(index), bytes);
 }
 
 std::string SegmentBytes(const mergeddict::SegmentEntry& seg) {
@@ -105,6 +104,26 @@ int main(int argc, char** argv) {
   all.clear();
   for (const auto& seg : other->segments.entries()) all += SegmentBytes(seg);
   ok &= Write(dir, "dictionary_lookups_fuzzer", 1, all);
+
+  // Container files, behind the flags byte (bit 0 repairs checksums, bit 1
+  // is the direction): the synthetic dictionary in one file, split over two
+  // files, and with its checksums cleared for the repairing mode.
+  auto container = [&](size_t from, size_t to) {
+    fixtures::ContainerWriter writer("en", "es");
+    for (size_t i = from; i < to && i < segs.size(); ++i) writer.AddRawSegment(SegmentBytes(segs[i]));
+    return writer.Finish();
+  };
+  const std::string whole = container(0, segs.size());
+  ok &= Write(dir, "container_files_fuzzer", 0, std::string(1, '\0') + whole);
+  ok &= Write(dir, "container_files_fuzzer", 1,
+              "\x02" + mergeddict::fuzz::JoinFiles({container(0, segs.size() / 2),
+                                                     container(segs.size() / 2, segs.size())}));
+  std::string cleared = whole;
+  for (size_t at = mergeddict::kFileChecksumOffset; at < mergeddict::kFileChecksumOffset + 4; ++at) {
+    cleared[at] = '\0';
+  }
+  cleared[mergeddict::kFileHeaderSize + mergeddict::kSegmentChecksumOffset] ^= 1;
+  ok &= Write(dir, "container_files_fuzzer", 2, "\x01" + cleared);
 
   // Rule files, behind the byte that picks the rule set.
   offline::FallbackToPBRules fallback;

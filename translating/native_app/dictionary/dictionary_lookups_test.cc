@@ -1,11 +1,13 @@
 // Dictionary lookups on a small writer-made en -> de dictionary.
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
 #include "base/vlog_is_on.h"
+#include "translating/native_app/dictionary/diagnostics.h"
 #include "translating/native_app/dictionary/dict_segments.h"
 #include "translating/native_app/dictionary/lexicon_items.h"
 #include "translating/native_app/dictionary/list_entries.h"
@@ -191,16 +193,15 @@ TEST_F(DictionaryLookupsTest, BadBlockWidthIsReportedOnStderr) {
   spec.nextnum = 4;
   spec.payload = fixtures::ListPayload(layout);
   const SegmentEntry list = set_.Add(spec);
-  ::testing::internal::CaptureStderr();
+  std::ostringstream diagnostics;
+  ScopedDiagnosticStream to(&diagnostics);
   EXPECT_EQ(LookupEncodedNearby("c", list, dict_.src_encoding), 0u);
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+  EXPECT_EQ(diagnostics.str(),
             "LookupEncodedNearby FAIL. length = 1, sidetable entry[0] = 2 0 16 7\n");
   // Zero bits per word ends the lookup instead of dividing by zero.
   layout.blocks = {{2, 0, 0, 0}};
   spec.payload = fixtures::ListPayload(layout);
-  ::testing::internal::CaptureStderr();
   EXPECT_EQ(LookupEncodedNearby("c", set_.Add(spec), dict_.src_encoding), 0u);
-  ::testing::internal::GetCapturedStderr();
 }
 
 TEST_F(DictionaryLookupsTest, TwoByteCodingMatchesOnlyExactly) {
@@ -279,11 +280,12 @@ TEST_F(DictionaryLookupsTest, AddedPairsAreTracedAtVerboseLevel2) {
   EXPECT_THAT(log, Not(HasSubstr("c35.000000")));
 }
 
-TEST_F(DictionaryLookupsTest, InconsistentDataIsReportedOnStdout) {
-  ::testing::internal::CaptureStdout();
+TEST_F(DictionaryLookupsTest, InconsistentDataIsReportedOnTheDiagnosticStream) {
+  std::ostringstream diagnostics;
+  ScopedDiagnosticStream to(&diagnostics);
   const PhraseTable table =
       BuildPhraseTable(dict_, Ids({"caf\xc3\xa9", "b\xc3\xb8t", "morning"}));
-  EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+  EXPECT_EQ(diagnostics.str(),
             "AppendNextTrans FindContainingSegment(t999) failed\n"
             "  Error: AppendTerminalTarg not phrase, not word 16.303\n");
   EXPECT_THAT(table, ElementsAre(Pair("morning", ElementsAre(Pair("morgen", 40.0f)))));

@@ -73,7 +73,7 @@ constexpr unsigned char kErrnoToCanonical[127] = {
 
 std::string PosixName() { return "util::PosixErrorSpace"; }
 
-std::string PosixMessage(int code) { return absl::logging_internal::ErrnoText(code); }
+std::string PosixMessage(int code) { return base::logging_internal::ErrnoText(code); }
 
 int PosixCanonicalCode(int code) {
   return static_cast<unsigned>(code) <= 126u ? static_cast<int>(kErrnoToCanonical[code]) : static_cast<int>(UNKNOWN);

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "absl/base/const_init.h"
-#include "absl/base/internal/cycleclock.h"
+#include "base/abseil_internal.h"
 #include "base/logging.h"
 #include "base/harbecinit.h"
 #include "base/process_state.h"
@@ -48,7 +48,7 @@ void EventBuffer::Clear() {
   absl::MutexLock lock(mutex_);
   next_ = 0;
   for (int32_t i = 0; i < count_; ++i) EmptyEntry(&entries_[i]);
-  start_time_ = absl::base_internal::CycleClock::Now();
+  start_time_ = base::abseil::CycleClock::Now();
 }
 
 void EventBuffer::AddForTesting(int64_t time, const char* format, int32_t a0, int32_t a1,

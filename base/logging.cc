@@ -12,8 +12,7 @@
 #include <atomic>
 #include <cstdlib>
 
-#include "absl/base/internal/cycleclock.h"
-#include "absl/base/internal/raw_logging.h"
+#include "base/abseil_internal.h"
 #include "absl/debugging/stacktrace.h"
 #include "absl/debugging/symbolize.h"
 #include "absl/flags/flag.h"
@@ -25,7 +24,7 @@
 #include "platform/android/log.h"
 #include "util/gtl/container_printing.h"
 
-namespace absl {
+namespace base {
 namespace logging_internal {
 
 struct LogMessageData {
@@ -310,11 +309,11 @@ bool LogFirstNState::ShouldLog(int n) {
 
 bool LogEveryNSecState::ShouldLog(double seconds) {
   __atomic_add_fetch(&calls, 1, __ATOMIC_RELAXED);
-  const int64_t now = absl::base_internal::CycleClock::Now();
+  const int64_t now = base::abseil::CycleClock::Now();
   int64_t next = __atomic_load_n(&next_cycles, __ATOMIC_RELAXED);
   while (next < now) {
     const int64_t candidate =
-        now + static_cast<int64_t>(seconds * absl::base_internal::CycleClock::Frequency());
+        now + static_cast<int64_t>(seconds * base::abseil::CycleClock::Frequency());
     if (__atomic_compare_exchange_n(&next_cycles, &next, candidate, false, __ATOMIC_RELAXED,
                                     __ATOMIC_RELAXED)) {
       return true;
@@ -447,20 +446,20 @@ namespace {
 // raw-logging hooks. Abseil keeps the first registration of each hook.
 const bool logging_module_ready = [] {
   stderr_copy = true;
-  absl::raw_logging_internal::RegisterInternalLogFunction(&RawLogToLogMessage);
+  base::abseil::RegisterInternalLogFunction(&RawLogToLogMessage);
   return true;
 }();
 
 const bool raw_log_hooks_ready = [] {
-  absl::raw_logging_internal::RegisterLogFilterAndPrefixHook(&RawLogPrefixHook);
-  absl::raw_logging_internal::RegisterAbortHook(&RawLogAbortHook);
+  base::abseil::RegisterLogFilterAndPrefixHook(&RawLogPrefixHook);
+  base::abseil::RegisterAbortHook(&RawLogAbortHook);
   return true;
 }();
 
 }  // namespace
 
 }  // namespace logging_internal
-}  // namespace absl
+}  // namespace base
 
 // The "logging" module initialiser applies the vmodule setting. Nothing in
 // this library runs module initialisers.

@@ -37,7 +37,7 @@
 #include "absl/strings/string_view.h"
 #include "base/vlog_is_on.h"
 
-namespace absl {
+namespace base {
 namespace logging_internal {
 
 enum : int { INFO = 0, WARNING = 1, ERROR = 2, FATAL = 3 };
@@ -269,6 +269,13 @@ void RawLogAbortHook(const char* file, int line, const char* buffer_start,
                      const char* prefix_end, const char* buffer_end);
 
 }  // namespace logging_internal
+}  // namespace base
+
+// The logging classes are ours and live in base::logging_internal; this
+// alias only keeps the names the interfaces document
+// (absl::logging_internal::LogMessage, ...) valid. New code uses the macros.
+namespace absl {
+namespace logging_internal = ::base::logging_internal;
 }  // namespace absl
 
 // printf-style formatting into a new string / appended to *out. A failed
@@ -280,18 +287,18 @@ void StringAppendV(std::string* out, const char* format, va_list ap);
 
 // ---- macros -----------------------------------------------------------------
 
-#define LV_LOG_INFO ::absl::logging_internal::LogMessage(__FILE__, __LINE__, 0)
-#define LV_LOG_WARNING ::absl::logging_internal::LogMessage(__FILE__, __LINE__, 1)
-#define LV_LOG_ERROR ::absl::logging_internal::LogMessage(__FILE__, __LINE__, 2)
-#define LV_LOG_FATAL ::absl::logging_internal::LogMessageFatal(__FILE__, __LINE__)
-#define LV_LOG_QFATAL ::absl::logging_internal::LogMessageQuietFatal(__FILE__, __LINE__)
+#define LV_LOG_INFO ::base::logging_internal::LogMessage(__FILE__, __LINE__, 0)
+#define LV_LOG_WARNING ::base::logging_internal::LogMessage(__FILE__, __LINE__, 1)
+#define LV_LOG_ERROR ::base::logging_internal::LogMessage(__FILE__, __LINE__, 2)
+#define LV_LOG_FATAL ::base::logging_internal::LogMessageFatal(__FILE__, __LINE__)
+#define LV_LOG_QFATAL ::base::logging_internal::LogMessageQuietFatal(__FILE__, __LINE__)
 
 // LOG(QFATAL) ends the process with _exit(1) and no stack trace.
 #define LOG(severity) LV_LOG_##severity
 #define PLOG(severity) LV_LOG_##severity.WithErrnoSuffix()
 
 #define LOG_IF(severity, condition) \
-  !(condition) ? (void)0 : ::absl::logging_internal::LogMessageVoidify() & LOG(severity)
+  !(condition) ? (void)0 : ::base::logging_internal::LogMessageVoidify() & LOG(severity)
 
 #define LV_VLOG_SITE()                                          \
   ([]() -> int32_t* {                                           \
@@ -305,22 +312,22 @@ void StringAppendV(std::string* out, const char* format, va_list ap);
 #define VLOG(verboselevel)                                                  \
   !VLOG_IS_ON(verboselevel)                                                 \
       ? (void)0                                                             \
-      : ::absl::logging_internal::LogMessageVoidify() &                     \
-            ::absl::logging_internal::LogMessage(__FILE__, __LINE__, 0)     \
+      : ::base::logging_internal::LogMessageVoidify() &                     \
+            ::base::logging_internal::LogMessage(__FILE__, __LINE__, 0)     \
                 .WithVerbosity(verboselevel)
 
 #define CHECK(condition)                                          \
   __builtin_expect(!!(condition), 1)                              \
       ? (void)0                                                   \
-      : ::absl::logging_internal::LogMessageVoidify() &           \
-            ::absl::logging_internal::LogMessageFatal(__FILE__, __LINE__) \
+      : ::base::logging_internal::LogMessageVoidify() &           \
+            ::base::logging_internal::LogMessageFatal(__FILE__, __LINE__) \
                 .AppendCheckFailure(#condition)
 
 #define LV_CHECK_OP(name, op, val1, val2)                                      \
-  while (::absl::logging_internal::CheckOpString _result{                      \
-      ::absl::logging_internal::Check_##name##Impl((val1), (val2),             \
+  while (::base::logging_internal::CheckOpString _result{                      \
+      ::base::logging_internal::Check_##name##Impl((val1), (val2),             \
                                                    #val1 " " #op " " #val2)})  \
-  ::absl::logging_internal::LogMessageFatal(__FILE__, __LINE__)                \
+  ::base::logging_internal::LogMessageFatal(__FILE__, __LINE__)                \
       .AppendCheckFailure(*_result.str_)
 
 #define CHECK_EQ(val1, val2) LV_CHECK_OP(EQ, ==, val1, val2)
@@ -331,23 +338,23 @@ void StringAppendV(std::string* out, const char* format, va_list ap);
 #define CHECK_GT(val1, val2) LV_CHECK_OP(GT, >, val1, val2)
 
 #define CHECK_NOTNULL(val) \
-  ::absl::logging_internal::CheckNotNull(__FILE__, __LINE__, #val, (val))
+  ::base::logging_internal::CheckNotNull(__FILE__, __LINE__, #val, (val))
 
 #define LOG_FIRST_N(severity, n)                                          \
-  !([]() -> ::absl::logging_internal::LogFirstNState& {                   \
-    static ::absl::logging_internal::LogFirstNState state;                \
+  !([]() -> ::base::logging_internal::LogFirstNState& {                   \
+    static ::base::logging_internal::LogFirstNState state;                \
     return state;                                                         \
   }().ShouldLog(n))                                                       \
       ? (void)0                                                           \
-      : ::absl::logging_internal::LogMessageVoidify() & LOG(severity)
+      : ::base::logging_internal::LogMessageVoidify() & LOG(severity)
 
 #define LOG_EVERY_N_SEC(severity, seconds)                                \
-  !([]() -> ::absl::logging_internal::LogEveryNSecState& {                \
-    static ::absl::logging_internal::LogEveryNSecState state;             \
+  !([]() -> ::base::logging_internal::LogEveryNSecState& {                \
+    static ::base::logging_internal::LogEveryNSecState state;             \
     return state;                                                         \
   }().ShouldLog(seconds))                                                 \
       ? (void)0                                                           \
-      : ::absl::logging_internal::LogMessageVoidify() & LOG(severity)
+      : ::base::logging_internal::LogMessageVoidify() & LOG(severity)
 
 #ifdef NDEBUG
 #define DCHECK(condition) \

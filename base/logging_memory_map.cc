@@ -11,7 +11,7 @@
 #include "base/logging.h"
 #include "base/sysinfo.h"
 
-namespace absl {
+namespace base {
 namespace logging_internal {
 namespace {
 
@@ -67,4 +67,4 @@ void DumpMemoryMap(Writer writer, void* arg) {
 }
 
 }  // namespace logging_internal
-}  // namespace absl
+}  // namespace base

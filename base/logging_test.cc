@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "absl/base/internal/raw_logging.h"
+#include "base/abseil_internal.h"
 #include "absl/flags/flag.h"
 #include "base/base_flags.h"
 #include "base/process_exiting.h"
@@ -27,7 +27,7 @@
 
 namespace {
 
-using absl::logging_internal::LogMessage;
+using base::logging_internal::LogMessage;
 using platform::ScopedAndroidLogCapture;
 using ::testing::HasSubstr;
 
@@ -159,13 +159,13 @@ TEST(LoggingTest, ErrnoIsKeptAndPlogAppendsItsText) {
   EXPECT_EQ(errno, 77);
   ASSERT_EQ(capture.lines().size(), 2u);
   EXPECT_THAT(capture.lines()[0].text,
-              HasSubstr(" open failed: " + absl::logging_internal::ErrnoText(2) + " [2]\n"));
+              HasSubstr(" open failed: " + base::logging_internal::ErrnoText(2) + " [2]\n"));
   EXPECT_THAT(capture.lines()[0].text, HasSubstr("No such file or directory"));
 }
 
 TEST(LoggingTest, ErrnoTextNamesUnknownErrors) {
   errno = 5;
-  EXPECT_EQ(absl::logging_internal::ErrnoText(99999), "Unknown error 99999");
+  EXPECT_EQ(base::logging_internal::ErrnoText(99999), "Unknown error 99999");
   EXPECT_EQ(errno, 5);
 }
 
@@ -194,7 +194,7 @@ TEST(LoggingTest, LogEveryNSecLetsOneThroughPerInterval) {
   for (int i = 0; i < 5; ++i) LOG_EVERY_N_SEC(INFO, 60) << "tick";
   EXPECT_EQ(capture.lines().size(), 1u);
 
-  absl::logging_internal::LogEveryNSecState state;
+  base::logging_internal::LogEveryNSecState state;
   EXPECT_TRUE(state.ShouldLog(0.0));
   // A zero interval still needs the cycle clock to move past the last call.
   bool again = false;
@@ -213,7 +213,7 @@ std::string CheckText(std::string* result) {
 enum Color : int32_t { kRed = 1, kBlue = 4 };
 
 TEST(CheckOpTest, ComparisonsFollowArithmeticConversions) {
-  using namespace absl::logging_internal;
+  using namespace base::logging_internal;
   const unsigned int one_u = 1;
   const size_t zero_size = 0;
   const int64_t big = int64_t{1} << 32;
@@ -235,7 +235,7 @@ TEST(CheckOpTest, ComparisonsFollowArithmeticConversions) {
 }
 
 TEST(CheckOpTest, ValuePrinters) {
-  using namespace absl::logging_internal;
+  using namespace base::logging_internal;
   const unsigned char a = 65, high = 200;
   EXPECT_EQ(CheckText(Check_LEImpl(high, a, "a <= b")),
             "a <= b (unsigned char value 200 vs. 'A')");
@@ -329,8 +329,8 @@ TEST(LoggingDeathTest, FatalBelowMinLogLevelAbortsSilently) {
 void PrintFatalBufferAndExit(int) {
   const char* open = "BUFFER[";
   (void)!write(2, open, strlen(open));
-  (void)!write(2, absl::logging_internal::fatal_message_buffer,
-               strlen(absl::logging_internal::fatal_message_buffer));
+  (void)!write(2, base::logging_internal::fatal_message_buffer,
+               strlen(base::logging_internal::fatal_message_buffer));
   (void)!write(2, "]", 1);
   _exit(3);
 }
@@ -387,7 +387,7 @@ TEST(RawLoggingTest, PrefixHookLeavesBufferWhenPrefixDoesNotFit) {
   char buffer[16];
   char* cursor = buffer;
   int size = sizeof(buffer);
-  EXPECT_TRUE(absl::logging_internal::RawLogPrefixHook(absl::LogSeverity::kInfo, "a/b\\c.cc",
+  EXPECT_TRUE(base::logging_internal::RawLogPrefixHook(absl::LogSeverity::kInfo, "a/b\\c.cc",
                                                        5, &cursor, &size));
   EXPECT_EQ(cursor, buffer);
   EXPECT_EQ(size, 16);
@@ -395,7 +395,7 @@ TEST(RawLoggingTest, PrefixHookLeavesBufferWhenPrefixDoesNotFit) {
   char large[200];
   cursor = large;
   size = sizeof(large);
-  absl::logging_internal::RawLogPrefixHook(absl::LogSeverity::kError, "a/b\\c.cc", 5, &cursor,
+  base::logging_internal::RawLogPrefixHook(absl::LogSeverity::kError, "a/b\\c.cc", 5, &cursor,
                                            &size);
   const std::string prefix(large, cursor);
   EXPECT_EQ(size, 200 - static_cast<int>(prefix.size()));
@@ -405,7 +405,7 @@ TEST(RawLoggingTest, PrefixHookLeavesBufferWhenPrefixDoesNotFit) {
 
 TEST(RawLoggingTest, InternalLogGoesThroughLogMessage) {
   ScopedAndroidLogCapture capture;
-  absl::raw_logging_internal::internal_log_function(absl::LogSeverity::kWarning,
+  base::abseil::InternalLog(absl::LogSeverity::kWarning,
                                                     "some/dir/inner.cc", 12, "from abseil");
   ASSERT_EQ(capture.lines().size(), 1u);
   EXPECT_EQ(capture.lines()[0].priority, 5);
@@ -422,21 +422,21 @@ TEST(RawLoggingDeathTest, RawFatalAborts) {
 // ---- stack traces and memory map -------------------------------------------------
 
 TEST(StackTraceTest, FrameLinesAndSymbolColumnSwitch) {
-  const std::string text = absl::logging_internal::CurrentStackTraceText();
+  const std::string text = base::logging_internal::CurrentStackTraceText();
   EXPECT_TRUE(FullMatch(text, std::string("Stack trace:\n") + kFrameLines)) << text;
 
   const void* frames[2] = {reinterpret_cast<const void*>(0x1234),
                            reinterpret_cast<const void*>(0x5678)};
   std::string out;
-  absl::logging_internal::DumpStackTraceFromPc(frames[0], frames + 1, 1,
-                                               absl::logging_internal::WriteToString, &out);
+  base::logging_internal::DumpStackTraceFromPc(frames[0], frames + 1, 1,
+                                               base::logging_internal::WriteToString, &out);
   EXPECT_EQ(out, "PC: @     0x1234  (unknown)\n    @     0x5678  (unknown)\n");
 
-  absl::logging_internal::symbolize_stack_frames = 0;
+  base::logging_internal::symbolize_stack_frames = 0;
   out.clear();
-  absl::logging_internal::DumpStackTraceFromPc(frames[0], frames + 1, 1,
-                                               absl::logging_internal::WriteToString, &out);
-  absl::logging_internal::symbolize_stack_frames = 1;
+  base::logging_internal::DumpStackTraceFromPc(frames[0], frames + 1, 1,
+                                               base::logging_internal::WriteToString, &out);
+  base::logging_internal::symbolize_stack_frames = 1;
   EXPECT_EQ(out, "PC: @     0x1234\n    @     0x5678\n");
 }
 
@@ -459,7 +459,7 @@ TEST(MemoryMapTest, BuildPrefixIsPrintedOncePerChange) {
   if (first == MAP_FAILED || second == MAP_FAILED) GTEST_SKIP() << "no executable mappings";
 
   std::string out;
-  absl::logging_internal::DumpMemoryMap(absl::logging_internal::WriteToString, &out);
+  base::logging_internal::DumpMemoryMap(base::logging_internal::WriteToString, &out);
   munmap(first, page);
   munmap(second, page);
   unlink(file.c_str());

@@ -13,24 +13,22 @@
 #include <atomic>
 #include <cstdint>
 
-#include "absl/base/call_once.h"
+#include "base/abseil_internal.h"
 
 namespace base {
 
 using OnceType = std::atomic<uint32_t>;
 
 inline void OnceInit(OnceType* once, void (*function)()) {
-  if (once->load(std::memory_order_acquire) != absl::base_internal::kOnceDone) {
-    absl::base_internal::CallOnceImpl(
-        once, absl::base_internal::SCHEDULE_COOPERATIVE_AND_KERNEL, function);
+  if (once->load(std::memory_order_acquire) != base::abseil::kOnceDone) {
+    base::abseil::CallOnceImpl(once, function);
   }
 }
 
 template <typename T>
 inline void OnceInit(OnceType* once, void (*function)(T*), T* argument) {
-  if (once->load(std::memory_order_acquire) != absl::base_internal::kOnceDone) {
-    absl::base_internal::CallOnceImpl(
-        once, absl::base_internal::SCHEDULE_COOPERATIVE_AND_KERNEL, function, argument);
+  if (once->load(std::memory_order_acquire) != base::abseil::kOnceDone) {
+    base::abseil::CallOnceImpl(once, function, argument);
   }
 }
 

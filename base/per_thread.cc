@@ -7,9 +7,7 @@
 #include <cstring>
 
 #include "absl/base/const_init.h"
-#include "absl/base/internal/low_level_alloc.h"
-#include "absl/base/internal/raw_logging.h"
-#include "absl/base/internal/spinlock.h"
+#include "base/abseil_internal.h"
 
 namespace {
 
@@ -26,8 +24,8 @@ struct CacheEntry {
 
 CacheEntry per_thread_cache[kBuckets][kEntriesPerBucket];
 
-ABSL_CONST_INIT absl::base_internal::SpinLock key_lock(
-    absl::kConstInit, absl::base_internal::SCHEDULE_KERNEL_ONLY);
+ABSL_CONST_INIT base::abseil::SpinLock key_lock(
+    absl::kConstInit, base::abseil::kScheduleKernelOnly);
 PerThread::Destructor destructors[PerThread::kPerThreadSlots];
 int32_t next_free_key = 1;
 
@@ -47,7 +45,7 @@ const bool per_thread_key_at_load = (PerThread::EnsureThreadKey(), true);
 
 void PerThread::EnsureThreadKey() {
   if (per_thread_key_created.load(std::memory_order_acquire)) return;
-  absl::base_internal::SpinLockHolder l(&key_lock);
+  base::abseil::SpinLockHolder l(&key_lock);
   if (per_thread_key_created.load(std::memory_order_relaxed)) return;
   ABSL_RAW_CHECK(pthread_key_create(&per_thread_key, [](void* v) { PerThread::KeyDest(reinterpret_cast<void **>(v)); }) == 0,
                  "pthread_key_create failed");  // NOLINT(whitespace/line_length)
@@ -55,7 +53,7 @@ void PerThread::EnsureThreadKey() {
 }
 
 void PerThread::RegisterKeySlow(int32_t* key, Destructor destructor) {
-  absl::base_internal::SpinLockHolder l(&key_lock);
+  base::abseil::SpinLockHolder l(&key_lock);
   if (*key != 0) return;
   ABSL_RAW_CHECK(next_free_key < kPerThreadSlots, "too many PerThread keys in use");
   destructors[next_free_key] = destructor;
@@ -83,7 +81,7 @@ void** PerThread::GetBlock(bool create) {
   void** block = static_cast<void**>(pthread_getspecific(per_thread_key));
   if (block == nullptr && create) {
     void** data = static_cast<void**>(
-        absl::base_internal::LowLevelAlloc::Alloc(kPerThreadSlots * sizeof(void*)));
+        base::abseil::LowLevelAlloc::Alloc(kPerThreadSlots * sizeof(void*)));
     memset(data, 0, kPerThreadSlots * sizeof(void*));
     ABSL_RAW_CHECK(SetSlowPathTLS(data), "pthread_setspecific failed");
     block = data;
@@ -104,7 +102,7 @@ void** PerThread::GetBlock(bool create) {
 void PerThread::KeyDest(void** block) {
   Destructor table[kPerThreadSlots];
   {
-    absl::base_internal::SpinLockHolder l(&key_lock);
+    base::abseil::SpinLockHolder l(&key_lock);
     memcpy(table, destructors, sizeof(table));
   }
   // Destructors may still use per-thread storage.
@@ -132,5 +130,5 @@ void PerThread::KeyDest(void** block) {
       }
     }
   }
-  absl::base_internal::LowLevelAlloc::Free(block);
+  base::abseil::LowLevelAlloc::Free(block);
 }

@@ -8,8 +8,7 @@
 
 #include "absl/base/call_once.h"
 #include "absl/base/const_init.h"
-#include "absl/base/internal/raw_logging.h"
-#include "absl/base/internal/spinlock.h"
+#include "base/abseil_internal.h"
 #include "base/signal_policy.h"
 
 struct ProfileHandlerToken {
@@ -37,8 +36,8 @@ class ProfileHandler {
   int32_t callback_count_ = 0;
   bool allowed_;
   int32_t timer_sharing_ = kUntouched;
-  absl::base_internal::SpinLock control_lock_{absl::base_internal::SCHEDULE_KERNEL_ONLY};
-  absl::base_internal::SpinLock signal_lock_{absl::base_internal::SCHEDULE_KERNEL_ONLY};
+  base::abseil::SpinLock control_lock_{base::abseil::kScheduleKernelOnly};
+  base::abseil::SpinLock signal_lock_{base::abseil::kScheduleKernelOnly};
   ProfileHandlerToken* callbacks_ = nullptr;
 
   void EnableHandler();
@@ -147,7 +146,7 @@ int32_t ProfilingFrequencyFromValue(const char* value) {
 void RegisterProfilingThread() {
   ProfileHandler* h = Instance();
   if (!h->allowed_) return;
-  absl::base_internal::SpinLockHolder control(&h->control_lock_);
+  base::abseil::SpinLockHolder control(&h->control_lock_);
   switch (h->timer_sharing_) {
     case kUntouched:
       h->StartTimer();
@@ -173,10 +172,10 @@ void RegisterProfilingThread() {
 ProfileHandlerToken* AddProfilingCallback(ProfileHandlerCallback callback, void* arg) {
   ProfileHandler* h = Instance();
   auto* token = new ProfileHandlerToken{callback, arg, nullptr};
-  absl::base_internal::SpinLockHolder control(&h->control_lock_);
+  base::abseil::SpinLockHolder control(&h->control_lock_);
   h->DisableHandler();
   {
-    absl::base_internal::SpinLockHolder sl(&h->signal_lock_);
+    base::abseil::SpinLockHolder sl(&h->signal_lock_);
     token->next = h->callbacks_;
     h->callbacks_ = token;
   }
@@ -188,7 +187,7 @@ ProfileHandlerToken* AddProfilingCallback(ProfileHandlerCallback callback, void*
 
 void RemoveProfilingCallback(ProfileHandlerToken* token) {
   ProfileHandler* h = Instance();
-  absl::base_internal::SpinLockHolder control(&h->control_lock_);
+  base::abseil::SpinLockHolder control(&h->control_lock_);
   ProfileHandlerToken** link = &h->callbacks_;
   while (*link != nullptr && *link != token) link = &(*link)->next;
   if (*link == nullptr) ABSL_RAW_LOG(FATAL, "Invalid token");
@@ -197,7 +196,7 @@ void RemoveProfilingCallback(ProfileHandlerToken* token) {
   }
   h->DisableHandler();
   {
-    absl::base_internal::SpinLockHolder sl(&h->signal_lock_);
+    base::abseil::SpinLockHolder sl(&h->signal_lock_);
     *link = token->next;
   }
   delete token;
@@ -211,11 +210,11 @@ void RemoveProfilingCallback(ProfileHandlerToken* token) {
 
 void ReadProfileHandlerState(ProfileHandlerState* state) {
   ProfileHandler* h = Instance();
-  absl::base_internal::SpinLockHolder control(&h->control_lock_);
+  base::abseil::SpinLockHolder control(&h->control_lock_);
   h->DisableHandler();
   int64_t interrupts;
   {
-    absl::base_internal::SpinLockHolder sl(&h->signal_lock_);
+    base::abseil::SpinLockHolder sl(&h->signal_lock_);
     interrupts = h->interrupts_;
   }
   if (h->callback_count_ > 0) h->EnableHandler();

@@ -4,13 +4,13 @@
 #include <string.h>
 #include <unistd.h>
 
-#include "absl/base/internal/raw_logging.h"
+#include "base/abseil_internal.h"
 #include "absl/time/clock.h"
 #include "absl/time/time.h"
 #include "base/logging.h"
 #include "base/sysinfo.h"
 
-using absl::base_internal::LowLevelAlloc;
+using base::abseil::LowLevelAlloc;
 
 ProfileData::CpuProfile::CpuProfile(int64_t period_usec)
     : period_(period_usec), arena_(LowLevelAlloc::NewArena(LowLevelAlloc::kAsyncSignalSafe)) {}

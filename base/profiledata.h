@@ -14,7 +14,7 @@
 
 #include <cstdint>
 
-#include "absl/base/internal/low_level_alloc.h"
+#include "base/abseil_internal.h"
 
 namespace base {
 
@@ -66,7 +66,7 @@ class ProfileData {
       uintptr_t words[kBlockWords];
     };
     int64_t period_;
-    absl::base_internal::LowLevelAlloc::Arena* arena_;
+    base::abseil::LowLevelAlloc::Arena* arena_;
     Block* newest_ = nullptr;
   };
 

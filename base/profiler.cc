@@ -6,8 +6,7 @@
 #include <unistd.h>
 
 #include "absl/base/const_init.h"
-#include "absl/base/internal/raw_logging.h"
-#include "absl/base/internal/spinlock.h"
+#include "base/abseil_internal.h"
 #include "absl/debugging/stacktrace.h"
 #include "absl/synchronization/mutex.h"
 #include "base/harbecinit.h"
@@ -28,7 +27,7 @@ void ProfilerSignalCallback(int signal, siginfo_t* info, void* context, void* ar
 class ProcessCpuProfiler {
  public:
   bool Start(const char* fname, const ProfilerOptions* options) {
-    absl::base_internal::SpinLockHolder l(&lock_);
+    base::abseil::SpinLockHolder l(&lock_);
     if (collector_.enabled()) return false;
     ProfileHandlerState state;
     ReadProfileHandlerState(&state);
@@ -52,7 +51,7 @@ class ProcessCpuProfiler {
   }
 
   void Stop() {
-    absl::base_internal::SpinLockHolder l(&lock_);
+    base::abseil::SpinLockHolder l(&lock_);
     if (!collector_.enabled()) return;
     if (prof_handler_token_ == nullptr) {
       ABSL_RAW_LOG(FATAL, "Check %s failed: %s", "prof_handler_token_ != nullptr",
@@ -73,7 +72,7 @@ class ProcessCpuProfiler {
   }
 
  private:
-  absl::base_internal::SpinLock lock_{absl::base_internal::SCHEDULE_KERNEL_ONLY};
+  base::abseil::SpinLock lock_{base::abseil::kScheduleKernelOnly};
   ProfileData collector_;
   bool (*filter_)(void*) = nullptr;
   void* filter_arg_ = nullptr;

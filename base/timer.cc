@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "absl/base/internal/cycleclock.h"
+#include "base/abseil_internal.h"
 #include "base/logging.h"
 #include "base/once.h"
 
@@ -31,7 +31,7 @@ CycleClockRates rates;
 base::OnceType rates_once{0};
 
 void InitCycleClockRates() {
-  rates = ComputeCycleClockRates(absl::base_internal::CycleClock::Frequency());
+  rates = ComputeCycleClockRates(base::abseil::CycleClock::Frequency());
 }
 
 }  // namespace

@@ -8,8 +8,7 @@
 #include <atomic>
 #include <string>
 
-#include "absl/base/internal/raw_logging.h"
-#include "absl/base/internal/spinlock.h"
+#include "base/abseil_internal.h"
 #include "base/logging.h"
 
 namespace base {
@@ -32,8 +31,8 @@ using vlog_internal::default_vlog_level;
 using vlog_internal::kNoMatch;
 using vlog_internal::vlog_generation;
 std::atomic<VModuleEntry*> vmodule_list{nullptr};
-absl::base_internal::SpinLock vmodule_lock(absl::kConstInit,
-                                           absl::base_internal::SCHEDULE_KERNEL_ONLY);
+base::abseil::SpinLock vmodule_lock(absl::kConstInit,
+                                           base::abseil::kScheduleKernelOnly);
 
 int32_t ResolveVLogSite(int32_t* site, int32_t old_word, const char* file) {
   const int saved_errno = errno;
@@ -114,7 +113,7 @@ bool VModuleGlobMatch(const char* pattern, size_t pattern_len, const char* text,
 int SetVLOGLevel(const char* module_pattern, int level) {
   int result = default_vlog_level;
   const size_t len = strlen(module_pattern);
-  absl::base_internal::SpinLockHolder lock(&vmodule_lock);
+  base::abseil::SpinLockHolder lock(&vmodule_lock);
   bool found = false;
   for (VModuleEntry* e = vmodule_list.load(std::memory_order_relaxed); e != nullptr;
        e = e->next) {

@@ -21,10 +21,10 @@ void BM_WordSum(benchmark::State& state) {
 BENCHMARK(BM_WordSum)->Arg(1 << 20)->Arg(16 << 20);
 
 void BM_ValidateContainers(benchmark::State& state) {
-  testing::ContainerWriter writer("en", "es");
+  fixtures::ContainerWriter writer("en", "es");
   const int segments = 90;
   for (int i = 0; i < segments; ++i) {
-    testing::SegmentSpec spec;
+    fixtures::SegmentSpec spec;
     spec.type = kSharedWordsLangA;
     spec.payload = std::string(state.range(0), static_cast<char>(i));
     writer.AddSegment(spec);

@@ -12,13 +12,13 @@
 namespace translating::native_app::mergeddict {
 namespace {
 
-const testing::SyntheticDictionary& Dictionary() {
-  static const auto* dictionary = testing::BuildSyntheticDictionary(30000, 7).release();
+const fixtures::SyntheticDictionary& Dictionary() {
+  static const auto* dictionary = fixtures::BuildSyntheticDictionary(30000, 7).release();
   return *dictionary;
 }
 
 void BM_BuildPhraseTable(benchmark::State& state) {
-  const testing::SyntheticDictionary& d = Dictionary();
+  const fixtures::SyntheticDictionary& d = Dictionary();
   std::vector<std::vector<int32_t>> sentences;
   for (uint32_t seed = 0; seed < 64; ++seed) sentences.push_back(d.Sentence(20, seed));
   size_t i = 0, phrases = 0;
@@ -33,7 +33,7 @@ void BM_BuildPhraseTable(benchmark::State& state) {
 BENCHMARK(BM_BuildPhraseTable)->Unit(benchmark::kMicrosecond);
 
 void BM_LookupSourceTokens(benchmark::State& state) {
-  const testing::SyntheticDictionary& d = Dictionary();
+  const fixtures::SyntheticDictionary& d = Dictionary();
   std::vector<std::string> tokens;
   for (int32_t id : d.Sentence(20, 1)) {
     std::string word = d.source_words[id - 2];

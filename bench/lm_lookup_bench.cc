@@ -21,7 +21,7 @@
 namespace {
 
 struct Model {
-  std::unique_ptr<nlp::testing::AlignedBuffer> buffer;  // the segment, 8-byte aligned
+  std::unique_ptr<nlp::fixtures::AlignedBuffer> buffer;  // the segment, 8-byte aligned
   std::unique_ptr<ApproxMapLM> lm;
   std::vector<std::vector<uint32_t>> present;  // stored trigrams
   std::vector<std::vector<uint32_t>> absent;   // trigrams whose suffix bigram is stored
@@ -74,7 +74,7 @@ const Model& GetModel() {
     m->promised_trigram_rate = report.map.per_length[2].promised_false_positive_rate;
     m->bits_per_ngram = 8.0 * segment.size() / stored;
     m->bound_bits = bound / stored;
-    m->buffer = std::make_unique<nlp::testing::AlignedBuffer>(segment);
+    m->buffer = std::make_unique<nlp::fixtures::AlignedBuffer>(segment);
     bool success = false;
     uint64_t consumed = 0;
     m->lm = std::make_unique<ApproxMapLM>(m->buffer->data(), m->buffer->size(), 8, &success,

@@ -16,14 +16,11 @@
 
 #include "absl/base/call_once.h"
 #include "absl/base/const_init.h"
-#include "absl/base/internal/raw_logging.h"
-#include "absl/base/internal/spinlock.h"
+#include "base/abseil_internal.h"
 #include "base/ignore_leak.h"
 #include "absl/debugging/stacktrace.h"
 #include "absl/strings/ascii.h"
 #include "absl/strings/str_format.h"
-#include "absl/synchronization/internal/create_thread_identity.h"
-#include "absl/synchronization/internal/per_thread_sem.h"
 #include "absl/synchronization/mutex.h"
 #include "absl/time/clock.h"
 #include "absl/time/time.h"
@@ -178,7 +175,7 @@ using SignalCallback = void (*)(void* arg, const void* context, LiveThread* thre
 
 struct StackDumpSignalState {
   absl::Mutex request_mu;
-  absl::base_internal::SpinLock lock{absl::base_internal::SCHEDULE_KERNEL_ONLY};
+  base::abseil::SpinLock lock{base::abseil::kScheduleKernelOnly};
   SignalCallback callback = nullptr;
   void* arg = nullptr;
   LiveThread* target = nullptr;
@@ -350,7 +347,7 @@ void ExitTimeoutWatcherBody() {
 
 bool TickThread(LiveThread* thread, void*) {
   if (thread->identity() != nullptr) {
-    absl::synchronization_internal::PerThreadSem::Tick(thread->identity());
+    base::abseil::PerThreadSem::Tick(thread->identity());
   }
   return true;
 }
@@ -588,9 +585,9 @@ namespace {
 // Runs when a started thread ends through cancellation or pthread_exit.
 void ThreadExitCleanup(void*) {
   std::string trace;
-  absl::logging_internal::DumpStackTrace(1, absl::logging_internal::WriteToString, &trace);
+  base::logging_internal::DumpStackTrace(1, base::logging_internal::WriteToString, &trace);
   std::string map;
-  absl::logging_internal::DumpMemoryMap(absl::logging_internal::WriteToString, &map);
+  base::logging_internal::DumpMemoryMap(base::logging_internal::WriteToString, &map);
   const std::string lock_line = InterpreterLockLine();
   WriteStderr(trace.c_str());
   WriteStderr(map.c_str());
@@ -652,7 +649,7 @@ void* Thread::ThreadBody(void* arg) {
 LiveThread::LiveThread(absl::string_view prefix, void* const* creator_stack,
                        int creator_depth)
     : handle_(pthread_self()),
-      identity_(absl::synchronization_internal::GetOrCreateCurrentThreadIdentity()),
+      identity_(base::abseil::GetOrCreateCurrentThreadIdentity()),
       thread_id_(GetTid()),
       creator_depth_(std::min(creator_depth, Thread::kMaxCreatorDepth)) {
   const std::string prefix_to_use = prefix.empty() ? "unnamed" : std::string(prefix);
@@ -835,7 +832,7 @@ void PrintThreadStack(ThreadStackWriter* writer, bool raw, LiveThread* thread,
   if (!raw) {
     writer->Write(buffer.text(), buffer.length());
     if (depth > 0 || pc != nullptr) {
-      absl::logging_internal::DumpStackTraceFromPc(pc, stack->frames, depth,
+      base::logging_internal::DumpStackTraceFromPc(pc, stack->frames, depth,
                                                    WriteToThreadStackWriter, writer);
     }
     if (thread->creator_depth() >= 1) {
@@ -881,7 +878,7 @@ void DumpAllThreadStacksToLog(const void* signal_context) {
   static absl::Mutex* dump_mu = new absl::Mutex();
   if (!dump_mu->TryLock()) return;
   LogWarningThreadStackWriter writer;
-  PrinterArgs printer = {&writer, absl::logging_internal::symbolize_stack_frames == 0};
+  PrinterArgs printer = {&writer, base::logging_internal::symbolize_stack_frames == 0};
   ThreadStackDumpOptions options;
   options.per_thread = PrintThreadCallback;
   options.per_thread_arg = &printer;
@@ -894,7 +891,7 @@ void DumpAllThreadStacksToLog(const void* signal_context) {
     const std::string line = absl::StrFormat("---- no stack trace for %d threads ----\n", failures);
     writer.Write(line.data(), static_cast<int>(line.size()));
   }
-  absl::logging_internal::DumpMemoryMap(WriteToThreadStackWriter, &writer);
+  base::logging_internal::DumpMemoryMap(WriteToThreadStackWriter, &writer);
   WriteInterpreterLockLine(&writer);
 }
 

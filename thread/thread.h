@@ -21,13 +21,8 @@
 #include <string>
 
 #include "absl/strings/string_view.h"
+#include "base/abseil_internal.h"
 #include "base/callback.h"
-
-namespace absl {
-namespace base_internal {
-struct ThreadIdentity;
-}  // namespace base_internal
-}  // namespace absl
 
 namespace thread {
 namespace internal {
@@ -129,14 +124,14 @@ class LiveThread : public LiveThreadLinks {
   const char* name() const { return name_; }
   int creator_depth() const { return creator_depth_; }
   void* const* creator_stack() const { return creator_stack_; }
-  absl::base_internal::ThreadIdentity* identity() const { return identity_; }
+  base::abseil::ThreadIdentity* identity() const { return identity_; }
 
  private:
   friend class LiveThreadRegistry;
   friend struct LiveThreadAccess;
 
   pthread_t handle_;
-  absl::base_internal::ThreadIdentity* identity_;
+  base::abseil::ThreadIdentity* identity_;
   int32_t thread_id_;
   int32_t creator_depth_;
   char* name_prefix_ = nullptr;

@@ -8,8 +8,7 @@
 #include <vector>
 
 #include "absl/base/const_init.h"
-#include "absl/base/internal/cycleclock.h"
-#include "absl/base/internal/raw_logging.h"
+#include "base/abseil_internal.h"
 #include "absl/synchronization/mutex.h"
 #include "base/sysinfo.h"
 #include "base/timer.h"
@@ -60,7 +59,7 @@ bool StillRegistered(Watchdog* w, int32_t index) ABSL_EXCLUSIVE_LOCKS_REQUIRED(r
 struct WatchedThreadDump {
   int32_t thread_id;
   bool found = false;
-  absl::logging_internal::Writer writer;
+  base::logging_internal::Writer writer;
   void* writer_arg;
 };
 
@@ -80,7 +79,7 @@ void PrintWatchedStack(void* arg, LiveThread* thread, const ThreadStackInfo* sta
   if (pc != nullptr) entries[count++] = pc;
   for (int i = 0; i < stack->depth && count < 20; ++i) entries[count++] = stack->frames[i];
   if (count == 0) return;
-  absl::logging_internal::DumpStackTraceFromPc(entries[0], entries + 1, count - 1, dump->writer,
+  base::logging_internal::DumpStackTraceFromPc(entries[0], entries + 1, count - 1, dump->writer,
                                                dump->writer_arg);
 }
 
@@ -88,7 +87,7 @@ void PrintWatchedStack(void* arg, LiveThread* thread, const ThreadStackInfo* sta
 
 Watchdog::Watchdog(std::string name, int64_t timeout_cycles,
                    std::shared_ptr<ExpiryCallback> callback)
-    : deadline_(absl::base_internal::CycleClock::Now() + timeout_cycles),
+    : deadline_(base::abseil::CycleClock::Now() + timeout_cycles),
       thread_id_(GetTid()),
       thread_handle_(pthread_self()),
       callback_(std::move(callback)),
@@ -96,7 +95,7 @@ Watchdog::Watchdog(std::string name, int64_t timeout_cycles,
       timeout_(timeout_cycles) {}
 
 void Watchdog::Alive() {
-  deadline_.store(absl::base_internal::CycleClock::Now() + timeout_.load());
+  deadline_.store(base::abseil::CycleClock::Now() + timeout_.load());
 }
 
 void AddWatchdog(Watchdog* watchdog) {
@@ -126,7 +125,7 @@ void RunWatchdogCheck() {
   {
     absl::MutexLock lock(&registry_mutex);
     if (registry == nullptr) return;
-    const int64_t now = absl::base_internal::CycleClock::Now();
+    const int64_t now = base::abseil::CycleClock::Now();
     last_check_time.store(now);
     const int64_t grace = static_cast<int64_t>(4 * GetCycleClockRates().cycles_per_second);
     const int32_t checker = GetTid();
@@ -153,7 +152,7 @@ void RunWatchdogCheck() {
   }
 }
 
-void DumpWatchedThread(const Watchdog* watchdog, absl::logging_internal::Writer writer,
+void DumpWatchedThread(const Watchdog* watchdog, base::logging_internal::Writer writer,
                        void* writer_arg) {
   const int32_t tid = watchdog->thread_id();
   ABSL_RAW_LOG(ERROR, "Stack trace of thread %d:", tid);
@@ -182,7 +181,7 @@ void DumpWatchedThread(const Watchdog* watchdog, absl::logging_internal::Writer 
 }
 
 void WatchdogExpiredFatal(Watchdog* w) {
-  const int64_t now = absl::base_internal::CycleClock::Now();
+  const int64_t now = base::abseil::CycleClock::Now();
   const int64_t timeout = w->timeout();
   const int seconds_since = static_cast<int>(MsOfCycles(timeout + now - w->deadline()) / 1000);
   const time_t moment = time(nullptr) - seconds_since;
@@ -200,7 +199,7 @@ void WatchdogExpiredFatal(Watchdog* w) {
              static_cast<int>(MsOfCycles(timeout) / 1000));
   }
   ABSL_RAW_LOG(ERROR, "%s", buffer);
-  DumpWatchedThread(w, absl::logging_internal::WriteToStderrKeepErrno, nullptr);
+  DumpWatchedThread(w, base::logging_internal::WriteToStderrKeepErrno, nullptr);
   LOG(FATAL) << buffer;
   abort();
 }

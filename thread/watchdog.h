@@ -68,7 +68,7 @@ void RunWatchdogCheck();
 
 // Dumps the watched thread's user stack (and, when readable, its kernel
 // stack) through writer.
-void DumpWatchedThread(const Watchdog* watchdog, absl::logging_internal::Writer writer,
+void DumpWatchedThread(const Watchdog* watchdog, base::logging_internal::Writer writer,
                        void* writer_arg);
 
 #endif  // THREAD_WATCHDOG_H_

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "absl/base/internal/cycleclock.h"
+#include "base/abseil_internal.h"
 #include "base/timer.h"
 #include "gtest/gtest.h"
 
@@ -36,7 +36,7 @@ TEST(WatchdogTest, ExpiryRunsTheCallbackOnceAndRearms) {
   Watchdog recent("recent", Seconds(10), expiry);
   Watchdog paused("paused", Seconds(10), expiry);
   Watchdog expired("expired", Seconds(10), expiry);
-  const int64_t now = absl::base_internal::CycleClock::Now();
+  const int64_t now = base::abseil::CycleClock::Now();
   recent.set_deadline(now - Seconds(2));     // passed, but within the 4 s grace
   paused.set_deadline(now - Seconds(1000));  // paused: never expires
   paused.set_paused(true);
@@ -67,7 +67,7 @@ class ReRegisteringExpiry : public Watchdog::ExpiryCallback {
 
 TEST(WatchdogTest, ReRegisteredWatchdogKeepsItsFiredMarker) {
   Watchdog w("moved", Seconds(10), std::make_shared<ReRegisteringExpiry>());
-  w.set_deadline(absl::base_internal::CycleClock::Now() - Seconds(10));
+  w.set_deadline(base::abseil::CycleClock::Now() - Seconds(10));
   AddWatchdog(&w);
   RunWatchdogCheck();
   EXPECT_NE(w.fired(), 0);  // the new registration was not the one that fired
@@ -78,7 +78,7 @@ TEST(WatchdogDeathTest, ExpiryWithoutCallbackReportsAndEnds) {
   EXPECT_DEATH(
       {
         Watchdog w("stuck", Seconds(3), nullptr);
-        w.set_deadline(absl::base_internal::CycleClock::Now() - Seconds(20));
+        w.set_deadline(base::abseil::CycleClock::Now() - Seconds(20));
         AddWatchdog(&w);
         RunWatchdogCheck();
       },
@@ -89,7 +89,7 @@ TEST(WatchdogDeathTest, ExpiryWithoutCallbackReportsAndEnds) {
 TEST(WatchdogTest, DumpOfTheWatchedThread) {
   Watchdog w("self", Seconds(3), nullptr);
   std::string text;
-  DumpWatchedThread(&w, absl::logging_internal::WriteToString, &text);
+  DumpWatchedThread(&w, base::logging_internal::WriteToString, &text);
 #ifndef NDEBUG  // optimised builds may unwind no frames without frame pointers
   EXPECT_NE(text.find("PC: "), std::string::npos) << text;
 #endif

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "absl/base/call_once.h"
-#include "absl/base/internal/raw_logging.h"
+#include "base/abseil_internal.h"
 #include "absl/strings/match.h"
 
 // Optional provider of embedded zone data: a table sorted by name, its size
@@ -83,7 +83,9 @@ std::unique_ptr<ZoneInfoSource> ZoneInfoSourceFactory(const std::string& request
 }  // namespace time
 }  // namespace base
 
-// Abseil's zone loader asks this factory for every zone it loads.
+// Abseil's zone loader asks this factory for every zone it loads. The
+// variable is Abseil's documented extension point, which is why it is the
+// one definition of ours inside Abseil's namespace.
 namespace absl {
 ABSL_NAMESPACE_BEGIN
 namespace time_internal {

@@ -11,13 +11,13 @@
 #include <memory>
 #include <string>
 
-#include "absl/time/internal/cctz/include/cctz/zone_info_source.h"
+#include "base/abseil_internal.h"
 #include "base/time/critical_zone_data.h"
 
 namespace base {
 namespace time {
 
-using ZoneInfoSource = absl::time_internal::cctz::ZoneInfoSource;
+using ZoneInfoSource = base::abseil::ZoneInfoSource;
 using DefaultZoneInfoFactory =
     std::function<std::unique_ptr<ZoneInfoSource>(const std::string&)>;
 

@@ -23,7 +23,7 @@ namespace {
 
 using approx_map::MemReader;
 using lm_builder::SegmentWriter;
-using testing::AlignedBuffer;
+using fixtures::AlignedBuffer;
 
 TEST(MemReaderTest, ShortReadsLeaveThePosition) {
   const char bytes[5] = {1, 2, 3, 4, 5};
@@ -729,6 +729,16 @@ TEST(StructuredMapTest, SharedValueTableAndBadCounts) {
   int nfound = 0;
   ASSERT_TRUE(gapped->FindLongest(ids, 3, &value, &nfound));
   EXPECT_EQ(nfound, 1);
+  // Length 2 has no value table either; look-ups that decode there without
+  // probing (min_len at or above n) miss instead of calling through it.
+  EXPECT_FALSE(gapped->FindAtLeast(ids, 2, 2, &value));
+  EXPECT_FALSE(gapped->FindAtLeast(ids, 2, 5, &value));
+  for (int constraint : {0, 2}) {
+    auto other = LoadMap(gap, true, constraint);
+    ASSERT_NE(other, nullptr);
+    EXPECT_FALSE(other->FindAtLeast(ids, 2, 3, &value));
+    EXPECT_FALSE(other->FindLongestAtLeast(ids, 2, 2, &value, &nfound));
+  }
 }
 
 TEST(StructuredMapTest, IncreaseFalsePosRateSetting) {

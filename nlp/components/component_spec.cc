@@ -114,7 +114,7 @@ bool ComponentSpec::InterpretReservedOptions(std::string* error) {
       std::string message =
           absl::StrCat("Could not parse iteration '", s, "' in spec ", DebugString());
       if (error == nullptr) {
-        ::absl::logging_internal::LogMessageFatal(__FILE__, __LINE__)
+        ::base::logging_internal::LogMessageFatal(__FILE__, __LINE__)
                 .AppendCheckFailure("strings::safe_strto32(s, &iteration_)")
             << message;
       }

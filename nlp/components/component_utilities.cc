@@ -13,7 +13,7 @@
 // where a compiled-in text breaks the grammar; the caller streams the
 // message after it.
 #define CHECK_FAILED_WITH_CONDITION(condition_text) \
-  ::absl::logging_internal::LogMessageFatal(__FILE__, __LINE__).AppendCheckFailure(condition_text)
+  ::base::logging_internal::LogMessageFatal(__FILE__, __LINE__).AppendCheckFailure(condition_text)
 
 namespace {
 

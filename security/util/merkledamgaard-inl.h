@@ -44,7 +44,7 @@ class OpenSSLHash : public MerkleDamgaard {
     CHECK_GE(len, 0);
     if (finalized_) {
       // Negative severities log as INFO, those above FATAL as ERROR.
-      ::absl::logging_internal::LogMessage(__FILE__, __LINE__,
+      ::base::logging_internal::LogMessage(__FILE__, __LINE__,
                                            absl::GetFlag(FLAGS_update_after_digest_severity))
           << "Calling Update on a MerkleDamgaard hash function after "
              "finalization (a call to Digest) is undefined.";

@@ -14,7 +14,7 @@
 namespace lm_builder {
 namespace {
 
-using nlp::testing::AlignedBuffer;
+using nlp::fixtures::AlignedBuffer;
 
 // Ids a..f of a toy vocabulary.
 constexpr uint32_t A = 11, B = 12, C = 13, D = 14, E = 15, F = 16;

@@ -16,7 +16,7 @@
 namespace lm_builder {
 namespace {
 
-using nlp::testing::AlignedBuffer;
+using nlp::fixtures::AlignedBuffer;
 
 TEST(SegmentWriterTest, PadsBlocksToTheFactor) {
   SegmentWriter eight(8);

@@ -5,6 +5,7 @@
 namespace translating::offline::service {
 
 using native_app::mergeddict::DictSpecEquals;
+using native_app::mergeddict::kLoadOk;
 using native_app::mergeddict::kTextMode;
 using native_app::mergeddict::MergedDictionary;
 
@@ -20,11 +21,11 @@ Translator::~Translator() {
 
 int Translator::LoadSlot(const DictSpec& spec, int index) {
   std::shared_ptr<MergedDictionary>& slot = slots_[index];
-  if (slot != nullptr && DictSpecEquals(slot->spec(), spec)) return 0;
+  if (slot != nullptr && DictSpecEquals(slot->spec(), spec)) return kLoadOk;
   slot.reset();
   slot = factory_(spec);
   const int rc = slot->Load();
-  if (rc != 0) slot.reset();
+  if (rc != kLoadOk) slot.reset();
   return rc;
 }
 
@@ -32,15 +33,15 @@ int Translator::Load(const DictSpec& spec) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   const int rc = LoadSlot(spec, 0);
   pivot_ = false;
-  loaded_ = rc == 0;
+  loaded_ = rc == kLoadOk;
   return rc;
 }
 
 int Translator::LoadPivot(const DictSpec& first, const DictSpec& second) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   int rc = LoadSlot(first, 0);
-  if (rc == 0) rc = LoadSlot(second, 1);
-  if (rc == 0) {
+  if (rc == kLoadOk) rc = LoadSlot(second, 1);
+  if (rc == kLoadOk) {
     pivot_ = true;
     loaded_ = true;
   } else {
@@ -119,7 +120,7 @@ int InitTranslator(std::unique_ptr<Translator>* cell, const TranslatorStrings& s
   const int rc = s.secondary_dictionary_dir.empty()
                      ? (*cell)->Load(DirectSpec(s))
                      : (*cell)->LoadPivot(PivotFirstSpec(s), PivotSecondSpec(s));
-  if (rc != 0) {
+  if (rc != kLoadOk) {
     LOG(ERROR) << "Error loading dictionary: " << rc;
     LOG(ERROR) << "dictionary_dir = " << s.dictionary_dir;
     LOG(ERROR) << "secondary_dictionary_dir = " << s.secondary_dictionary_dir;

@@ -105,11 +105,11 @@ TEST_F(InitTranslatorTest, PivotLooksForPairsThroughEnglish) {
   s.cache_dir = dir_;
   std::unique_ptr<Translator> cell;
   // Only the direct pair's files: the pivot does not find es-en.
-  ASSERT_TRUE(native_app::mergeddict::testing::WriteTestDictionary(dir_, "es", "de", "25"));
+  ASSERT_TRUE(native_app::mergeddict::fixtures::WriteTestDictionary(dir_, "es", "de", "25"));
   EXPECT_EQ(InitTranslator(&cell, s), 1);
   // With es-en present the first hop finds and validates its files; its
   // state cannot be built yet, which fails the load with 2.
-  ASSERT_TRUE(native_app::mergeddict::testing::WriteTestDictionary(dir_, "es", "en", "25"));
+  ASSERT_TRUE(native_app::mergeddict::fixtures::WriteTestDictionary(dir_, "es", "en", "25"));
   EXPECT_EQ(InitTranslator(&cell, s), 2);
   EXPECT_EQ(cell, nullptr);
   // The direct road with the es-de files reaches the same point.
@@ -135,13 +135,13 @@ class FakeTranslatorTest : public InitTranslatorTest {
     InitTranslatorTest::SetUp();
     for (const char* pair : {"es-en", "en-de"}) {
       const std::string p(pair);
-      ASSERT_TRUE(native_app::mergeddict::testing::WriteTestDictionary(dir_, p.substr(0, 2),
+      ASSERT_TRUE(native_app::mergeddict::fixtures::WriteTestDictionary(dir_, p.substr(0, 2),
                                                                        p.substr(3), "25"));
     }
   }
   Translator::DictionaryFactory Factory() {
     return [this](const DictSpec& spec) {
-      auto state = std::make_unique<native_app::mergeddict::testing::FakeDictState>();
+      auto state = std::make_unique<native_app::mergeddict::fixtures::FakeDictState>();
       states_.push_back(state.get());
       return std::make_shared<native_app::mergeddict::MergedDictionary>(spec, std::move(state));
     };
@@ -154,7 +154,7 @@ class FakeTranslatorTest : public InitTranslatorTest {
     return s;
   }
 
-  std::vector<native_app::mergeddict::testing::FakeDictState*> states_;
+  std::vector<native_app::mergeddict::fixtures::FakeDictState*> states_;
 };
 
 TEST_F(FakeTranslatorTest, PivotTranslatesThroughEnglish) {

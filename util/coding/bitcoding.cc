@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "absl/base/internal/endian.h"
+#include "base/abseil_internal.h"
 #include "base/logging.h"
 
 namespace bitcoding {
@@ -13,7 +13,7 @@ using bitcoding::Mask;
 
 void BitEncoder::Store64(uint64_t word) {
   CHECK_GE(buffer_->avail(), 8u);
-  absl::little_endian::Store64(buffer_->pos(), word);
+  base::abseil::StoreLittleEndian64(buffer_->pos(), word);
   buffer_->Skip(8);
 }
 
@@ -72,7 +72,7 @@ void BitEncoder::FlushBits(int pad_bit) {
 void BitDecoder::Refill() {
   const size_t remaining = static_cast<size_t>(end_ - cur_);
   if (remaining >= 8) {
-    acc_ = absl::little_endian::Load64(cur_);
+    acc_ = base::abseil::LoadLittleEndian64(cur_);
     cur_ += 8;
     bits_ = 64;
     return;
@@ -144,7 +144,7 @@ bool BuildAndCheckGammaTable() {
     const int length = static_cast<int>(encoder.BitsWritten());
     encoder.FlushBits(0);
     const uint32_t value =
-        static_cast<uint32_t>(absl::little_endian::Load32(scratch) & Mask(length));
+        static_cast<uint32_t>(base::abseil::LoadLittleEndian32(scratch) & Mask(length));
     CHECK((value & 0xffffff) == value);
     bitcoding::gamma_table[n] = value | (static_cast<uint32_t>(length) << 24);
   }

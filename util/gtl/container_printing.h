@@ -12,9 +12,8 @@
 // element with operator<<, and pairs through PrintPair. Both forms write at
 // most their limit of elements, whatever the container's size.
 //
-// operator<< is provided for std::vector of std::string, int and
-// absl::string_view (space-separated form). It lives in namespace std so
-// that argument-dependent lookup finds it from every namespace.
+// Log messages stream vectors in the StreamSequence form (base/logging.h);
+// no operator<< is added to namespace std.
 #ifndef UTIL_GTL_CONTAINER_PRINTING_H_
 #define UTIL_GTL_CONTAINER_PRINTING_H_
 
@@ -86,20 +85,5 @@ std::ostream& StreamBracketed(std::ostream& os, Iter begin, Iter end,
 
 }  // namespace gtl
 
-namespace std {
-
-inline ostream& operator<<(ostream& os, const vector<string>& v) {
-  return gtl::StreamSequence(os, v.begin(), v.end());
-}
-
-inline ostream& operator<<(ostream& os, const vector<int>& v) {
-  return gtl::StreamSequence(os, v.begin(), v.end());
-}
-
-inline ostream& operator<<(ostream& os, const vector<absl::string_view>& v) {
-  return gtl::StreamSequence(os, v.begin(), v.end());
-}
-
-}  // namespace std
 
 #endif  // UTIL_GTL_CONTAINER_PRINTING_H_

@@ -13,7 +13,7 @@ namespace {
 template <typename T>
 std::string Streamed(const T& value) {
   std::ostringstream os;
-  os << value;
+  gtl::StreamSequence(os, value.begin(), value.end());
   return os.str();
 }
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "absl/hash/internal/city.h"
+#include "base/abseil_internal.h"
 #include "gtest/gtest.h"
 
 namespace {
@@ -42,7 +42,7 @@ TEST(StringHashTest, ShortInputsMatchCityHash32) {
     for (size_t n = 0; n <= 12; ++n) {
       const std::string s = Bytes(n, first);
       EXPECT_EQ(Hash32String(s.data(), s.size()),
-                absl::hash_internal::CityHash32(s.data(), s.size()) ^ 0x5Bu)
+                base::abseil::CityHash32(s.data(), s.size()) ^ 0x5Bu)
           << "length " << n << " first " << int{first};
     }
   }
@@ -70,7 +70,7 @@ TEST(StringHashTest, LongerInputsDifferFromCityHash32) {
   for (size_t n : {13, 24, 25, 45, 100}) {
     const std::string s = Bytes(n, 'a');
     EXPECT_NE(Hash32String(s.data(), s.size()),
-              absl::hash_internal::CityHash32(s.data(), s.size()) ^ 0x5Bu)
+              base::abseil::CityHash32(s.data(), s.size()) ^ 0x5Bu)
         << n;
   }
 }

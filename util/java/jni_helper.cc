@@ -9,9 +9,9 @@
 namespace util::java {
 namespace {
 
-constexpr int kInfo = ::absl::logging_internal::INFO;
-constexpr int kError = ::absl::logging_internal::ERROR;
-constexpr int kFatal = ::absl::logging_internal::FATAL;
+constexpr int kInfo = ::base::logging_internal::INFO;
+constexpr int kError = ::base::logging_internal::ERROR;
+constexpr int kFatal = ::base::logging_internal::FATAL;
 
 bool IsNull(JNIEnv* env, jobject object) {
   return object == nullptr || env->IsSameObject(object, nullptr);
@@ -283,15 +283,15 @@ void LoggingJniHelper::ReportError(const std::string& call, int code, jthrowable
   if (pending != nullptr) absl::StrAppend(&message, "\n", DescribeException(env_, pending));
   if (severity_ == kFatal) {
     if (quiet_) {
-      ::absl::logging_internal::LogMessageQuietFatal(file_, line_) << message;
+      ::base::logging_internal::LogMessageQuietFatal(file_, line_) << message;
     }
-    ::absl::logging_internal::LogMessageFatal(file_, line_) << message;
+    ::base::logging_internal::LogMessageFatal(file_, line_) << message;
   }
   CHECK(!quiet_);
   int severity = severity_;
   if (severity < 0) severity = kInfo;
   if (severity > kFatal) severity = kError;
-  ::absl::logging_internal::LogMessage(file_, line_, severity) << message;
+  ::base::logging_internal::LogMessage(file_, line_, severity) << message;
 }
 
 // ---- exception saver ------------------------------------------------------

@@ -14,7 +14,7 @@
 namespace nlp {
 namespace {
 
-using testing::AlignedBuffer;
+using fixtures::AlignedBuffer;
 
 std::map<std::string, long long> Clusters(int n) {
   std::map<std::string, long long> entries;

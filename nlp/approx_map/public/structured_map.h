@@ -71,9 +71,12 @@ class StructuredMap {
     const ApproxTable* table = TableFor(k, key);
     return table != nullptr && table->Lookup(key, code);
   }
+  // A length without a table set may have no value table either (the file
+  // holds one per set); every look-up at that length is a miss.
   bool Decode(int k, uint64_t code, uint64_t* value) const {
+    const ValueTable<unsigned long long>* table = value_tables_[k - 1];
     unsigned long long decoded;
-    if (!value_tables_[k - 1]->Decode(code, &decoded)) return false;
+    if (table == nullptr || !table->Decode(code, &decoded)) return false;
     *value = decoded;
     return true;
   }

@@ -9,7 +9,7 @@
 #include <vector>
 
 namespace nlp {
-namespace testing {
+namespace fixtures {
 
 class AlignedBuffer {
  public:
@@ -25,7 +25,7 @@ class AlignedBuffer {
   uint64_t size_;
 };
 
-}  // namespace testing
+}  // namespace fixtures
 }  // namespace nlp
 
 #endif  // NLP_APPROX_MAP_TESTING_ALIGNED_BUFFER_H_

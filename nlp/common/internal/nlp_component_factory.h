@@ -144,7 +144,7 @@ class NLPComponentFactory : public NLPComponentFactoryImpl {
     absl::MutexLock lock(&mutex_);
     auto inserted = components_.emplace(spec, std::unique_ptr<T>(component));
     if (!inserted.second) {
-      ::absl::logging_internal::LogMessageFatal(__FILE__, __LINE__)
+      ::base::logging_internal::LogMessageFatal(__FILE__, __LINE__)
               .AppendCheckFailure("gtl::InsertIfNotPresent(&components_, spec, component)")
           << "Double insertion of component: " << spec;
     }
@@ -157,7 +157,7 @@ class NLPComponentFactory : public NLPComponentFactoryImpl {
       }
       const std::string listed = absl::StrCat(
           "[", absl::StrJoin(known, ", "), shortnames_.size() > 100 ? ", ..." : "", "]");
-      ::absl::logging_internal::LogMessageFatal(__FILE__, __LINE__)
+      ::base::logging_internal::LogMessageFatal(__FILE__, __LINE__)
               .AppendCheckFailure(
                   "gtl::InsertIfNotPresent(&shortnames_, component->spec_->GetShortName(), spec)")
           << "Double insertion of component: " << spec << " " << "and shortname: " << short_name

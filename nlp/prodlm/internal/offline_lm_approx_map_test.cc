@@ -12,7 +12,7 @@
 
 namespace {
 
-using nlp::testing::AlignedBuffer;
+using nlp::fixtures::AlignedBuffer;
 
 ProdLMMetaData Metadata(int order, int nbits = 8, float max = 10.0f) {
   ProdLMMetaData metadata;

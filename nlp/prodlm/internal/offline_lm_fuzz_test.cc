@@ -1,5 +1,8 @@
 // Runs the fuzz entry point over random bytes and mutations of builder-made
 // models of every table kind; the run must stay ASan/UBSan clean.
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 
@@ -28,6 +31,22 @@ std::string Model(lm_builder::TableKind kind, int padding) {
 
 void FuzzOne(const std::string& input) {
   LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(input.data()), input.size());
+}
+
+// Inputs that once misbehaved; each is also a seed of the fuzz target.
+TEST(OfflineLmFuzzTest, Regressions) {
+  const char* source = getenv("LV_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  // A structured map in which some lengths have neither table set nor value
+  // table:
+  // look-ups with n at or below min_len used to decode through a null table.
+  std::ifstream in(std::string(source) +
+                       "/nlp/prodlm/internal/testdata/structured_map_missing_value_table.bin",
+                   std::ios::binary);
+  ASSERT_TRUE(in);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(bytes.size(), 1u);
+  FuzzOne(bytes);
 }
 
 TEST(OfflineLmFuzzTest, RandomBytes) {

@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ++data;
   --size;
   // The loaders expect an 8-byte-aligned buffer.
-  const nlp::testing::AlignedBuffer aligned(
+  const nlp::fixtures::AlignedBuffer aligned(
       std::string(reinterpret_cast<const char*>(data), size));
   const char* bytes = aligned.data();
 

@@ -10,7 +10,7 @@
 namespace translating::native_app::mergeddict {
 namespace {
 
-using testing::C2CPayload;
+using fixtures::C2CPayload;
 
 const uint8_t* Bytes(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
 

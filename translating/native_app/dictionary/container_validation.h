@@ -6,6 +6,7 @@
 //   4. SanityCheckCommon for every row (failures print
 //      "BAD: SanityCheckCommon not OK." and dump rows to `out`);
 //   5. CheckDependencies for every row.
+// Dumps go to `out`, by default the diagnostics stream (diagnostics.h).
 // Each step examines every file or row even after a failure. Any byte string
 // may be handed in: a bad one yields false and nothing outside the given
 // buffers is ever read. Table rows point into the buffers, which must
@@ -19,27 +20,27 @@
 #define TRANSLATING_NATIVE_APP_DICTIONARY_CONTAINER_VALIDATION_H_
 
 #include <cstdint>
-#include <iostream>
 #include <ostream>
 #include <vector>
 
 #include "translating/native_app/dictionary/container_format.h"
+#include "translating/native_app/dictionary/diagnostics.h"
 
 namespace translating::native_app::mergeddict {
 
 bool CheckFileHeader(const uint8_t* data, uint32_t size);
-bool CheckFileHeaders(const std::vector<DictBuffer>& files, std::ostream& out = std::cout);
+bool CheckFileHeaders(const std::vector<DictBuffer>& files, std::ostream& out = DiagnosticOut());
 bool CheckFilesAgree(const std::vector<DictBuffer>& files);
 bool CollectSegments(const std::vector<DictBuffer>& files, std::vector<SegmentEntry>* table);
-bool SanityCheckCommon(const uint8_t* segment, uint32_t length, std::ostream& out = std::cout);
-bool SanityCheckSegments(const std::vector<SegmentEntry>& table, std::ostream& out = std::cout);
+bool SanityCheckCommon(const uint8_t* segment, uint32_t length, std::ostream& out = DiagnosticOut());
+bool SanityCheckSegments(const std::vector<SegmentEntry>& table, std::ostream& out = DiagnosticOut());
 bool CheckDependencies(const std::vector<SegmentEntry>& table, size_t index,
                        const uint8_t* segment);
 bool CheckAllDependencies(const std::vector<SegmentEntry>& table);
 
 // Runs the five steps in order and stops at the first that fails.
 bool ValidateContainers(const std::vector<DictBuffer>& files, std::vector<SegmentEntry>* table,
-                        std::ostream& out = std::cout);
+                        std::ostream& out = DiagnosticOut());
 
 }  // namespace translating::native_app::mergeddict
 

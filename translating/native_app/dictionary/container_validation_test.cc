@@ -15,10 +15,10 @@
 namespace translating::native_app::mergeddict {
 namespace {
 
-using testing::ContainerWriter;
-using testing::RefreshFileChecksum;
-using testing::RefreshSegmentChecksum;
-using testing::SegmentSpec;
+using fixtures::ContainerWriter;
+using fixtures::RefreshFileChecksum;
+using fixtures::RefreshSegmentChecksum;
+using fixtures::SegmentSpec;
 
 // Files copied into heap blocks of their exact size, so that any read past
 // a buffer is caught by AddressSanitizer.
@@ -162,7 +162,7 @@ TEST(FilesAgreeTest, LanguagesAndMajorVersion) {
 TEST(CollectSegmentsTest, EndPlacement) {
   // Another segment after End, within the file's length.
   ContainerWriter after_end("en", "es");
-  after_end.AddRawSegment(testing::BuildSegment(Seg(kEnd)));
+  after_end.AddRawSegment(fixtures::BuildSegment(Seg(kEnd)));
   EXPECT_FALSE(Validate({after_end.Finish()}));
 
   // No End at all: drop the End and shorten the length.
@@ -179,7 +179,7 @@ TEST(CollectSegmentsTest, EndPlacement) {
   // A segment that claims to reach past the file's length.
   ContainerWriter past("en", "es");
   SegmentSpec big = Seg(kSharedWordsLangA);
-  std::string seg = testing::BuildSegment(big);
+  std::string seg = fixtures::BuildSegment(big);
   SetU32(&seg, 8, 4096);
   past.AddRawSegment(seg);
   EXPECT_FALSE(Validate({past.Finish()}));
@@ -270,7 +270,7 @@ TEST(SanityCheckTest, CommonRules) {
   WriteU32(seg20 + 12, ComplementedWordSum(seg20, 20));
   std::ostringstream out;
   EXPECT_FALSE(SanityCheckCommon(seg20, 20, out));
-  std::string built = testing::BuildSegment(end);
+  std::string built = fixtures::BuildSegment(end);
   EXPECT_FALSE(SanityCheckCommon(reinterpret_cast<const uint8_t*>(built.data()), 16, out));
   EXPECT_EQ(out.str(), "");
 }
@@ -306,7 +306,7 @@ TEST(DependenciesTest, NumberingAndSearch) {
 TEST(DependenciesTest, OnlyEarlierRowsAndNearestMatch) {
   // A dependency on a segment that comes later fails.
   SegmentSpec later = Seg(kSharedWordsLangB, 0, 4);
-  const uint32_t later_sum = testing::SegmentChecksum(testing::BuildSegment(later));
+  const uint32_t later_sum = fixtures::SegmentChecksum(fixtures::BuildSegment(later));
   ContainerWriter w("en", "es");
   SegmentSpec dep = Seg(kTranslatesLangB);
   dep.depend_src_type = kSharedWordsLangB;

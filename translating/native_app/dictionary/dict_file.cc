@@ -8,17 +8,17 @@
 namespace translating::native_app::mergeddict {
 
 int DictFile::Load() {
-  if (!file::ReadFileToBuffer(path, &data)) return 1;
-  if (data.empty()) return 2;
-  if (expected_sha256.empty()) return 0;
+  if (!file::ReadFileToBuffer(path, &data)) return kLoadMissingFile;
+  if (data.empty()) return kLoadBadDictionary;
+  if (expected_sha256.empty()) return kLoadOk;
   const std::string digest = security::Sha256Hex(absl::string_view(data.data(), data.size()));
-  return digest == expected_sha256 ? 0 : 2;
+  return digest == expected_sha256 ? kLoadOk : kLoadBadDictionary;
 }
 
 int DictFile::Remove() {
-  if (!Exists()) return 0;
+  if (!Exists()) return kLoadOk;
   Clear();
-  return file::RemoveFile(path) ? 0 : 7;
+  return file::RemoveFile(path) ? kLoadOk : kLoadCacheRemoveFailed;
 }
 
 bool DictFile::Exists() const {

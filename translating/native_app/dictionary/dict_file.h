@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "translating/native_app/dictionary/load_result.h"
+
 namespace translating::native_app::mergeddict {
 
 enum DictFileKind : int {

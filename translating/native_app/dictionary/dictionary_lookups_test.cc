@@ -1,11 +1,13 @@
 // Dictionary lookups on a small writer-made en -> de dictionary.
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
 #include "base/vlog_is_on.h"
+#include "translating/native_app/dictionary/diagnostics.h"
 #include "translating/native_app/dictionary/dict_segments.h"
 #include "translating/native_app/dictionary/lexicon_items.h"
 #include "translating/native_app/dictionary/list_entries.h"
@@ -23,27 +25,27 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
 using ::testing::Pair;
-using testing::BitBlock;
-using testing::Field;
-using testing::MakeEntry;
-using testing::SegmentSpec;
+using fixtures::BitBlock;
+using fixtures::Field;
+using fixtures::MakeEntry;
+using fixtures::SegmentSpec;
 
 constexpr int kW0 = 10, kW1 = 16, kW2 = 16, kW3 = 8, kW4 = 4;
-const uint32_t kWidths = testing::PackFieldWidths(kW0, kW1, kW2, kW3, kW4);
+const uint32_t kWidths = fixtures::PackFieldWidths(kW0, kW1, kW2, kW3, kW4);
 
 class DictionaryLookupsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    enc_ = testing::LatinEncoding({0xE9, 0xF8}, {{0xE9, 'e'}});
+    enc_ = fixtures::LatinEncoding({0xE9, 0xF8}, {{0xE9, 'e'}});
     enc_.t4[129] = 'o';  // ø sorts as o but is another letter
-    AddSegment(kEncoding, 0, 0, testing::EncodingPayload(enc_));
+    AddSegment(kEncoding, 0, 0, fixtures::EncodingPayload(enc_));
 
-    src_ = testing::BuildWordList(Code({"hello", "good", "morning", "world", "the", "thank",
+    src_ = fixtures::BuildWordList(Code({"hello", "good", "morning", "world", "the", "thank",
                                         "you", "run", "walk", "caf\xc3\xa9", "b\xc3\xb8t", "US",
                                         "us", "broken"}),
                                   2, &enc_);
     AddSegment(kSharedWordsLangA, 2, src_.nextnum, src_.payload);
-    trg_ = testing::BuildWordList(
+    trg_ = fixtures::BuildWordList(
         Code({"hallo", "gut", "guten", "morgen", "welt", "danke", "sehr", "laufen", "rennen",
               "_pos_verb__", "_pos_unknown_pos_", "moin"}),
         100, &enc_);
@@ -64,8 +66,8 @@ class DictionaryLookupsTest : public ::testing::Test {
     phrases.push_back(BitBlock{202, bits, 0, {items}});
     phrases.push_back(BitBlock{203, 16, 0x3, {{{T("moin"), kW1}}}});  // A = 0
     AddSegment(kPhrasesLangB, 200, 204,
-               testing::BitListPayload(kWidths, phrases,
-                                       testing::IntegerScoreTable({4, 4, 4, 4, 4, 4, 4, 4},
+               fixtures::BitListPayload(kWidths, phrases,
+                                       fixtures::IntegerScoreTable({4, 4, 4, 4, 4, 4, 4, 4},
                                                                   {0, 0, 0, 0, 0, 0, 0, 0})));
 
     // N-grams 300-304: {M, own entry, continuations}.
@@ -76,7 +78,7 @@ class DictionaryLookupsTest : public ::testing::Test {
     ngrams.items.push_back(Ngram(1, {{S("you"), MakeEntry(201, 511)}}));
     ngrams.items.push_back(Ngram(MakeEntry(202, 3), {}));
     ngrams.items.push_back(Ngram(MakeEntry(303, 2), {}));  // own entry names an n-gram
-    AddSegment(kNgramsLangB, 300, 305, testing::BitListPayload(kWidths, {ngrams}, ""));
+    AddSegment(kNgramsLangB, 300, 305, fixtures::BitListPayload(kWidths, {ngrams}, ""));
 
     std::map<std::string, uint32_t> entries = {
         {"hello", MakeEntry(0, 2)},      {"good", MakeEntry(300, 0)},
@@ -87,17 +89,17 @@ class DictionaryLookupsTest : public ::testing::Test {
         {"b\xc3\xb8t", MakeEntry(304, 0)}, {"US", MakeEntry(203, 0)}};
     std::vector<uint32_t> table(src_.nextnum - 2, 0);
     for (const auto& [word, entry] : entries) table[S(word) - 2] = entry;
-    AddSegment(kTranslatesLangA, 2, src_.nextnum, testing::TranslatesPayload(kWidths, table));
+    AddSegment(kTranslatesLangA, 2, src_.nextnum, fixtures::TranslatesPayload(kWidths, table));
 
     std::vector<uint32_t> translit(trg_.nextnum, 0);
     translit[T("gut")] = 500;
     translit[T("morgen")] = 501;
     AddSegment(kTransliterationLangB, 500, 502,
-               testing::BuildTransliteration({"GUT", "MORGEN"}, 500, translit).payload);
+               fixtures::BuildTransliteration({"GUT", "MORGEN"}, 500, translit).payload);
     // Every table start must lie inside the body, so the input tables hold
     // an entry too.
     AddSegment(kSegC2CLangA, 0, 0,
-               testing::C2CPayload({{'l', 'L'}}, {{'L', 'l'}}, {}, {{1, 1}}));
+               fixtures::C2CPayload({{'l', 'L'}}, {{'L', 'l'}}, {}, {{1, 1}}));
     ASSERT_TRUE(CollectDictSegments(set_.entries(), 0, &dict_));
   }
 
@@ -111,11 +113,11 @@ class DictionaryLookupsTest : public ::testing::Test {
   }
   std::vector<std::string> Code(const std::vector<std::string>& words) {
     std::vector<std::string> coded;
-    for (const std::string& w : words) coded.push_back(testing::CodeLatin(enc_, w));
+    for (const std::string& w : words) coded.push_back(fixtures::CodeLatin(enc_, w));
     return coded;
   }
-  uint32_t S(const std::string& w) { return src_.ids.at(testing::CodeLatin(enc_, w)); }
-  uint32_t T(const std::string& w) { return trg_.ids.at(testing::CodeLatin(enc_, w)); }
+  uint32_t S(const std::string& w) { return src_.ids.at(fixtures::CodeLatin(enc_, w)); }
+  uint32_t T(const std::string& w) { return trg_.ids.at(fixtures::CodeLatin(enc_, w)); }
 
   static std::vector<Field> Ngram(uint32_t own,
                                   const std::vector<std::pair<uint32_t, uint32_t>>& next) {
@@ -144,9 +146,9 @@ class DictionaryLookupsTest : public ::testing::Test {
     return ids;
   }
 
-  testing::EncodingSpec enc_;
-  testing::SegmentSet set_;
-  testing::WordListBuild src_, trg_;
+  fixtures::EncodingSpec enc_;
+  fixtures::SegmentSet set_;
+  fixtures::WordListBuild src_, trg_;
   DictSegments dict_;
 };
 
@@ -168,7 +170,7 @@ TEST_F(DictionaryLookupsTest, SourceTokensAllowCaseAndAccentVariants) {
 TEST_F(DictionaryLookupsTest, NearbyDifferenceFlags) {
   const Encoding& enc = dict_.src_encoding;
   auto diff = [&](const std::string& a, const std::string& b) {
-    const std::string ca = testing::CodeLatin(enc_, a), cb = testing::CodeLatin(enc_, b);
+    const std::string ca = fixtures::CodeLatin(enc_, a), cb = fixtures::CodeLatin(enc_, b);
     return NearbyDifference(enc, reinterpret_cast<const uint8_t*>(ca.data()),
                             reinterpret_cast<const uint8_t*>(cb.data()), ca.size());
   };
@@ -181,7 +183,7 @@ TEST_F(DictionaryLookupsTest, NearbyDifferenceFlags) {
 }
 
 TEST_F(DictionaryLookupsTest, BadBlockWidthIsReportedOnStderr) {
-  testing::ListLayout layout;
+  fixtures::ListLayout layout;
   layout.blocks = {{2, 0, 16, 7}};
   layout.end_bit_offset = 32;
   layout.area = "abcd";
@@ -189,28 +191,27 @@ TEST_F(DictionaryLookupsTest, BadBlockWidthIsReportedOnStderr) {
   spec.type = kSharedWordsLangA;
   spec.firstnum = 2;
   spec.nextnum = 4;
-  spec.payload = testing::ListPayload(layout);
+  spec.payload = fixtures::ListPayload(layout);
   const SegmentEntry list = set_.Add(spec);
-  ::testing::internal::CaptureStderr();
+  std::ostringstream diagnostics;
+  ScopedDiagnosticStream to(&diagnostics);
   EXPECT_EQ(LookupEncodedNearby("c", list, dict_.src_encoding), 0u);
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+  EXPECT_EQ(diagnostics.str(),
             "LookupEncodedNearby FAIL. length = 1, sidetable entry[0] = 2 0 16 7\n");
   // Zero bits per word ends the lookup instead of dividing by zero.
   layout.blocks = {{2, 0, 0, 0}};
-  spec.payload = testing::ListPayload(layout);
-  ::testing::internal::CaptureStderr();
+  spec.payload = fixtures::ListPayload(layout);
   EXPECT_EQ(LookupEncodedNearby("c", set_.Add(spec), dict_.src_encoding), 0u);
-  ::testing::internal::GetCapturedStderr();
 }
 
 TEST_F(DictionaryLookupsTest, TwoByteCodingMatchesOnlyExactly) {
-  const testing::EncodingSpec two = testing::TwoByteEncoding({0x00});
+  const fixtures::EncodingSpec two = fixtures::TwoByteEncoding({0x00});
   SegmentSpec enc_spec;
   enc_spec.type = kEncoding;
-  enc_spec.payload = testing::EncodingPayload(two);
+  enc_spec.payload = fixtures::EncodingPayload(two);
   const Encoding enc = Encoding::FromSegment(set_.Add(enc_spec));
   const std::string ab("\x01" "a" "\x01" "b", 4), a_b("\x01" "A" "\x01" "b", 4);
-  const testing::WordListBuild list = testing::BuildWordList({ab, a_b}, 2, nullptr);
+  const fixtures::WordListBuild list = fixtures::BuildWordList({ab, a_b}, 2, nullptr);
   SegmentSpec spec;
   spec.type = kSharedWordsLangA;
   spec.firstnum = 2;
@@ -250,7 +251,7 @@ TEST_F(DictionaryLookupsTest, SelfContinuingNgramFollowsAChainAsLongAsTheText) {
   ngram_spec.type = kNgramsLangB;
   ngram_spec.firstnum = 600;
   ngram_spec.nextnum = 601;
-  ngram_spec.payload = testing::BitListPayload(
+  ngram_spec.payload = fixtures::BitListPayload(
       kWidths,
       {BitBlock{600, kW0 + 32 + kW0 + 32, 0, {Ngram(0, {{S("us"), MakeEntry(600, 0)}})}}}, "");
   state.trg_word_lists.push_back(set_.Add(ngram_spec));
@@ -258,7 +259,7 @@ TEST_F(DictionaryLookupsTest, SelfContinuingNgramFollowsAChainAsLongAsTheText) {
   translates_spec.type = kTranslatesLangA;
   translates_spec.firstnum = S("us");
   translates_spec.nextnum = S("us") + 1;
-  translates_spec.payload = testing::TranslatesPayload(kWidths, {MakeEntry(600, 0)});
+  translates_spec.payload = fixtures::TranslatesPayload(kWidths, {MakeEntry(600, 0)});
   state.translates.insert(state.translates.begin(), set_.Add(translates_spec));
 
   const std::vector<int32_t> ids(1000000, static_cast<int32_t>(S("us")));
@@ -279,11 +280,12 @@ TEST_F(DictionaryLookupsTest, AddedPairsAreTracedAtVerboseLevel2) {
   EXPECT_THAT(log, Not(HasSubstr("c35.000000")));
 }
 
-TEST_F(DictionaryLookupsTest, InconsistentDataIsReportedOnStdout) {
-  ::testing::internal::CaptureStdout();
+TEST_F(DictionaryLookupsTest, InconsistentDataIsReportedOnTheDiagnosticStream) {
+  std::ostringstream diagnostics;
+  ScopedDiagnosticStream to(&diagnostics);
   const PhraseTable table =
       BuildPhraseTable(dict_, Ids({"caf\xc3\xa9", "b\xc3\xb8t", "morning"}));
-  EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+  EXPECT_EQ(diagnostics.str(),
             "AppendNextTrans FindContainingSegment(t999) failed\n"
             "  Error: AppendTerminalTarg not phrase, not word 16.303\n");
   EXPECT_THAT(table, ElementsAre(Pair("morning", ElementsAre(Pair("morgen", 40.0f)))));
@@ -325,13 +327,13 @@ TEST_F(DictionaryLookupsTest, LexiconItems) {
 }
 
 TEST(PhraseEntryTest, HostileShapesAndWidths) {
-  testing::SegmentSet set;
+  fixtures::SegmentSet set;
   auto list = [&](uint32_t widths, const BitBlock& block) {
     SegmentSpec spec;
     spec.type = kPhrasesLangB;
     spec.firstnum = 2;
     spec.nextnum = 3;
-    spec.payload = testing::BitListPayload(widths, {block}, std::string(32, '\0'));
+    spec.payload = fixtures::BitListPayload(widths, {block}, std::string(32, '\0'));
     return set.Add(spec);
   };
   std::vector<PhraseAlternative> alternatives;
@@ -339,13 +341,13 @@ TEST(PhraseEntryTest, HostileShapesAndWidths) {
   EXPECT_FALSE(ReadPhraseEntry(list(kWidths, BitBlock{2, 8, 0x500, {{{1, 8}}}}), 2, 0,
                                &alternatives));
   // Zero-width items in a variable shape end the entry instead of looping.
-  EXPECT_TRUE(ReadPhraseEntry(list(testing::PackFieldWidths(0, 0, 0, 0, 0),
+  EXPECT_TRUE(ReadPhraseEntry(list(fixtures::PackFieldWidths(0, 0, 0, 0, 0),
                                    BitBlock{2, 0xFFFFFFF0u, 0, {}}),
                               2, 0, &alternatives));
   EXPECT_TRUE(alternatives.empty());
   // A word count far beyond the bits present reads the bits present (eight
   // 4-bit words in bits 31-62) and keeps two zeros for the rest.
-  EXPECT_TRUE(ReadPhraseEntry(list(testing::PackFieldWidths(0, 4, 0, 0, 31),
+  EXPECT_TRUE(ReadPhraseEntry(list(fixtures::PackFieldWidths(0, 4, 0, 0, 31),
                                    BitBlock{2, 64, 0, {{{0x7FFFFFFF, 31}, {5, 4}, {6, 4}}}}),
                               2, 7, &alternatives));
   ASSERT_EQ(alternatives.size(), 1u);
@@ -370,20 +372,20 @@ TEST_F(DictionaryLookupsTest, WordTexts) {
 }
 
 TEST(DictSegmentsTest, SidesFollowTheDirection) {
-  testing::SegmentSet set;
+  fixtures::SegmentSet set;
   SegmentSpec enc;
   enc.type = kEncoding;
-  enc.payload = testing::EncodingPayload(testing::LatinEncoding());
+  enc.payload = fixtures::EncodingPayload(fixtures::LatinEncoding());
   const SegmentEntry first = set.Add(enc);
   const SegmentEntry second = set.Add(enc);
-  const testing::WordListBuild words = testing::BuildWordList({"a"}, 2, nullptr);
+  const fixtures::WordListBuild words = fixtures::BuildWordList({"a"}, 2, nullptr);
   for (uint16_t type : {kSharedWordsLangA, kTargetOnlyWordsLangB, kTranslatesLangA,
                         kTranslatesLangB}) {
     SegmentSpec spec;
     spec.type = type;
     spec.firstnum = 2;
     spec.nextnum = 3;
-    spec.payload = type >= kTranslatesLangA ? testing::TranslatesPayload(0, {0}) : words.payload;
+    spec.payload = type >= kTranslatesLangA ? fixtures::TranslatesPayload(0, {0}) : words.payload;
     set.Add(spec);
   }
   DictSegments d;
@@ -401,7 +403,7 @@ TEST(DictSegmentsTest, SidesFollowTheDirection) {
 }
 
 TEST(DictSegmentsTest, SegmentsThatPointOutsideThemselvesFailTheCollection) {
-  const testing::WordListBuild words = testing::BuildWordList({"a", "bc"}, 2, nullptr);
+  const fixtures::WordListBuild words = fixtures::BuildWordList({"a", "bc"}, 2, nullptr);
   std::string huge_count = words.payload;
   huge_count[16] = '\x40';
   std::string area_past_end = words.payload;
@@ -410,7 +412,7 @@ TEST(DictSegmentsTest, SegmentsThatPointOutsideThemselvesFailTheCollection) {
   words_past_end[16 + 8 + 32 + 4] = '\x40';  // end record: bit 64, area holds 24
   std::string blocks_backwards = words.payload;
   blocks_backwards[16 + 8 + 4] = '\x10';  // block 0 starts behind block 1
-  std::string bits_past_end = testing::TranslatesPayload(kWidths, {1, 2});
+  std::string bits_past_end = fixtures::TranslatesPayload(kWidths, {1, 2});
   bits_past_end[17] = '\x10';  // nbits 4096 + 64
   const struct {
     uint16_t type;
@@ -422,14 +424,14 @@ TEST(DictSegmentsTest, SegmentsThatPointOutsideThemselvesFailTheCollection) {
       {kSourceOnlyWordsLangA, blocks_backwards},
       {kTransliterationLangB, huge_count},
       {kTranslatesLangA, bits_past_end},
-      {kTranslatesLangA, testing::TranslatesPayload(testing::PackFieldWidths(0, 20, 13, 0, 0), {1})},
-      {kPhrasesLangB, testing::BitListPayload(kWidths, {}, "")},  // no score table
+      {kTranslatesLangA, fixtures::TranslatesPayload(fixtures::PackFieldWidths(0, 20, 13, 0, 0), {1})},
+      {kPhrasesLangB, fixtures::BitListPayload(kWidths, {}, "")},  // no score table
       {kNgramsLangB, huge_count},
-      {kSegC2CLangA, testing::C2CPayload({}, {}, {}, {}) + std::string(16, '\0')},
+      {kSegC2CLangA, fixtures::C2CPayload({}, {}, {}, {}) + std::string(16, '\0')},
       {kEncoding, std::string(100, '\0')},
   };
   for (const auto& c : cases) {
-    testing::SegmentSet set;
+    fixtures::SegmentSet set;
     SegmentSpec spec;
     spec.type = c.type;
     spec.firstnum = 2;

@@ -60,7 +60,7 @@ bool MergedDictionary::InitState(const std::vector<DictFile*>& records) {
 int MergedDictionary::GenerateOcrCacheFile(const std::string& language, DictFile* record) {
   const int side = language != lower_code_ ? 1 : 0;
   std::string content;
-  if (!state_->WriteOcrCache(lower_code_, higher_code_, side, &content)) return 6;
+  if (!state_->WriteOcrCache(lower_code_, higher_code_, side, &content)) return kLoadCacheWriteFailed;
   // Written under a private name and renamed into place, so a dictionary
   // loading the same pair never reads a half-written file.
   static std::atomic<int> counter{0};
@@ -68,13 +68,13 @@ int MergedDictionary::GenerateOcrCacheFile(const std::string& language, DictFile
       absl::StrCat(record->path, ".tmp.", getpid(), ".", counter.fetch_add(1));
   if (!file::WriteFile(temp, content.data(), content.size())) {
     file::RemoveFile(temp);
-    return 6;
+    return kLoadCacheWriteFailed;
   }
   if (rename(temp.c_str(), record->path.c_str()) != 0) {
     file::RemoveFile(temp);
-    return 6;
+    return kLoadCacheWriteFailed;
   }
-  return 0;
+  return kLoadOk;
 }
 
 int MergedDictionary::LoadFiles() {
@@ -91,18 +91,18 @@ int MergedDictionary::LoadFiles() {
     } else if (record->Exists()) {
       if (BelongsToSource(*record)) {
         const int rc = record->Load();
-        if (rc != 0) return rc;
+        if (rc != kLoadOk) return rc;
       }
       keep.push_back(record);
     } else if (record->IsOcrCache()) {
       generate.push_back(record);
     } else {
-      return 1;
+      return kLoadMissingFile;
     }
   }
   if (!InitState(keep)) {
     loaded_ = false;
-    return 2;
+    return kLoadBadDictionary;
   }
   std::vector<DictFile*> generated;
   for (DictFile* record : generate) {
@@ -110,30 +110,30 @@ int MergedDictionary::LoadFiles() {
     const std::string& language =
         record->kind == kOcrCacheLowerFile ? lower_code_ : higher_code_;
     const int write_rc = GenerateOcrCacheFile(language, record);
-    if (write_rc != 0) return write_rc;
-    if (!record->Exists()) return 1;
+    if (write_rc != kLoadOk) return write_rc;
+    if (!record->Exists()) return kLoadMissingFile;
     const int rc = record->Load();
-    if (rc != 0) return rc;
+    if (rc != kLoadOk) return rc;
     generated.push_back(record);
   }
   if (!generated.empty() && !InitState(generated)) {
     loaded_ = false;
-    return 2;
+    return kLoadBadDictionary;
   }
   loaded_ = true;
   state_->SetDecodersMode(kTextMode);
-  return 0;
+  return kLoadOk;
 }
 
 int MergedDictionary::Load() {
-  if (LoadFiles() == 0) return 0;
-  int remove_rc = 0;
+  if (LoadFiles() == kLoadOk) return kLoadOk;
+  int remove_rc = kLoadOk;
   for (const auto& record : files_) {
     if (!record->IsOcrCache() || record->path.empty()) continue;
     const int rc = record->Remove();
-    if (rc != 0 && remove_rc == 0) remove_rc = rc;
+    if (rc != kLoadOk && remove_rc == kLoadOk) remove_rc = rc;
   }
-  if (remove_rc != 0) return remove_rc;
+  if (remove_rc != kLoadOk) return remove_rc;
   loaded_ = false;
   for (const auto& record : files_) record->Clear();
   return LoadFiles();

@@ -21,6 +21,7 @@
 
 #include "translating/native_app/dictionary/dict_file.h"
 #include "translating/native_app/dictionary/dict_state.h"
+#include "translating/native_app/dictionary/load_result.h"
 #include "translating/offline/service.pb.h"
 
 namespace translating::native_app::mergeddict {

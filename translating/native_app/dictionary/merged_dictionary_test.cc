@@ -131,7 +131,7 @@ class MergedDictionaryLoadTest : public ::testing::Test {
 TEST_F(MergedDictionaryLoadTest, MissingFilesGiveOne) {
   const DictSpec spec = Spec("es", "en", dict_dir_, cache_dir_);
   EXPECT_EQ(Load(spec), 1);
-  ASSERT_TRUE(testing::WriteTestDictionary(dict_dir_, "es", "en", "25"));
+  ASSERT_TRUE(fixtures::WriteTestDictionary(dict_dir_, "es", "en", "25"));
   file::RemoveFile(DictPath("merged_dict_en_es_25_update.bin"));
   EXPECT_EQ(Load(spec), 1);
   // A directory in place of a required file is not a file.
@@ -140,7 +140,7 @@ TEST_F(MergedDictionaryLoadTest, MissingFilesGiveOne) {
 }
 
 TEST_F(MergedDictionaryLoadTest, EmptyDigestFailingOrInvalidGiveTwo) {
-  ASSERT_TRUE(testing::WriteTestDictionary(dict_dir_, "es", "en", "25"));
+  ASSERT_TRUE(fixtures::WriteTestDictionary(dict_dir_, "es", "en", "25"));
   const std::string update = DictPath("merged_dict_en_es_25_update.bin");
   std::vector<char> good;
   ASSERT_TRUE(file::ReadFileToBuffer(update, &good));
@@ -171,7 +171,7 @@ TEST_F(MergedDictionaryLoadTest, EmptyDigestFailingOrInvalidGiveTwo) {
 }
 
 TEST_F(MergedDictionaryLoadTest, FailedLoadDeletesCacheFilesOfBothSides) {
-  ASSERT_TRUE(testing::WriteTestDictionary(dict_dir_, "es", "en", "25"));
+  ASSERT_TRUE(fixtures::WriteTestDictionary(dict_dir_, "es", "en", "25"));
   const std::string own = CachePath("merged_dict_en_es_25_ocrfrom_es.bin");
   const std::string other = CachePath("merged_dict_en_es_25_ocrfrom_en.bin");
   Write(own, "stale");
@@ -197,13 +197,13 @@ TEST_F(MergedDictionaryLoadTest, UnloadedDictionaryAnswersStatusFive) {
 
 // ---- with a state that can be built ---------------------------------------
 
-using testing::FakeDictState;
+using fixtures::FakeDictState;
 
 class FakeStateLoadTest : public MergedDictionaryLoadTest {
  protected:
   void SetUp() override {
     MergedDictionaryLoadTest::SetUp();
-    ASSERT_TRUE(testing::WriteTestDictionary(dict_dir_, "es", "en", "25"));
+    ASSERT_TRUE(fixtures::WriteTestDictionary(dict_dir_, "es", "en", "25"));
   }
   // A dictionary over a fake state that the test keeps observing.
   std::unique_ptr<MergedDictionary> Make(const DictSpec& spec, FakeDictState** state) {
@@ -282,7 +282,7 @@ TEST_F(FakeStateLoadTest, CacheFailures) {
 TEST_F(FakeStateLoadTest, TranslateWrapsTheStateAnswer) {
   FakeDictState* state;
   auto dict = Make(Spec("zh-Hant", "en", dict_dir_, cache_dir_), &state);
-  ASSERT_TRUE(testing::WriteTestDictionary(dict_dir_, "zh-Hant", "en", "25"));
+  ASSERT_TRUE(fixtures::WriteTestDictionary(dict_dir_, "zh-Hant", "en", "25"));
   ASSERT_EQ(dict->Load(), 0);
   EXPECT_EQ(state->src_code, "zh");
 

@@ -1,11 +1,12 @@
 #include "translating/native_app/dictionary/nearby_lookup.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <optional>
 
+#include "absl/strings/str_format.h"
 #include "base/logging.h"
+#include "translating/native_app/dictionary/diagnostics.h"
 #include "translating/native_app/dictionary/segment_fields.h"
 #include "translating/native_app/dictionary/word_lists.h"
 #include "translating/native_app/dictionary/word_text.h"
@@ -65,11 +66,11 @@ uint32_t LookupEncodedNearby(absl::string_view coded, const SegmentEntry& list,
   const uint32_t k = static_cast<uint32_t>(length - 1);
   const BlockRecord block = index.block(k);
   if (block.bits / 8 != length) {
-    fprintf(stderr,
-            "LookupEncodedNearby FAIL. length = %d, sidetable entry[%d] = %d %d %d %d\n",
-            static_cast<int>(length), static_cast<int>(k), static_cast<int>(block.first_id),
-            static_cast<int>(block.bit_offset), static_cast<int>(block.bits),
-            static_cast<int>(block.fourth));
+    DiagnosticErr() << absl::StrFormat(
+        "LookupEncodedNearby FAIL. length = %d, sidetable entry[%d] = %d %d %d %d\n",
+        static_cast<int>(length), static_cast<int>(k), static_cast<int>(block.first_id),
+        static_cast<int>(block.bit_offset), static_cast<int>(block.bits),
+        static_cast<int>(block.fourth));
   }
   // The block after this one (or the end record) ends its words.
   const std::optional<BlockRecord> next =

@@ -1,11 +1,12 @@
 #include "translating/native_app/dictionary/phrase_table.h"
 
-#include <cstdio>
 
+#include "absl/strings/str_format.h"
 #include "absl/strings/str_join.h"
 #include "absl/strings/str_split.h"
 #include "base/logging.h"
 #include "translating/native_app/dictionary/bit_array.h"
+#include "translating/native_app/dictionary/diagnostics.h"
 #include "translating/native_app/dictionary/list_entries.h"
 #include "translating/native_app/dictionary/nearby_lookup.h"
 #include "translating/native_app/dictionary/quantized_score.h"
@@ -52,7 +53,8 @@ bool AppendTerminalTarg(const DictSegments& state, const std::vector<int32_t>& i
   }
   const SegmentEntry* seg = FindContainingSegment(state.trg_word_lists, t);
   if (seg == nullptr) {
-    printf("  FindContainingSegment(t%d) failed\n", static_cast<int>(t));
+    DiagnosticOut() << absl::StrFormat("  FindContainingSegment(t%d) failed\n",
+                                       static_cast<int>(t));
     return false;
   }
   const uint32_t pair = TypePair(SegmentTypeOf(*seg));
@@ -61,8 +63,8 @@ bool AppendTerminalTarg(const DictSegments& state, const std::vector<int32_t>& i
     return true;
   }
   if (pair != kPhrasesLangA) {
-    printf("  Error: AppendTerminalTarg not phrase, not word %d.%d\n", code,
-           static_cast<int>(t));
+    DiagnosticOut() << absl::StrFormat("  Error: AppendTerminalTarg not phrase, not word %d.%d\n",
+                                       code, static_cast<int>(t));
     return false;
   }
   std::vector<PhraseAlternative> alternatives;
@@ -94,7 +96,8 @@ bool AppendNextTrans(const DictSegments& state, const std::vector<int32_t>& ids,
     }
     const SegmentEntry* seg = FindContainingSegment(state.trg_word_lists, t);
     if (seg == nullptr) {
-      printf("AppendNextTrans FindContainingSegment(t%d) failed\n", static_cast<int>(t));
+      DiagnosticOut() << absl::StrFormat("AppendNextTrans FindContainingSegment(t%d) failed\n",
+                                         static_cast<int>(t));
       return continued;
     }
     if (!IsNgramListType(SegmentTypeOf(*seg))) {

@@ -14,9 +14,9 @@
 namespace translating::native_app::mergeddict {
 namespace {
 
-using testing::BitWriter;
-using testing::SegmentSet;
-using testing::SegmentSpec;
+using fixtures::BitWriter;
+using fixtures::SegmentSet;
+using fixtures::SegmentSpec;
 
 BitArray ArrayOf(const std::string& bytes) {
   return BitArray(reinterpret_cast<const uint8_t*>(bytes.data()) + 4, bytes.size() - 4,
@@ -61,7 +61,7 @@ TEST(BitArrayTest, ClaimedBitsBeyondTheSegmentReadAsZero) {
 }
 
 TEST(BitArrayTest, FieldWidths) {
-  const std::array<int, 6> w = UnpackFieldWidths(testing::PackFieldWidths(1, 2, 3, 31, 0, 17));
+  const std::array<int, 6> w = UnpackFieldWidths(fixtures::PackFieldWidths(1, 2, 3, 31, 0, 17));
   EXPECT_EQ(w, (std::array<int, 6>{1, 2, 3, 31, 0, 17}));
   EXPECT_EQ(UnpackFieldWidths(0xC0000000u), (std::array<int, 6>{0, 0, 0, 0, 0, 0}));
 }
@@ -73,7 +73,7 @@ TEST(QuantizedScoreTest, CodesFromBytes) {
 }
 
 TEST(QuantizedScoreTest, IntegerAndFloatForms) {
-  const std::string integer = testing::IntegerScoreTable({4, 8, 0, 0, 0, 0, 0, 12},
+  const std::string integer = fixtures::IntegerScoreTable({4, 8, 0, 0, 0, 0, 0, 12},
                                                          {0, 100, 0, 0, 0, 0, 0, 7});
   const auto* it = reinterpret_cast<const uint8_t*>(integer.data());
   EXPECT_EQ(DecodeQuantizedScore(it, 40), 40.0f);           // band 0: (40*4 >> 2) + 0
@@ -81,7 +81,7 @@ TEST(QuantizedScoreTest, IntegerAndFloatForms) {
   EXPECT_EQ(DecodeQuantizedScore(it, 7 * 512 + 3), 16.0f);  // band 7: (3*12 >> 2) + 7
   EXPECT_EQ(DecodeQuantizedScore(it, 4088), -999999.0f);
 
-  const std::string floats = testing::FloatScoreTable({0.5f, -0.25f, 2.0f, 0}, {-1.0f, 3.0f, 1.0f, 0});
+  const std::string floats = fixtures::FloatScoreTable({0.5f, -0.25f, 2.0f, 0}, {-1.0f, 3.0f, 1.0f, 0});
   const auto* ft = reinterpret_cast<const uint8_t*>(floats.data());
   EXPECT_EQ(DecodeQuantizedScore(ft, 10), 4.0f);            // k 0
   EXPECT_EQ(DecodeQuantizedScore(ft, 600), -147.0f);        // k 1
@@ -94,17 +94,17 @@ TEST(QuantizedScoreTest, IntegerAndFloatForms) {
 
 class EncodingTest : public ::testing::Test {
  protected:
-  Encoding Make(const testing::EncodingSpec& spec) {
+  Encoding Make(const fixtures::EncodingSpec& spec) {
     SegmentSpec seg;
     seg.type = kEncoding;
-    seg.payload = testing::EncodingPayload(spec);
+    seg.payload = fixtures::EncodingPayload(spec);
     return Encoding::FromSegment(set_.Add(seg));
   }
   SegmentSet set_;
 };
 
 TEST_F(EncodingTest, ByteTables) {
-  testing::EncodingSpec spec = testing::LatinEncoding({0xE9}, {{0xE9, 'e'}});
+  fixtures::EncodingSpec spec = fixtures::LatinEncoding({0xE9}, {{0xE9, 'e'}});
   spec.t4[200] = 200;
   const Encoding enc = Make(spec);
   ASSERT_FALSE(enc.is_null());
@@ -120,7 +120,7 @@ TEST_F(EncodingTest, ByteTables) {
 }
 
 TEST_F(EncodingTest, OneByteCoding) {
-  const Encoding enc = Make(testing::LatinEncoding({0xE9, 0x1E9E}));
+  const Encoding enc = Make(fixtures::LatinEncoding({0xE9, 0x1E9E}));
   EXPECT_EQ(EncodeWord(enc, "h\xc3\xa9!"), "h\x80!");
   EXPECT_EQ(DecodeWord(enc, "h\x80!"), "h\xc3\xa9!");
   EXPECT_EQ(DecodeWord(enc, "\x81"), "SS");  // U+1E9E
@@ -132,7 +132,7 @@ TEST_F(EncodingTest, OneByteCoding) {
 }
 
 TEST_F(EncodingTest, TwoByteCoding) {
-  const Encoding enc = Make(testing::TwoByteEncoding({0x4E, 0x00}));
+  const Encoding enc = Make(fixtures::TwoByteEncoding({0x4E, 0x00}));
   // Index: high byte 0x00 -> code 2, 0x4E -> code 1.
   EXPECT_EQ(EncodeWord(enc, "\xe4\xb8\xad" "a"), std::string("\x01\x2d\x02\x61", 4));
   EXPECT_EQ(DecodeWord(enc, std::string("\x01\x2d\x02\x61\x01", 5)), "\xe4\xb8\xad" "a");
@@ -141,7 +141,7 @@ TEST_F(EncodingTest, TwoByteCoding) {
 }
 
 TEST_F(EncodingTest, OtherCharacterSizesAndShortSegments) {
-  testing::EncodingSpec spec = testing::LatinEncoding();
+  fixtures::EncodingSpec spec = fixtures::LatinEncoding();
   spec.charactersize = 3;
   const Encoding enc = Make(spec);
   EXPECT_EQ(DecodeWord(enc, "ab"), "-BOGUS_charactersize-");
@@ -183,8 +183,8 @@ class WordListTest : public ::testing::Test {
 };
 
 TEST_F(WordListTest, WordsById) {
-  const testing::WordListBuild build =
-      testing::BuildWordList({"ok", "hello", "a", "hi"}, 10, nullptr);
+  const fixtures::WordListBuild build =
+      fixtures::BuildWordList({"ok", "hello", "a", "hi"}, 10, nullptr);
   EXPECT_EQ(build.ids.at("a"), 10u);
   EXPECT_EQ(build.ids.at("hi"), 11u);
   EXPECT_EQ(build.ids.at("ok"), 12u);
@@ -201,11 +201,11 @@ TEST_F(WordListTest, WordsById) {
 }
 
 TEST_F(WordListTest, BlocksAndContainingSegments) {
-  testing::ListLayout layout;
+  fixtures::ListLayout layout;
   layout.blocks = {{5, 0, 8, 0}, {7, 8, 8, 0}, {7, 16, 8, 0}};
   layout.end_bit_offset = 24;
   layout.area = "xyz";
-  const SegmentEntry seg = AddList(testing::ListPayload(layout), 3, 9);
+  const SegmentEntry seg = AddList(fixtures::ListPayload(layout), 3, 9);
   const BlockIndex index = BlockIndex::OfSegment(seg);
   ASSERT_TRUE(index.valid());
   EXPECT_FALSE(FindBlockForId(index, 4).has_value());
@@ -217,27 +217,27 @@ TEST_F(WordListTest, BlocksAndContainingSegments) {
   EXPECT_EQ(WordBytesById({seg}, 6), "y");
   EXPECT_EQ(WordBytesById({seg}, 7), "z");
 
-  const SegmentEntry later = AddList(testing::ListPayload(layout), 0, 100);
+  const SegmentEntry later = AddList(fixtures::ListPayload(layout), 0, 100);
   EXPECT_EQ(FindContainingSegment({seg, later}, 5)->segment, seg.segment);
   EXPECT_EQ(FindContainingSegment({later, seg}, 5)->segment, later.segment);
   EXPECT_EQ(FindContainingSegment({seg}, 9), nullptr);
 }
 
 TEST_F(WordListTest, HostileOffsetsReadNothing) {
-  testing::ListLayout layout;
+  fixtures::ListLayout layout;
   layout.blocks = {{2, 0xFFFFFFF8u, 32, 0}};
   layout.area = "abcd";
-  EXPECT_EQ(WordBytesById({AddList(testing::ListPayload(layout), 2, 9)}, 3), "");
+  EXPECT_EQ(WordBytesById({AddList(fixtures::ListPayload(layout), 2, 9)}, 3), "");
   layout.blocks = {{2, 0, 0xFFFFFFF8u, 0}};
-  EXPECT_EQ(WordBytesById({AddList(testing::ListPayload(layout), 2, 9)}, 3), "");
+  EXPECT_EQ(WordBytesById({AddList(fixtures::ListPayload(layout), 2, 9)}, 3), "");
   // A block count that claims more records than the segment holds.
-  std::string payload = testing::ListPayload(layout);
+  std::string payload = fixtures::ListPayload(layout);
   payload[16] = '\x7f';
   const SegmentEntry bad = AddList(payload, 2, 9);
   EXPECT_FALSE(BlockIndex::OfSegment(bad).valid());
   EXPECT_EQ(WordBytesById({bad}, 3), "");
   // An index offset past the segment.
-  payload = testing::ListPayload(layout);
+  payload = fixtures::ListPayload(layout);
   payload[0] = '\xff';
   EXPECT_EQ(WordBytesById({AddList(payload, 2, 9)}, 3), "");
 }

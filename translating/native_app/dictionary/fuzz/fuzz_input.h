@@ -4,7 +4,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
+
+#include "absl/strings/str_join.h"
+#include "absl/strings/str_split.h"
+#include "absl/strings/string_view.h"
 
 #include "translating/native_app/dictionary/container_format.h"
 
@@ -28,6 +33,18 @@ inline std::vector<SegmentEntry> SplitSegments(const uint8_t* data, size_t size)
     at += length;
   }
   return segments;
+}
+
+// Whole container files in one input: the files joined by this line.
+inline constexpr absl::string_view kFileSeparator = "\n--next-container-file--\n";
+
+inline std::string JoinFiles(const std::vector<std::string>& files) {
+  return absl::StrJoin(files, kFileSeparator);
+}
+
+// At most `max_files` pieces; the last one keeps any further separators.
+inline std::vector<std::string> SplitFiles(absl::string_view input, int max_files) {
+  return absl::StrSplit(input, absl::MaxSplits(kFileSeparator, max_files - 1));
 }
 
 }  // namespace translating::native_app::mergeddict::fuzz

@@ -14,10 +14,10 @@ namespace {
 
 const Encoding& LatinEncoding() {
   static const std::string* segment = [] {
-    testing::SegmentSpec spec;
+    fixtures::SegmentSpec spec;
     spec.type = kEncoding;
-    spec.payload = testing::EncodingPayload(testing::LatinEncoding({0xE9}, {{0xE9, 'e'}}));
-    return new std::string(testing::BuildSegment(spec));
+    spec.payload = fixtures::EncodingPayload(fixtures::LatinEncoding({0xE9}, {{0xE9, 'e'}}));
+    return new std::string(fixtures::BuildSegment(spec));
   }();
   static const Encoding enc = Encoding::FromSegment(
       {reinterpret_cast<const uint8_t*>(segment->data()), static_cast<uint32_t>(segment->size()), 0});

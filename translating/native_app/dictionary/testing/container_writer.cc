@@ -5,7 +5,7 @@
 #include "base/logging.h"
 #include "translating/native_app/dictionary/container_format.h"
 
-namespace translating::native_app::mergeddict::testing {
+namespace translating::native_app::mergeddict::fixtures {
 namespace {
 
 uint8_t* Bytes(std::string* s) { return reinterpret_cast<uint8_t*>(&(*s)[0]); }
@@ -92,4 +92,4 @@ void RefreshSegmentChecksum(std::string* file, uint32_t offset) {
   WriteU32(p + kSegmentChecksumOffset, ComplementedWordSum(p, length));
 }
 
-}  // namespace translating::native_app::mergeddict::testing
+}  // namespace translating::native_app::mergeddict::fixtures

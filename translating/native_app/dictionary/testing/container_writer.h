@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <string>
 
-namespace translating::native_app::mergeddict::testing {
+namespace translating::native_app::mergeddict::fixtures {
 
 struct SegmentSpec {
   uint16_t type = 0;
@@ -57,6 +57,6 @@ void RefreshFileChecksum(std::string* file);
 // Recomputes the checksum of the segment at `offset` over its `length`.
 void RefreshSegmentChecksum(std::string* file, uint32_t offset);
 
-}  // namespace translating::native_app::mergeddict::testing
+}  // namespace translating::native_app::mergeddict::fixtures
 
 #endif  // TRANSLATING_NATIVE_APP_DICTIONARY_TESTING_CONTAINER_WRITER_H_

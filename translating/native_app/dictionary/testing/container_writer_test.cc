@@ -5,7 +5,7 @@
 #include "gtest/gtest.h"
 #include "translating/native_app/dictionary/container_format.h"
 
-namespace translating::native_app::mergeddict::testing {
+namespace translating::native_app::mergeddict::fixtures {
 namespace {
 
 // Expected bytes below were worked out by hand from the format: every
@@ -62,4 +62,4 @@ TEST(ContainerWriterTest, EncodingPayloadStartsAtSixteenAndIsPadded) {
 }
 
 }  // namespace
-}  // namespace translating::native_app::mergeddict::testing
+}  // namespace translating::native_app::mergeddict::fixtures

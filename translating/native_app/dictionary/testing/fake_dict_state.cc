@@ -3,7 +3,7 @@
 #include "translating/native_app/dictionary/container_validation.h"
 #include "translating/native_app/dictionary/testing/container_writer.h"
 
-namespace translating::native_app::mergeddict::testing {
+namespace translating::native_app::mergeddict::fixtures {
 
 void FakeDictState::Setup(const std::string& src_lang_code, const std::string& trg_lang_code,
                           bool use_nmt, const std::string& fallback_rules_file,
@@ -57,4 +57,4 @@ void FakeDictState::Translate(bool create_decoders, const std::string& source_la
   execution_info->set_kind(offline::service::NEURAL);
 }
 
-}  // namespace translating::native_app::mergeddict::testing
+}  // namespace translating::native_app::mergeddict::fixtures

@@ -17,7 +17,7 @@
 #include "translating/native_app/dictionary/container_format.h"
 #include "translating/native_app/dictionary/dict_state.h"
 
-namespace translating::native_app::mergeddict::testing {
+namespace translating::native_app::mergeddict::fixtures {
 
 class FakeDictState : public DictState {
  public:
@@ -57,6 +57,6 @@ class FakeDictState : public DictState {
                  std::multimap<std::string, std::string>* lexicon) override;
 };
 
-}  // namespace translating::native_app::mergeddict::testing
+}  // namespace translating::native_app::mergeddict::fixtures
 
 #endif  // TRANSLATING_NATIVE_APP_DICTIONARY_TESTING_FAKE_DICT_STATE_H_

@@ -5,7 +5,7 @@
 
 #include "base/logging.h"
 
-namespace translating::native_app::mergeddict::testing {
+namespace translating::native_app::mergeddict::fixtures {
 namespace {
 
 void PutU16(std::string* out, uint16_t v) {
@@ -301,4 +301,4 @@ SegmentEntry SegmentSet::Add(const SegmentSpec& spec) {
   return entries_.back();
 }
 
-}  // namespace translating::native_app::mergeddict::testing
+}  // namespace translating::native_app::mergeddict::fixtures

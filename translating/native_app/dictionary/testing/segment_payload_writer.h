@@ -20,7 +20,7 @@
 #include "translating/native_app/dictionary/container_format.h"
 #include "translating/native_app/dictionary/testing/container_writer.h"
 
-namespace translating::native_app::mergeddict::testing {
+namespace translating::native_app::mergeddict::fixtures {
 
 // Bits least significant first; Finish() gives u32 nbits and the words.
 class BitWriter {
@@ -131,6 +131,6 @@ class SegmentSet {
   std::vector<SegmentEntry> entries_;
 };
 
-}  // namespace translating::native_app::mergeddict::testing
+}  // namespace translating::native_app::mergeddict::fixtures
 
 #endif  // TRANSLATING_NATIVE_APP_DICTIONARY_TESTING_SEGMENT_PAYLOAD_WRITER_H_

@@ -6,7 +6,7 @@
 #include "gtest/gtest.h"
 #include "translating/native_app/dictionary/container_format.h"
 
-namespace translating::native_app::mergeddict::testing {
+namespace translating::native_app::mergeddict::fixtures {
 namespace {
 
 std::string Hex(const std::string& bytes) {
@@ -96,4 +96,4 @@ TEST(SegmentPayloadWriterTest, EncodingLayout) {
 }
 
 }  // namespace
-}  // namespace translating::native_app::mergeddict::testing
+}  // namespace translating::native_app::mergeddict::fixtures

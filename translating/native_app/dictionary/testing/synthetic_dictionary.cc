@@ -6,7 +6,7 @@
 
 #include "base/logging.h"
 
-namespace translating::native_app::mergeddict::testing {
+namespace translating::native_app::mergeddict::fixtures {
 namespace {
 
 constexpr int kW1 = 16, kW2 = 16, kW3 = 8, kW4 = 4;
@@ -143,4 +143,4 @@ std::unique_ptr<SyntheticDictionary> BuildSyntheticDictionary(int num_words, uin
   return out;
 }
 
-}  // namespace translating::native_app::mergeddict::testing
+}  // namespace translating::native_app::mergeddict::fixtures

@@ -18,7 +18,7 @@
 #include "translating/native_app/dictionary/dict_segments.h"
 #include "translating/native_app/dictionary/testing/segment_payload_writer.h"
 
-namespace translating::native_app::mergeddict::testing {
+namespace translating::native_app::mergeddict::fixtures {
 
 struct SyntheticDictionary {
   SegmentSet segments;  // Encoding first, then the lists, direction 0
@@ -36,6 +36,6 @@ struct SyntheticDictionary {
 
 std::unique_ptr<SyntheticDictionary> BuildSyntheticDictionary(int num_words, uint32_t seed);
 
-}  // namespace translating::native_app::mergeddict::testing
+}  // namespace translating::native_app::mergeddict::fixtures
 
 #endif  // TRANSLATING_NATIVE_APP_DICTIONARY_TESTING_SYNTHETIC_DICTIONARY_H_

@@ -8,7 +8,7 @@
 #include "translating/native_app/dictionary/language_codes.h"
 #include "translating/native_app/dictionary/testing/container_writer.h"
 
-namespace translating::native_app::mergeddict::testing {
+namespace translating::native_app::mergeddict::fixtures {
 
 bool WriteTestDictionary(const std::string& dir, const std::string& source,
                          const std::string& target, const std::string& version) {
@@ -54,4 +54,4 @@ bool WriteTestDictionary(const std::string& dir, const std::string& source,
   return true;
 }
 
-}  // namespace translating::native_app::mergeddict::testing
+}  // namespace translating::native_app::mergeddict::fixtures

@@ -11,11 +11,11 @@
 
 #include <string>
 
-namespace translating::native_app::mergeddict::testing {
+namespace translating::native_app::mergeddict::fixtures {
 
 bool WriteTestDictionary(const std::string& dir, const std::string& source,
                          const std::string& target, const std::string& version);
 
-}  // namespace translating::native_app::mergeddict::testing
+}  // namespace translating::native_app::mergeddict::fixtures
 
 #endif  // TRANSLATING_NATIVE_APP_DICTIONARY_TESTING_TEST_DICTIONARY_H_

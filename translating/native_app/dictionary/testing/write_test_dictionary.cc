@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string version = argc == 5 ? argv[4] : "25";
-  if (!translating::native_app::mergeddict::testing::WriteTestDictionary(argv[1], argv[2],
+  if (!translating::native_app::mergeddict::fixtures::WriteTestDictionary(argv[1], argv[2],
                                                                         argv[3], version)) {
     fprintf(stderr, "cannot write the dictionary files into %s\n", argv[1]);
     return 1;

@@ -1,6 +1,7 @@
 // Runs a fuzz target over files when the compiler has no libFuzzer: every
 // argument that is not an option ("-...") names a file or a directory whose
-// files are each passed once to LLVMFuzzerTestOneInput.
+// files are each passed once to LLVMFuzzerTestOneInput, after one call of
+// LLVMFuzzerInitialize when the target defines it (as libFuzzer does).
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
 
 namespace {
 
@@ -31,6 +33,7 @@ int RunFile(const std::filesystem::path& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (LLVMFuzzerInitialize != nullptr) LLVMFuzzerInitialize(&argc, &argv);
   int runs = 0, failures = 0;
   for (int i = 1; i < argc; ++i) {
     if (argv[i][0] == '-') continue;

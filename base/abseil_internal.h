@@ -1,0 +1,76 @@
+// The one place that reaches into Abseil's internal headers and namespaces
+// (spin locks, the cycle clock, the low-level allocator, thread identities,
+// raw-logging hooks, call-once, the zone-source hook type, unaligned
+// little-endian access, CityHash). The rest of the tree names these through
+// base::abseil, so an Abseil upgrade that moves or renames one of them
+// touches this file only. Add nothing here that a public Abseil header
+// already offers.
+#ifndef BASE_ABSEIL_INTERNAL_H_
+#define BASE_ABSEIL_INTERNAL_H_
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+
+#include "absl/base/call_once.h"
+#include "absl/base/internal/cycleclock.h"
+#include "absl/base/internal/endian.h"
+#include "absl/base/internal/low_level_alloc.h"
+#include "absl/base/internal/raw_logging.h"  // also ABSL_RAW_LOG, ABSL_RAW_CHECK
+#include "absl/base/internal/spinlock.h"
+#include "absl/hash/internal/city.h"
+#include "absl/synchronization/internal/create_thread_identity.h"
+#include "absl/synchronization/internal/per_thread_sem.h"
+#include "absl/time/internal/cctz/include/cctz/zone_info_source.h"
+
+namespace base::abseil {
+
+using CycleClock = absl::base_internal::CycleClock;
+using LowLevelAlloc = absl::base_internal::LowLevelAlloc;
+using SpinLock = absl::base_internal::SpinLock;
+using SpinLockHolder = absl::base_internal::SpinLockHolder;
+using ThreadIdentity = absl::base_internal::ThreadIdentity;
+using PerThreadSem = absl::synchronization_internal::PerThreadSem;
+using ZoneInfoSource = absl::time_internal::cctz::ZoneInfoSource;
+
+// Scheduling modes of SpinLock and the call-once primitive.
+inline constexpr absl::base_internal::SchedulingMode kScheduleKernelOnly =
+    absl::base_internal::SCHEDULE_KERNEL_ONLY;
+inline constexpr absl::base_internal::SchedulingMode kScheduleCooperativeAndKernel =
+    absl::base_internal::SCHEDULE_COOPERATIVE_AND_KERNEL;
+
+// Value of a call-once word once its function has run.
+inline constexpr uint32_t kOnceDone = absl::base_internal::kOnceDone;
+
+template <typename Callable, typename... Args>
+void CallOnceImpl(std::atomic<uint32_t>* control, Callable&& fn, Args&&... args) {
+  absl::base_internal::CallOnceImpl(control, kScheduleCooperativeAndKernel,
+                                    std::forward<Callable>(fn), std::forward<Args>(args)...);
+}
+
+inline ThreadIdentity* GetOrCreateCurrentThreadIdentity() {
+  return absl::synchronization_internal::GetOrCreateCurrentThreadIdentity();
+}
+
+// Hooks of Abseil's raw logging (ABSL_RAW_LOG and Abseil's own internal log).
+using absl::raw_logging_internal::RegisterAbortHook;
+using absl::raw_logging_internal::RegisterInternalLogFunction;
+using absl::raw_logging_internal::RegisterLogFilterAndPrefixHook;
+inline void InternalLog(absl::LogSeverity severity, const char* file, int line,
+                        const std::string& message) {
+  absl::raw_logging_internal::internal_log_function(severity, file, line, message);
+}
+
+inline uint32_t LoadLittleEndian32(const void* p) { return absl::little_endian::Load32(p); }
+inline uint64_t LoadLittleEndian64(const void* p) { return absl::little_endian::Load64(p); }
+inline void StoreLittleEndian64(void* p, uint64_t v) { absl::little_endian::Store64(p, v); }
+
+inline uint32_t CityHash32(const char* s, size_t len) {
+  return absl::hash_internal::CityHash32(s, len);
+}
+
+}  // namespace base::abseil
+
+#endif  // BASE_ABSEIL_INTERNAL_H_

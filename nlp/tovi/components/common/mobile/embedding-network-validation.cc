@@ -114,6 +114,9 @@ bool CheckLayer(int64_t rows, int64_t cols, QuantizationType type, const uint8_t
     return Fail(error, absl::StrCat(what, ": unsupported weights quantization type ",
                                     static_cast<int>(type)));
   }
+  // A layer without outputs would let a small file claim an arbitrarily wide
+  // input (the concatenation layer is allocated per call).
+  if (cols == 0) return Fail(error, absl::StrCat(what, ": no outputs"));
   if (rows != expected_rows) {
     return Fail(error, absl::StrCat(what, ": ", rows, " inputs, previous layer gives ",
                                     expected_rows));

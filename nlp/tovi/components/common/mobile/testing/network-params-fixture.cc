@@ -63,6 +63,47 @@ std::vector<float> PseudoRandomWeights(int n, uint32_t seed) {
   return values;
 }
 
+EmbeddingNetworkProto RandomNetwork(const NetworkShape& shape, uint32_t seed) {
+  EmbeddingNetworkProto proto;
+  int inputs = 0;
+  for (size_t i = 0; i < shape.rows.size(); ++i) {
+    const int rows = shape.rows[i];
+    const int cols = shape.cols[i];
+    const int n = rows * cols;
+    ++seed;
+    if (shape.embedding_type == QuantizationType::NONE) {
+      *proto.add_embeddings() = FloatMatrix(rows, cols, PseudoRandomWeights(n, seed));
+    } else {
+      const bool four_bits = shape.embedding_type == QuantizationType::UINT4;
+      std::string bytes;
+      for (float w : PseudoRandomWeights(four_bits ? n / 2 : n, seed)) {
+        bytes.push_back(static_cast<char>(static_cast<int>((w + 0.5f) * 255.0f)));
+      }
+      *proto.add_embeddings() = QuantMatrix(rows, cols, shape.embedding_type, bytes,
+                                            std::vector<uint16_t>(rows, 0x3C00));  // 1/128
+    }
+    proto.add_embedding_num_features(shape.slots[i]);
+    inputs += cols * shape.slots[i];
+  }
+  for (int width : shape.hidden) {
+    *proto.add_hidden() = FloatMatrix(inputs, width, PseudoRandomWeights(inputs * width, ++seed));
+    *proto.add_hidden_bias() = FloatMatrix(width, 1, PseudoRandomWeights(width, ++seed));
+    inputs = width;
+  }
+  *proto.mutable_softmax() =
+      FloatMatrix(inputs, shape.classes, PseudoRandomWeights(inputs * shape.classes, ++seed));
+  *proto.mutable_softmax_bias() =
+      FloatMatrix(shape.classes, 1, PseudoRandomWeights(shape.classes, ++seed));
+  return proto;
+}
+
+void SetSpecParameter(EmbeddingNetworkProto* proto, const std::string& name,
+                      const std::string& value) {
+  TaskSpec::Parameter* parameter = proto->MutableExtension(task_spec)->add_parameter();
+  parameter->set_name(name);
+  parameter->set_value(value);
+}
+
 }  // namespace fixtures
 }  // namespace mobile
 }  // namespace nlp_tovi

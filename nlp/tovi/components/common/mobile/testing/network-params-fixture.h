@@ -83,6 +83,24 @@ MatrixParams QuantMatrix(int rows, int cols, QuantizationType type, const std::s
 // Deterministic float weights in [-0.5, 0.5) for benchmarks and seeds.
 std::vector<float> PseudoRandomWeights(int n, uint32_t seed);
 
+// The shape of a network: per space its embedding rows, columns and feature
+// slots; the widths of the hidden layers; the number of classes.
+struct NetworkShape {
+  std::vector<int> rows;
+  std::vector<int> cols;
+  std::vector<int> slots;
+  std::vector<int> hidden;
+  int classes = 2;
+  QuantizationType embedding_type = QuantizationType::NONE;  // NONE, UINT8 or UINT4
+};
+
+// A network of that shape with deterministic pseudo-random weights.
+EmbeddingNetworkProto RandomNetwork(const NetworkShape& shape, uint32_t seed);
+
+// Sets parameter `name` of the message's task specification.
+void SetSpecParameter(EmbeddingNetworkProto* proto, const std::string& name,
+                      const std::string& value);
+
 }  // namespace fixtures
 }  // namespace mobile
 }  // namespace nlp_tovi

@@ -4,6 +4,8 @@
 #ifndef NLP_TOVI_COMPONENTS_COMMON_MOBILE_FEATURES_OFFSET_H_
 #define NLP_TOVI_COMPONENTS_COMMON_MOBILE_FEATURES_OFFSET_H_
 
+#include <cstdint>
+
 #include "nlp/tovi/components/common/mobile/sentence-features.h"
 
 namespace nlp_tovi {
@@ -11,8 +13,13 @@ namespace mobile {
 
 class Offset : public FeatureLocator<Offset, Sentence, int> {
  public:
+  // Saturates instead of overflowing: a sum beyond the int range is outside
+  // the sentence all the same.
   int GetFocus(const WorkspaceSet& workspaces, const Sentence& sentence, int focus) const {
-    return focus + argument();
+    const int64_t moved = static_cast<int64_t>(focus) + argument();
+    if (moved > INT32_MAX) return INT32_MAX;
+    if (moved < INT32_MIN) return INT32_MIN;
+    return static_cast<int>(moved);
   }
 };
 

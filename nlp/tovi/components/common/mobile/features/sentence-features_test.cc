@@ -145,7 +145,8 @@ TEST(SentenceFeaturesTest, WordByte) {
       {"word-byte", 0, 'h'},       {"word-byte(-1)", 0, 'o'},    {"word-byte(4)", 0, 'o'},
       {"word-byte(5)", 0, 256},    {"word-byte(-5)", 0, 'h'},    {"word-byte(-6)", 0, 256},
       {"word-byte", 2, 256},       {"word-byte", -1, 256},       {"offset(1).word-byte", 0, 'x'},
-      {"offset(2).word-byte", 0, 256},
+      {"offset(2).word-byte", 0, 256},  {"offset(2147483646).word-byte", 5, 256},
+      {"offset(-2147483647).word-byte", -5, 256},
   };
   for (const Case& c : cases) {
     Extractor e(c.fel);

@@ -196,13 +196,15 @@ void EmbeddingNetwork::RunLayers(const std::vector<FeatureVector>& features,
       if (l != 0 && !(xj > 0)) continue;
       switch (weights.quant_type) {
         case QuantizationType::NONE: {
-          const uint8_t* row = weights.elements + static_cast<int64_t>(j) * cols * 4;
-          for (int k = 0; k < cols; ++k) (*y)[k] += LoadFloat(row + 4 * k) * xj;
+          const uint8_t* __restrict row = weights.elements + static_cast<int64_t>(j) * cols * 4;
+          float* __restrict out = y->data();
+          for (int k = 0; k < cols; ++k) out[k] += LoadFloat(row + 4 * k) * xj;
           break;
         }
         case QuantizationType::BFLOAT16: {
-          const uint8_t* row = weights.elements + static_cast<int64_t>(j) * cols * 2;
-          for (int k = 0; k < cols; ++k) (*y)[k] += Bfloat16ToFloat(LoadU16(row + 2 * k)) * xj;
+          const uint8_t* __restrict row = weights.elements + static_cast<int64_t>(j) * cols * 2;
+          float* __restrict out = y->data();
+          for (int k = 0; k < cols; ++k) out[k] += Bfloat16ToFloat(LoadU16(row + 2 * k)) * xj;
           break;
         }
         default:

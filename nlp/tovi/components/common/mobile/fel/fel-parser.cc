@@ -37,7 +37,7 @@ void FELParser::Initialize(const std::string& source) {
 
 void FELParser::Error(const std::string& message) {
   LOG(ERROR) << "Error in feature model, line " << item_line_number_ << ", position "
-             << (item_start_ - line_start_ + 1) << ": " << message << "\n    "
+             << (static_cast<int64_t>(item_start_) - static_cast<int64_t>(line_start_) + 1) << ": " << message << "\n    "
              << TextForLog(absl::string_view(source_).substr(line_start_, current_ - line_start_),
                            /*keep_tail=*/true)
              << " <--HERE";

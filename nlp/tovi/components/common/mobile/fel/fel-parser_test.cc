@@ -64,6 +64,17 @@ TEST(FELParserTest, ErrorPositionAndExcerpt) {
   EXPECT_EQ(model.feature_size(), 2);
 }
 
+TEST(FELParserTest, UnterminatedStringOverLines) {
+  FeatureModel model;
+  platform::ScopedAndroidLogCapture log;
+  EXPECT_FALSE(FELParser().Parse("a(x=\"one\ntwo", &model));
+  ASSERT_EQ(log.lines().size(), 1u);
+  // The token starts on line 1; the excerpt is the cursor's line.
+  EXPECT_NE(log.lines()[0].text.find("line 1, position -4: Unterminated string\n    two <--HERE"),
+            std::string::npos)
+      << log.lines()[0].text;
+}
+
 TEST(FELParserTest, EmptyAndCommentsOnly) {
   for (const char* source : {"", "  \n\t", "# only a comment\n  # another"}) {
     FELParser parser;

@@ -132,7 +132,8 @@ void EmbeddingNetwork::BuildConcatLayer(const std::vector<FeatureVector>& featur
       const FeatureValue value = vector.value(f);
       const int64_t feature_offset =
           space_offset_[space] + static_cast<int64_t>(embedding_dim) * type->base();
-      CHECK(feature_offset + embedding_dim <= static_cast<int64_t>(concat->size()));
+      // Bases are never negative, so the unsigned comparison is exact.
+      CHECK(feature_offset + embedding_dim <= concat->size());
       const int32_t feature_id = static_cast<int32_t>(static_cast<uint64_t>(value) & 0xFFFFFFFF);
       const float weight =
           type->is_continuous()

@@ -161,6 +161,11 @@ TEST(EmbeddingNetworkDeathTest, FeatureIdsOutsideTheMatrix) {
   features[0].clear();
   features[0].add(&types.t0, -3);
   EXPECT_DEATH(network.ComputeFinalScores(features, &scores), "Check failed: feature_id >= 0");
+  // A type base past the space's single slot.
+  features[0].clear();
+  features[0].add(&types.t1, 0);
+  EXPECT_DEATH(network.ComputeFinalScores(features, &scores),
+               "Check failed: feature_offset \\+ embedding_dim <= concat->size\\(\\)");
 }
 
 TEST(EmbeddingNetworkDeathTest, ConstructionChecks) {

@@ -4,11 +4,14 @@
 // 256 and 256, two classes. The features are sentence features of the same
 // counts (hashed bigrams and characters around the focus), one token per
 // character of a 100-character CJK sentence. Items per second are characters
-// per second; extraction and network are also timed apart.
+// per second; extraction and network are also timed apart, and the network
+// is compared with a dense Eigen forward pass of the same layers over the
+// same concatenation (the baseline of BM_NetworkPerChar).
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Eigen/Core"
 #include "benchmark/benchmark.h"
 #include "nlp/tovi/components/common/mobile/embedding-feature-extractor.h"
 #include "nlp/tovi/components/common/mobile/embedding-network.h"
@@ -96,6 +99,36 @@ void BM_NetworkPerChar(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * c.sentence.token_size());
 }
 BENCHMARK(BM_NetworkPerChar);
+
+// Baseline: the same three layers as dense float matrices, ReLU on the
+// hidden outputs, over a fixed 288-wide input.
+void BM_DenseEigenReferencePerChar(benchmark::State& state) {
+  const int widths[] = {288, 256, 256, 2};
+  std::vector<Eigen::MatrixXf> weights;
+  std::vector<Eigen::VectorXf> biases;
+  for (int l = 0; l < 3; ++l) {
+    const std::vector<float> w = fixtures::PseudoRandomWeights(widths[l] * widths[l + 1], l + 1);
+    weights.push_back(Eigen::Map<const Eigen::MatrixXf>(w.data(), widths[l + 1], widths[l]));
+    const std::vector<float> b = fixtures::PseudoRandomWeights(widths[l + 1], l + 11);
+    biases.push_back(Eigen::Map<const Eigen::VectorXf>(b.data(), widths[l + 1]));
+  }
+  const std::vector<float> input = fixtures::PseudoRandomWeights(288, 99);
+  const Eigen::VectorXf x0 = Eigen::Map<const Eigen::VectorXf>(input.data(), 288);
+  Eigen::VectorXf h1, h2, out;
+  for (auto _ : state) {
+    for (int i = 0; i < 100; ++i) {
+      h1.noalias() = weights[0] * x0;
+      h1 = (h1 + biases[0]).cwiseMax(0.0f);
+      h2.noalias() = weights[1] * h1;
+      h2 = (h2 + biases[1]).cwiseMax(0.0f);
+      out.noalias() = weights[2] * h2;
+      out += biases[2];
+      benchmark::DoNotOptimize(out.data());
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * 100);
+}
+BENCHMARK(BM_DenseEigenReferencePerChar);
 
 void BM_ExtractionAndNetworkPerChar(benchmark::State& state) {
   Classifier c;

@@ -1,7 +1,8 @@
 // Class registries by family. A registrable base class T derives from
 // RegisterableClass<T>; its family has a name, declared once with
 // LV_TOVI_DECLARE_CLASS_REGISTRY (in the header of T) and defined with
-// LV_TOVI_DEFINE_CLASS_REGISTRY (in one .cc file of the module that owns T).
+// LV_TOVI_DEFINE_CLASS_REGISTRY (in one .cc file of the module that owns T),
+// both inside namespace nlp_tovi::mobile.
 // Concrete classes register from a static initialiser:
 //
 //   LV_TOVI_REGISTER_CLASS(SentenceFeature, "word-byte", WordByte);

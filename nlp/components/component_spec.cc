@@ -116,6 +116,7 @@ bool ComponentSpec::InterpretReservedOptions(std::string* error) {
           absl::StrCat("Could not parse iteration '", base::EscapeForLog(s), "' in spec ",
                        base::EscapeForLog(DebugString()));
       if (error == nullptr) {
+        // A fixed failure text: it names a function this tree does not have.
         ::base::logging_internal::LogMessageFatal(__FILE__, __LINE__)
                 .AppendCheckFailure("strings::safe_strto32(s, &iteration_)")
             << message;

@@ -12,7 +12,9 @@
 
 // Ends the process with the check failure text of `condition_text`. Used
 // where a compiled-in text breaks the grammar; the caller streams the
-// message after it.
+// message after it. The condition texts are fixed failure texts that log
+// readers match, which is why some name functions this tree does not have
+// (strings::safe_strto32, strcount).
 #define CHECK_FAILED_WITH_CONDITION(condition_text) \
   ::base::logging_internal::LogMessageFatal(__FILE__, __LINE__).AppendCheckFailure(condition_text)
 
@@ -33,7 +35,8 @@ bool ReadRawValue(absl::string_view text, size_t marker, const char* length_cond
   const size_t digits_begin = marker + kRawMarker.size();
   const size_t pos = text.find(':', digits_begin);
   if (pos == absl::string_view::npos) {
-    std::string message = absl::StrCat("Found invalid #BINDATA# escape in '", base::EscapeForLog(text), "'");
+    std::string message =
+        absl::StrCat("Found invalid #BINDATA# escape in '", base::EscapeForLog(text), "'");
     if (error == nullptr) CHECK_FAILED_WITH_CONDITION("pos != absl::string_view::npos") << message;
     *error = std::move(message);
     return false;
@@ -41,7 +44,8 @@ bool ReadRawValue(absl::string_view text, size_t marker, const char* length_cond
   const absl::string_view num_str = text.substr(digits_begin, pos - digits_begin);
   int32_t num = 0;
   if (!absl::SimpleAtoi(num_str, &num)) {
-    std::string message = absl::StrCat("Could not parse length in '", base::EscapeForLog(num_str), "'");
+    std::string message =
+        absl::StrCat("Could not parse length in '", base::EscapeForLog(num_str), "'");
     if (error == nullptr) CHECK_FAILED_WITH_CONDITION("strings::safe_strto32(num_str, &num)") << message;
     *error = std::move(message);
     return false;
@@ -49,7 +53,8 @@ bool ReadRawValue(absl::string_view text, size_t marker, const char* length_cond
   const size_t remaining = text.size() - (pos + 1);
   // Compared as unsigned: a negative length is too long as well.
   if (num < 0 || static_cast<size_t>(static_cast<uint32_t>(num)) > remaining) {
-    std::string message = absl::StrCat("Length encoding exceeds actual string '", base::EscapeForLog(text), "'");
+    std::string message = absl::StrCat("Length encoding exceeds actual string '",
+                                       base::EscapeForLog(text), "'");
     if (error == nullptr) CHECK_FAILED_WITH_CONDITION(length_condition) << message;
     *error = std::move(message);
     return false;

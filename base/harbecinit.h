@@ -9,6 +9,8 @@
 // Register with the macro at namespace scope in a .cc file:
 //   REGISTER_MODULE_INITIALIZER(my_module, { DoSomething(); });
 // which defines a static ModuleInitializer of type "module" named "my_module".
+// The start-up state those initialisers check is in base/init_harbec.h,
+// which registers the two initialisers about command-line parsing.
 #ifndef BASE_HARBECINIT_H_
 #define BASE_HARBECINIT_H_
 

@@ -2,7 +2,8 @@
 // line would set these bytes around its work; this library contains no such
 // routine, so all three stay false. The two module initialisers
 // "command_line_flags_parsing" and "command_line_flags_parsed" registered
-// here check them and end the process when run out of that routine.
+// here check them and end the process when run out of that routine. The
+// registry they are recorded in is base/harbecinit.h.
 #ifndef BASE_INIT_HARBEC_H_
 #define BASE_INIT_HARBEC_H_
 

@@ -5,6 +5,7 @@
 #include "absl/strings/numbers.h"
 #include "absl/strings/str_cat.h"
 #include "absl/strings/str_split.h"
+#include "base/log_escape.h"
 #include "base/logging.h"
 #include "util/hash/string_helpers.h"
 
@@ -112,8 +113,10 @@ bool ComponentSpec::InterpretReservedOptions(std::string* error) {
     const std::string& s = it->second;
     if (!absl::SimpleAtoi(s, &iteration_)) {
       std::string message =
-          absl::StrCat("Could not parse iteration '", s, "' in spec ", DebugString());
+          absl::StrCat("Could not parse iteration '", base::EscapeForLog(s), "' in spec ",
+                       base::EscapeForLog(DebugString()));
       if (error == nullptr) {
+        // A fixed failure text: it names a function this tree does not have.
         ::base::logging_internal::LogMessageFatal(__FILE__, __LINE__)
                 .AppendCheckFailure("strings::safe_strto32(s, &iteration_)")
             << message;

@@ -7,11 +7,14 @@
 #include "absl/strings/numbers.h"
 #include "absl/strings/str_cat.h"
 #include "absl/strings/str_replace.h"
+#include "base/log_escape.h"
 #include "base/logging.h"
 
 // Ends the process with the check failure text of `condition_text`. Used
 // where a compiled-in text breaks the grammar; the caller streams the
-// message after it.
+// message after it. The condition texts are fixed failure texts that log
+// readers match, which is why some name functions this tree does not have
+// (strings::safe_strto32, strcount).
 #define CHECK_FAILED_WITH_CONDITION(condition_text) \
   ::base::logging_internal::LogMessageFatal(__FILE__, __LINE__).AppendCheckFailure(condition_text)
 
@@ -32,7 +35,8 @@ bool ReadRawValue(absl::string_view text, size_t marker, const char* length_cond
   const size_t digits_begin = marker + kRawMarker.size();
   const size_t pos = text.find(':', digits_begin);
   if (pos == absl::string_view::npos) {
-    std::string message = absl::StrCat("Found invalid #BINDATA# escape in '", text, "'");
+    std::string message =
+        absl::StrCat("Found invalid #BINDATA# escape in '", base::EscapeForLog(text), "'");
     if (error == nullptr) CHECK_FAILED_WITH_CONDITION("pos != absl::string_view::npos") << message;
     *error = std::move(message);
     return false;
@@ -40,7 +44,8 @@ bool ReadRawValue(absl::string_view text, size_t marker, const char* length_cond
   const absl::string_view num_str = text.substr(digits_begin, pos - digits_begin);
   int32_t num = 0;
   if (!absl::SimpleAtoi(num_str, &num)) {
-    std::string message = absl::StrCat("Could not parse length in '", num_str, "'");
+    std::string message =
+        absl::StrCat("Could not parse length in '", base::EscapeForLog(num_str), "'");
     if (error == nullptr) CHECK_FAILED_WITH_CONDITION("strings::safe_strto32(num_str, &num)") << message;
     *error = std::move(message);
     return false;
@@ -48,7 +53,8 @@ bool ReadRawValue(absl::string_view text, size_t marker, const char* length_cond
   const size_t remaining = text.size() - (pos + 1);
   // Compared as unsigned: a negative length is too long as well.
   if (num < 0 || static_cast<size_t>(static_cast<uint32_t>(num)) > remaining) {
-    std::string message = absl::StrCat("Length encoding exceeds actual string '", text, "'");
+    std::string message = absl::StrCat("Length encoding exceeds actual string '",
+                                       base::EscapeForLog(text), "'");
     if (error == nullptr) CHECK_FAILED_WITH_CONDITION(length_condition) << message;
     *error = std::move(message);
     return false;
@@ -96,7 +102,8 @@ bool PieceToPair(absl::string_view text, const std::string& piece, ComponentOpti
                  std::string* error) {
   if (piece[0] == '"') {
     std::string message =
-        absl::StrCat("Got key/value pair without a key: ", piece, " ", "in ", text);
+        absl::StrCat("Got key/value pair without a key: ", base::EscapeForLog(piece), " ", "in ",
+                     base::EscapeForLog(text));
     if (error == nullptr) CHECK_NE(piece[0], '"') << message;
     *error = std::move(message);
     return false;
@@ -112,8 +119,8 @@ bool PieceToPair(absl::string_view text, const std::string& piece, ComponentOpti
   for (char c : value) quotes += (c == '"');
   if (quotes % 2 != 0) {
     std::string message = absl::StrCat(
-        "Odd number of double quotes in argument value '", value, "' ",
-        "of key/value pair: '", piece, "'. You must use \"\" if you ",
+        "Odd number of double quotes in argument value '", base::EscapeForLog(value), "' ",
+        "of key/value pair: '", base::EscapeForLog(piece), "'. You must use \"\" if you ",
         "want to escape a double quote character.");
     if (error == nullptr) CHECK_FAILED_WITH_CONDITION("0 == strcount(value, '\"') % 2") << message;
     *error = std::move(message);

@@ -14,6 +14,14 @@
 // Every lookup writes *out: the language on success, UNKNOWN_LANGUAGE (26)
 // on failure. The lookup maps are built on first use under a once guard;
 // lookups allocate nothing and are safe on any thread.
+//
+// nlp/morva/nlp/languages.h is the phrase-based toolkit's own table over the
+// same rows. It differs: an id outside 0..182 is a fatal check there (here
+// "invalid_language"), it knows no name aliases but "chinese_t", reads the
+// other code only for rows without ISO codes, never reads '_' as '-' and
+// knows no "lif", "mul" or "und". Use this table, except in the toolkit's
+// code and the components whose options name languages the toolkit's way
+// (nlp/preproc).
 #ifndef I18N_LANGUAGES_INTERNAL_LANGUAGES_H_
 #define I18N_LANGUAGES_INTERNAL_LANGUAGES_H_
 

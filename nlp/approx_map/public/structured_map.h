@@ -40,13 +40,30 @@ class StructuredMap {
                                              int padding_factor, int constraint_type,
                                              bool force);
 
+  // Look-ups of the key ids[0, n) (its last n ids for reverse maps). `ids`
+  // holds n ids; `value` receives a decoded value only on success.
+  //
+  // The value of exactly n ids; false for n outside 1..max_key_len().
   virtual bool Find(const uint32_t* ids, int n, uint64_t* value) const = 0;
+  // The longest present key of at most n ids: *nfound is its length. After
+  // a miss *nfound is 0 when no length was present, else the length whose
+  // code failed to decode; n outside 1..32 is refused and leaves it alone.
   virtual bool FindLongest(const uint32_t* ids, int n, uint64_t* value,
                            int* nfound) const = 0;
+  // values[k - 1] receives the value of each present length k; `values` has
+  // room for min(n, max_key_len()) values (32 always suffice). *nfound is
+  // the longest length found (0 on a miss); n outside 1..32 is refused and
+  // leaves it alone.
   virtual bool FindAll(const uint32_t* ids, int n, uint64_t* values,
                        int* nfound) const = 0;
+  // Find without probing the short lengths where the map chains lengths
+  // (affix maps: 1..min_len, bounded maps: below min_len; plain maps ignore
+  // min_len); false when no probed length is left to decode.
   virtual bool FindAtLeast(const uint32_t* ids, int n, int min_len,
                            uint64_t* value) const = 0;
+  // FindLongest that needs a match longer than min_len. On a miss *nfound
+  // holds how far the probe got (at most min(n, max_key_len())); n outside
+  // 1..32 is refused and leaves it alone.
   virtual bool FindLongestAtLeast(const uint32_t* ids, int n, int min_len,
                                   uint64_t* value, int* nfound) const = 0;
 

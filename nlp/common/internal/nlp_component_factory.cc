@@ -3,6 +3,7 @@
 #include <map>
 
 #include "absl/strings/ascii.h"
+#include "base/log_escape.h"
 
 namespace nlp {
 namespace {
@@ -51,7 +52,7 @@ bool NLPComponentFactoryImpl::ResolveType(absl::string_view group, absl::string_
   }
   std::vector<std::string> available;
   ListRegisteredNLPComponents(group, &available);
-  LOG(WARNING) << "Couldn't match type " << type << " in group " << group
+  LOG(WARNING) << "Couldn't match type " << base::EscapeForLog(type) << " in group " << group
                << " (should compile components with 'alwayslink = 1')."
                << " Available types: " << absl::StrJoin(available, ",");
   return false;

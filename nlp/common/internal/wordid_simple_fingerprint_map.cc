@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/log_escape.h"
 #include "base/logging.h"
 #include "nlp/common/internal/fingerprint_vocab_info.pb.h"
 #include "nlp/common/internal/thumbprint.h"
@@ -13,7 +14,7 @@ WordIdSimpleFingerprintMap::WordIdSimpleFingerprintMap(const std::string& spec) 
 bool WordIdSimpleFingerprintMap::Initialize(const std::string& spec) {
   nlp::FingerprintVocabInfoProtocol info;
   if (!info.ParseFromString(spec)) {
-    LOG(ERROR) << "Failed to parse spec string: " << spec
+    LOG(ERROR) << "Failed to parse spec string: " << base::EscapeForLog(spec)
                << " Only serialized string of FingerprintVocabInfoProtocol is supported.";
     return false;
   }

@@ -12,6 +12,12 @@
 //       the language, or UNKNOWN_LANGUAGE (26) on failure.
 // The entries and both maps are built at load time and only read after
 // that, so every operation is safe on any thread.
+//
+// Use it only in the phrase-based toolkit and in components whose options
+// name languages the toolkit's way (nlp/preproc); everything else uses
+// i18n/languages/internal/languages.h, which answers ids outside the table
+// with "invalid_language" instead of a fatal check, knows more aliases and
+// codes, and reads '_' as '-' in codes.
 #ifndef NLP_MORVA_NLP_LANGUAGES_H_
 #define NLP_MORVA_NLP_LANGUAGES_H_
 

@@ -6,6 +6,7 @@
 #include "absl/strings/str_cat.h"
 #include "absl/strings/str_format.h"
 #include "absl/strings/str_split.h"
+#include "base/log_escape.h"
 #include "base/logging.h"
 #include "nlp/components/component_utilities.h"
 #include "nlp/preproc/internal/preproc_segment.h"
@@ -77,7 +78,7 @@ ExtendedPreprocessor::ExtendedPreprocessor(const std::string& spec_list,
   for (const std::string& spec : specs) {
     nlp::PreprocComponent* component = factory_->CreateComponent(spec);
     component_by_id_[component->GetShortName()] = component;
-    LOG(INFO) << "registered preproc component: " << component->GetName();
+    LOG(INFO) << "registered preproc component: " << base::EscapeForLog(component->GetName());
   }
 }
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "absl/strings/str_cat.h"
+#include "base/log_escape.h"
 #include "base/logging.h"
 #include "nlp/components/component_utilities.h"
 
@@ -13,7 +14,7 @@ namespace nlp {
 PreprocComponent* PreprocComponentFactory::CreateComponent(const std::string& spec) {
   absl::MutexLock spec_lock(GetSpecMutex(spec));
   if (PreprocComponent* existing = GetExistingComponent(spec)) return existing;
-  LOG(INFO) << "Create component with spec: " << SpecForLogging(spec);
+  LOG(INFO) << "Create component with spec: " << base::EscapeForLog(SpecForLogging(spec));
   // One parse serves both the type and the component's own spec.
   auto parsed = std::make_unique<ComponentSpec>(spec);
   PreprocComponent* component = NewInstance(parsed->GetName());
@@ -40,19 +41,20 @@ bool PreprocComponentFactory::ValidateSpecs(const std::set<std::string>& specs,
     const std::string short_name = parsed->GetShortName();
     if (GetExistingComponent(short_name) != nullptr ||
         !new_short_names.emplace(short_name, printable).second) {
-      *error = absl::StrCat("Double insertion of component: ", printable, " and shortname: ",
-                            short_name);
+      *error = absl::StrCat("Double insertion of component: ", base::EscapeForLog(printable),
+                            " and shortname: ", base::EscapeForLog(short_name));
       return false;
     }
     std::unique_ptr<PreprocComponent> instance(NewInstance(parsed->GetName()));
     if (instance == nullptr) {
-      *error = absl::StrCat("Failed to create PreprocComponent with spec '", printable, "'");
+      *error = absl::StrCat("Failed to create PreprocComponent with spec '", base::EscapeForLog(printable),
+                            "'");
       return false;
     }
     instance->spec_ = std::move(parsed);
     std::string reason;
     if (!instance->ValidateOptions(instance->spec_->GetOptions(), &reason)) {
-      *error = absl::StrCat("Invalid options in spec '", printable, "': ", reason);
+      *error = absl::StrCat("Invalid options in spec '", base::EscapeForLog(printable), "': ", reason);
       return false;
     }
   }

@@ -7,6 +7,7 @@
 #include "absl/strings/str_join.h"
 #include "absl/strings/str_replace.h"
 #include "absl/strings/str_split.h"
+#include "base/log_escape.h"
 #include "base/logging.h"
 #include "nlp/morva/nlp/languages.h"
 
@@ -28,9 +29,9 @@ bool ParseLanguageListImpl(const std::string& list, std::set<int32_t>* languages
     morva_nlp::Language language;
     if (error == nullptr) {
       CHECK(morva_nlp::Languages::LanguageFromCodeOrName(name, &language))
-          << "Unknown language '" << name << "'";
+          << "Unknown language '" << base::EscapeForLog(name) << "'";
     } else if (!morva_nlp::Languages::LanguageFromCodeOrName(name, &language)) {
-      *error = absl::StrCat("Unknown language '", name, "'");
+      *error = absl::StrCat("Unknown language '", base::EscapeForLog(name), "'");
       return false;
     }
     languages->insert(language);

@@ -21,6 +21,8 @@ namespace translating::native_app::mergeddict {
 enum DictFileKind : int {
   kBothFile = 0,
   kFromSourceFile = 1,
+  // Kept so that the kinds keep their numbers (the file names and the order
+  // of the records depend on them); it names no file.
   kUnusedFile = 2,
   kUpdateFile = 3,
   kOcrCacheLowerFile = 4,

@@ -36,16 +36,25 @@ bool DictSpecEquals(const DictSpec& a, const DictSpec& b);
 
 class MergedDictionary {
  public:
+  // Names the pair's files from the spec; reads nothing. Without `state` a
+  // MergedDictState is built.
   explicit MergedDictionary(const DictSpec& spec, std::unique_ptr<DictState> state = nullptr);
   MergedDictionary(const MergedDictionary&) = delete;
   MergedDictionary& operator=(const MergedDictionary&) = delete;
 
+  // Reads the files and builds the state, retrying once without the caches;
+  // a LoadResult code (0 loaded, else 1, 2, 6 or 7; see above).
   int Load();
+  // Status NO_DICTIONARY_LOADED (5) until a load succeeded; else TRANSLATED
+  // with the translation and what the request asked for.
   TranslateResponse Translate(const TranslateRequest& request, bool create_decoders);
 
   const DictSpec& spec() const { return spec_; }
   DictState& state() { return *state_; }
+  // One record per file kind (DictFileKind order); the unused kind keeps its
+  // empty record so that a kind is its index.
   const std::vector<std::unique_ptr<DictFile>>& files() const { return files_; }
+  // Whether the last Load() succeeded.
   bool loaded() const { return loaded_; }
 
  private:

@@ -71,7 +71,9 @@ class UnicodeText {
 
   const_iterator begin() const { return const_iterator(repr_.data_); }
   const_iterator end() const { return const_iterator(repr_.data_ + repr_.size_); }
-  // Number of code points.
+  // Number of code points. Cost: a scan of the whole text on every call,
+  // O(bytes) (about 150 ns per KiB of mixed text against 0.3 ns for
+  // std::string::size(); bench/unicodetext_bench); keep it out of loops.
   int32_t size() const;
   const char* utf8_data() const { return repr_.data_; }
   int32_t utf8_length() const { return repr_.size_; }

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <memory>
 
-#include "absl/strings/escaping.h"
 #include "absl/strings/string_view.h"
+#include "base/log_escape.h"
 #include "base/logging.h"
 #include "util/utf8/internal/utf8statetable.h"
 #include "util/utf8/proptables/utf8_tables.h"
@@ -33,8 +33,9 @@ char* Coerce(SpanFunction span, const char* src, int32_t src_bytes, char replace
   return dst;
 }
 
+// Caller text in an error line: escaped and cut (base/log_escape.h).
 std::string EscapedForLog(const char* text, int32_t length) {
-  return absl::CHexEscape(absl::string_view(text, length > 0 ? length : 0));
+  return base::EscapeForLog(absl::string_view(text, length > 0 ? length : 0));
 }
 
 // An output buffer of a given size, inline up to 256 bytes.

@@ -217,8 +217,8 @@ int Decoder::Expand(int32_t k, const std::vector<bool>& coverage, const BackPtrP
   const int32_t w = jump_width_;
   const int32_t last_end = p.edge->end;
   const int32_t m = std::min(p.frontier, last_end);
-  const int32_t from = std::max(m, last_end - w);
-  const int32_t to = std::min(m + w + 1, n_);
+  const int32_t from = std::max<int64_t>(m, int64_t{last_end} - w);
+  const int32_t to = static_cast<int32_t>(std::min<int64_t>(int64_t{m} + w + 1, n_));
   const int blocks = CountRuns(coverage);
   std::vector<bool> work = coverage;
   const auto& backbone = chart_->Backbone();

@@ -1,6 +1,7 @@
 #include "nlp/morva/mobile/offline_feature_functions.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "absl/strings/str_join.h"
@@ -15,18 +16,27 @@ namespace morva_mt {
 // ---- n-gram cache -----------------------------------------------------------
 
 size_t NgramCache::Hash::operator()(const Ngram& ids) const {
+  // Thumbprint of each possible lowest byte, computed once.
+  static const std::array<uint32_t, 256>* const kByteHashes = [] {
+    auto* table = new std::array<uint32_t, 256>();
+    for (int b = 0; b < 256; ++b) {
+      const char byte = static_cast<char>(b);
+      (*table)[b] = static_cast<uint32_t>(Thumbprint(&byte, 1, 0));
+    }
+    return table;
+  }();
   uint32_t h = 0;
-  for (uint32_t id : ids) {
-    const char byte = static_cast<char>(id & 0xFF);
-    h ^= static_cast<uint32_t>(Thumbprint(&byte, 1, 0));
-  }
+  for (uint32_t id : ids) h ^= (*kByteHashes)[id & 0xFF];
   return h;
 }
 
 void NgramCache::NgramToState(const Ngram& ids, uint64_t* state) {
   CHECK(state != nullptr);
-  auto [it, inserted] = ngram_to_state_.emplace(ids, state_to_ngram_.size());
-  if (inserted) state_to_ngram_.push_back(&it->first);
+  auto it = ngram_to_state_.find(ids);
+  if (it == ngram_to_state_.end()) {
+    it = ngram_to_state_.emplace(ids, state_to_ngram_.size()).first;
+    state_to_ngram_.push_back(&it->first);
+  }
   *state = it->second;
   CHECK_EQ(state_to_ngram_.size(), ngram_to_state_.size());
 }
@@ -95,7 +105,30 @@ void OfflineLM::InitState(const Chart& chart, uint64_t* state) {
   }
   word_ids_[chart.end_edge().trg] = {1};
   ngram_cache_->Reset();
+  memo_.clear();
   if (setup_->ngram_order > 1) ngram_cache_->NgramToState({0}, state);
+}
+
+OfflineLM::MemoValue OfflineLM::Lookup(const uint32_t* ids, int length) {
+  MemoKey key;
+  const bool memoised = length <= 4;
+  if (memoised) {
+    for (int i = 0; i < length; ++i) key.ids[i] = ids[i];
+    key.length = static_cast<uint32_t>(length);
+    auto it = memo_.find(key);
+    if (it != memo_.end()) return it->second;
+  }
+  MemoValue value;
+  int matched = 0;
+  float score = 0;
+  if (setup_->lm->Lookup(ids, length, &matched, &score) && matched > 0) {
+    value.matched = std::min(matched, length);
+    value.score = score;
+  }
+  // Otherwise (including a look-up that reports a match without words) the
+  // n-gram counts as not found.
+  if (memoised) memo_.emplace(key, value);
+  return value;
 }
 
 FFValues OfflineLM::Score(const uint64_t* prev_state, const FFContext& context, int mode,
@@ -123,18 +156,13 @@ FFValues OfflineLM::Score(const uint64_t* prev_state, const FFContext& context, 
   for (size_t i = history_length + 1; i <= total; ++i) {
     const size_t start = i > n ? i - n : 0;
     const int length = static_cast<int>(i - start);
-    int matched = 0;
-    float score = 0;
-    const bool hit = setup_->lm->Lookup(ids_.data() + start, length, &matched, &score);
-    if (hit && matched > 0) {
-      lm += score;
-      matched = std::min(matched, length);
+    const MemoValue answer = Lookup(ids_.data() + start, length);
+    if (answer.matched > 0) {
+      lm += answer.score;
     } else {
-      // A look-up without a usable match counts as an n-gram not found.
       missing += 1.0f;
-      matched = 0;
     }
-    backoff += static_cast<float>(length - matched);
+    backoff += static_cast<float>(length - answer.matched);
   }
   if (n > 1) {
     const size_t keep = std::min<size_t>(n - 1, total);

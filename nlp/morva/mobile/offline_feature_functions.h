@@ -9,7 +9,8 @@
 // state word, the number of its last (order - 1) word ids in the n-gram
 // cache. Values: summed scores of the n-grams found, n-gram words left
 // unmatched, n-grams not found (a look-up that reports no match counts as
-// not found). Faulty specs and unknown states are fatal checks: the specs
+// not found). Look-up results of n-grams up to 4 words are memoised per
+// sentence, as hypotheses score the same n-grams again and again. Faulty specs and unknown states are fatal checks: the specs
 // are built by the front after it has checked the model.
 //
 // OfflineDistortionPenalty ("OFFLINE_DISTORTION"): one value per step, the
@@ -25,8 +26,10 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
+#include "absl/container/flat_hash_map.h"
 #include "nlp/common/internal/wordid_simple_fingerprint_map.h"
 #include "nlp/morva/mt/feature_function.h"
 #include "nlp/prodlm/internal/offline_lm_approx_map.h"
@@ -74,12 +77,33 @@ class OfflineLM : public FeatureFunction {
   const std::map<int, LmSetup>& setups() const { return setups_; }
 
  private:
+  struct MemoKey {
+    uint32_t ids[4] = {0, 0, 0, 0};
+    uint32_t length = 0;
+    bool operator==(const MemoKey& o) const {
+      return length == o.length && ids[0] == o.ids[0] && ids[1] == o.ids[1] &&
+             ids[2] == o.ids[2] && ids[3] == o.ids[3];
+    }
+    template <typename H>
+    friend H AbslHashValue(H h, const MemoKey& k) {
+      return H::combine(std::move(h), k.ids[0], k.ids[1], k.ids[2], k.ids[3], k.length);
+    }
+  };
+  struct MemoValue {
+    int matched = 0;  // 0: not found
+    float score = 0;
+  };
+  // The model's answer for ids[0 .. length): matched words (0 when not
+  // found) and score.
+  MemoValue Lookup(const uint32_t* ids, int length);
+
   std::map<int, LmSetup> setups_;
   const LmSetup* setup_ = nullptr;
   std::unordered_map<const TrgPhrase*, std::vector<uint32_t>> word_ids_;
   std::unique_ptr<NgramCache> ngram_cache_;
   NgramCache::Ngram history_;  // scratch of Score
   NgramCache::Ngram ids_;      // scratch of Score
+  absl::flat_hash_map<MemoKey, MemoValue> memo_;
 };
 
 class OfflineDistortionPenalty : public FeatureFunction {

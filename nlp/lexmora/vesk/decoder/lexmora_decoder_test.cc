@@ -202,6 +202,8 @@ TEST(LexmoraDecoderTest, IdentityPiecesWithoutATable) {
 }
 
 TEST(LexmoraDecoderTest, TwoWordPhraseBeatsTwoIdentityPairs) {
+  // Tokens without group annotations form one group, so a phrase may span
+  // them: 0 for the phrase against -200 for two identity pairs.
   LexmoraDecoder decoder(Options({ModeSettings{}}));
   const LexmoraPhraseTable table = {{"a b", {{"X Y", 0.0f}}}};
   const std::vector<LexmoraPiece> pieces = decoder.Decode(Tokens({"a", "b"}), table, false);

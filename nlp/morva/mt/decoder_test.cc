@@ -176,6 +176,31 @@ TEST(DecoderTest, WithoutStateEqualCoverageRecombines) {
   EXPECT_EQ(run.goal_size, 3u);
 }
 
+TEST(DecoderTest, SingleBestRebuildKeepsOneHypothesisPerGroup) {
+  for (bool single_best : {false, true}) {
+    SCOPED_TRACE(single_best);
+    Features setup;
+    setup.tune = [single_best](DecoderSpec::Config* c) {
+      c->set_single_best_decoding_only(single_best);
+    };
+    PhraseTable table = MakeTable(setup, {"a", "b"});
+    Add(&table, setup, "a", "A", -1.0f);
+    Add(&table, setup, "b", "B", -1.0f);
+    Add(&table, setup, "a b", "AB", -1.5f);
+    Decoder decoder(MakeSpec(setup));
+    Chart chart{ChartSpec()};
+    chart.Build(table);
+    decoder.Init(&chart, nullptr);
+    decoder.Decode();
+    ASSERT_EQ(decoder.goal()->hyps.size(), 1u);
+    // "AB", "A B" and "B A" share the full coverage's only group.
+    const BackPtr& full = *decoder.goal()->hyps.front()->parent;
+    EXPECT_EQ(full.hyps.size(), single_best ? 1u : 3u);
+    EXPECT_EQ(full.hyps.front()->edge->trg->words, std::vector<std::string>{"AB"});
+    EXPECT_EQ(full.covered, 2);
+  }
+}
+
 TEST(DecoderTest, RecombinationKeepsTheBestFirst) {
   Features setup;
   setup.tune = SingleBest;

@@ -193,12 +193,42 @@ TEST(LexmoraDecoderTest, SetMode) {
   EXPECT_EQ(decoder.weights()[1], 3.0);
 }
 
+TEST(LexmoraDecoderTest, SetModeRebuildsOnlyOnAChange) {
+  std::unique_ptr<morva_mt::fixtures::TestLm> model =
+      morva_mt::fixtures::BuildLm("x\t0.5\ny\t1.0\n");
+  ASSERT_NE(model, nullptr);
+  ModeSettings text;
+  text.lm_weight = {-1, 0, 0};
+  text.lm_order = 1;
+  ModeSettings speech = text;
+  speech.mode = DecoderModeOptions::SPEECH;
+  LexmoraDecoderOptions options = Options({text, speech});
+  options.lm = model->lm.get();
+  LexmoraDecoder decoder(options);
+  // Each new decoder sets its language model up once, with an INFO line.
+  platform::ScopedAndroidLogCapture capture;
+  EXPECT_TRUE(decoder.SetMode(TEXT));
+  EXPECT_EQ(capture.CountContaining("offline lm loaded for language: GERMAN"), 0);
+  EXPECT_TRUE(decoder.SetMode(SPEECH));
+  EXPECT_EQ(capture.CountContaining("offline lm loaded for language: GERMAN"), 1);
+}
+
 TEST(LexmoraDecoderTest, IdentityPiecesWithoutATable) {
   LexmoraDecoder decoder(Options({ModeSettings{}}));
   const std::vector<LexmoraToken> tokens = Tokens({"a", "b"}, 3);
   EXPECT_EQ(Text(decoder.Decode(tokens, {}, false)), "3,1: a 4,1: b");
   const LexmoraPhraseTable table = {{"a b", {{"X", 0.0f}}}};
   EXPECT_EQ(Text(decoder.Decode(tokens, table, true)), "3,1: a 4,1: b");
+}
+
+TEST(LexmoraDecoderTest, SentencesBeyondSixteenBitsPassThrough) {
+  LexmoraDecoder decoder(Options({ModeSettings{}}));
+  const std::vector<LexmoraToken> tokens = Tokens(std::vector<std::string>(40000, "w"));
+  const std::vector<LexmoraPiece> pieces = decoder.Decode(tokens, {{"w", {{"W", 0.0f}}}}, false);
+  ASSERT_EQ(pieces.size(), tokens.size());
+  EXPECT_EQ(pieces[0].text, "w");
+  EXPECT_EQ(pieces[0].length, 1);
+  EXPECT_EQ(pieces[32767].start, 32767);
 }
 
 TEST(LexmoraDecoderTest, TwoWordPhraseBeatsTwoIdentityPairs) {

@@ -43,6 +43,22 @@ int CountRuns(const std::vector<bool>& coverage) {
 
 }  // namespace
 
+TransHyp::~TransHyp() {
+  if (parent == nullptr) return;
+  std::vector<BackPtrPtr> pending;
+  pending.push_back(std::move(parent));
+  while (!pending.empty()) {
+    BackPtrPtr b = std::move(pending.back());
+    pending.pop_back();
+    // Another owner keeps b alive: dropping this reference is all.
+    if (b.use_count() != 1) continue;
+    for (HypPtr& h : b->hyps) {
+      if (h.use_count() == 1 && h->parent != nullptr) pending.push_back(std::move(h->parent));
+    }
+    // b and its last hypotheses die here without reaching further back.
+  }
+}
+
 Decoder::Decoder(const DecoderSpec& spec) : spec_(spec) {
   for (const FFSpec::FF& ff : spec_.ffspec().ff()) {
     functions_[ff.name()] = FeatureFunctionRegisterer::Create(ff.name(), ff);

@@ -47,7 +47,14 @@ struct BackPtr;
 // One hypothesis: the last step's edge, the group it extends, the path
 // score (plus the rest cost while it waits in a later stack), the frontier,
 // the last step's feature values and the feature functions' state words.
+// Destroying the last reference to a path releases its ancestors
+// iteratively, so long sentences do not exhaust the stack.
 struct TransHyp {
+  TransHyp() = default;
+  ~TransHyp();
+  TransHyp(const TransHyp&) = delete;
+  TransHyp& operator=(const TransHyp&) = delete;
+
   const ChartEdge* edge = nullptr;
   std::shared_ptr<BackPtr> parent;
   float score = 0;

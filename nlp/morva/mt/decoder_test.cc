@@ -335,6 +335,22 @@ TEST(DecoderPruningTest, ModeThreeHeapsBoundInsertion) {
   }
 }
 
+TEST(TransHypTest, LongPathsAreReleasedWithoutDeepRecursion) {
+  HypPtr last;
+  for (int i = 0; i < 1000000; ++i) {
+    auto b = std::make_shared<BackPtr>();
+    if (last != nullptr) b->hyps.push_back(std::move(last));
+    last = std::make_shared<TransHyp>();
+    last->parent = std::move(b);
+  }
+  // A branch that shares an ancestor keeps it alive.
+  auto sibling = std::make_shared<TransHyp>();
+  sibling->parent = last->parent->hyps.front()->parent;
+  last.reset();
+  ASSERT_NE(sibling->parent, nullptr);
+  EXPECT_EQ(sibling->parent->hyps.size(), 1u);
+}
+
 TEST(DecoderDeathTest, InvariantsEndQuietly) {
   Features setup;
   PhraseTable table = MakeTable(setup, {"a"});

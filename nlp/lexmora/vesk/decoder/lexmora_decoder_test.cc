@@ -193,6 +193,13 @@ TEST(LexmoraDecoderTest, SetMode) {
   EXPECT_EQ(decoder.weights()[1], 3.0);
 }
 
+TEST(LexmoraDecoderDeathTest, OptionsWithoutTextModeAreRefusedByTheCaller) {
+  ModeSettings camera;
+  camera.mode = DecoderModeOptions::CAMERA;
+  const LexmoraDecoderOptions options = Options({camera});
+  EXPECT_DEATH(LexmoraDecoder{options}, "Map key not found: 1");
+}
+
 TEST(LexmoraDecoderTest, SetModeRebuildsOnlyOnAChange) {
   std::unique_ptr<morva_mt::fixtures::TestLm> model =
       morva_mt::fixtures::BuildLm("x\t0.5\ny\t1.0\n");

@@ -97,6 +97,8 @@ TEST(LexmoraDecoderOptionsTest, ReadsOnlyTheCountedBytes) {
   ASSERT_EQ(bytes.size(), 12u);
   const LexmoraDecoderOptions options = Parse("12:" + bytes + "\xFF\xFF trailing: bytes");
   EXPECT_EQ(options.modes.at(TEXT).pt_weight, 2.0f);
+  // The writer's blob, by hand: fields 1 (0) and 2 (5) as varints.
+  EXPECT_EQ(Blob(MakeOptions({})), std::string("4:\x08\x00\x10\x05", 6));
   // Blanks and a sign around the count are accepted.
   EXPECT_EQ(Parse(" +12 :" + bytes).modes.size(), 1u);
 }

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "base/logging.h"
 #include "nlp/morva/base/timer.h"
@@ -24,9 +25,18 @@ template <typename T>
 class Tracker {
  public:
   void Add(T x) {
-    count_ += 1;
-    sum_ += x;
-    sum_squares_ += x * x;
+    if constexpr (std::is_integral_v<T>) {
+      // Integer trackers wrap: the sums are formed in the unsigned type.
+      using U = std::make_unsigned_t<T>;
+      count_ = static_cast<T>(static_cast<U>(count_) + U{1});
+      sum_ = static_cast<T>(static_cast<U>(sum_) + static_cast<U>(x));
+      sum_squares_ = static_cast<T>(static_cast<U>(sum_squares_) +
+                                    static_cast<U>(x) * static_cast<U>(x));
+    } else {
+      count_ += 1;
+      sum_ += x;
+      sum_squares_ += x * x;
+    }
     min_ = std::min(min_, x);
     max_ = std::max(max_, x);
   }

@@ -26,6 +26,16 @@ TEST(CensusTest, IntTrackerStatistics) {
   EXPECT_EQ(census.Get<Tracker<double>>("d")->max(), -1.7976931348623157e308);
 }
 
+TEST(CensusTest, IntTrackersWrap) {
+  Tracker<int> t;
+  t.Add(2147483647);
+  t.Add(2147483647);
+  EXPECT_EQ(t.count(), 2);
+  EXPECT_EQ(t.sum(), -2);
+  EXPECT_EQ(t.sum_squares(), 2);  // (2^31 - 1)^2 = 1 modulo 2^32, twice
+  EXPECT_EQ(t.max(), 2147483647);
+}
+
 TEST(CensusDeathTest, TypeMismatchIsFatal) {
   Census census;
   census.Get<Tracker<int>>("Decoder/JumpWidth");

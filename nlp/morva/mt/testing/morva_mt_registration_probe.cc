@@ -10,7 +10,7 @@
 namespace {
 
 bool PhraseDecoderRegistrations(std::string* error) {
-  for (const char* alias : {"CDEFAULT", "PHRASE"}) {
+  for (const char* alias : {"CDEFAULT", "PHRASE", "OFFLINE_LM", "OFFLINE_DISTORTION"}) {
     if (!morva_mt::FeatureFunctionRegisterer::IsRegistered(alias)) {
       *error += std::string("feature function not registered: ") + alias + "\n";
     }

@@ -1,0 +1,32 @@
+#include "nlp/morva/mobile/testing/lm_fixtures.h"
+
+#include <vector>
+
+#include "tools/lm_builder/lm_builder.h"
+
+namespace morva_mt::fixtures {
+
+TestLm::TestLm(const std::string& segment) : buffer(segment) {
+  uint64_t consumed = 0;
+  lm = std::make_unique<ApproxMapLM>(buffer.data(), buffer.size(), 8, &loaded, &consumed);
+}
+
+std::unique_ptr<TestLm> BuildLm(const std::string& list) {
+  std::vector<lm_builder::NgramEntry> entries;
+  std::string error;
+  if (!lm_builder::ParseNgramList(list, &entries, &error)) return nullptr;
+  lm_builder::LmBuildOptions options;
+  options.quantizer_bits = 16;
+  std::string segment;
+  lm_builder::LmBuildReport report;
+  if (!lm_builder::BuildFromWords(entries, options, &segment, &report)) return nullptr;
+  auto model = std::make_unique<TestLm>(segment);
+  if (!model->loaded) return nullptr;
+  return model;
+}
+
+std::string PointerBytes(const ApproxMapLM* lm) {
+  return std::string(reinterpret_cast<const char*>(&lm), sizeof(lm));
+}
+
+}  // namespace morva_mt::fixtures

@@ -78,7 +78,7 @@ Sentence MakeSentence(std::mt19937_64* rng, int length) {
 
 struct World {
   std::vector<Sentence> sentences[3];  // 10, 20, 40 words
-  std::unique_ptr<nlp::testing::AlignedBuffer> buffer;
+  std::unique_ptr<nlp::fixtures::AlignedBuffer> buffer;
   std::unique_ptr<ApproxMapLM> lm;
   uint64_t stored_ngrams = 0;
 };
@@ -131,7 +131,7 @@ const World& GetWorld() {
     std::string segment;
     lm_builder::LmBuildReport report;
     CHECK(lm_builder::BuildFromIds(ngrams, options, &segment, &report));
-    w->buffer = std::make_unique<nlp::testing::AlignedBuffer>(segment);
+    w->buffer = std::make_unique<nlp::fixtures::AlignedBuffer>(segment);
     bool success = false;
     uint64_t consumed = 0;
     w->lm = std::make_unique<ApproxMapLM>(w->buffer->data(), w->buffer->size(), 8, &success,

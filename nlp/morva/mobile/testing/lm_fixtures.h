@@ -13,7 +13,7 @@ namespace morva_mt::fixtures {
 
 struct TestLm {
   explicit TestLm(const std::string& segment);
-  nlp::testing::AlignedBuffer buffer;
+  nlp::fixtures::AlignedBuffer buffer;
   bool loaded = false;
   std::unique_ptr<ApproxMapLM> lm;
 };

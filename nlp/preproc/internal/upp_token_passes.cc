@@ -1,5 +1,6 @@
 #include "nlp/preproc/internal/upp_token_passes.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "absl/strings/match.h"
@@ -144,8 +145,13 @@ std::string PostNormalizeText(int32_t language, absl::string_view text) {
       {"\u0F0D", "\u0F0B."},      {"\u0F0E", "\u0F0B."},      {"\u0F0F", "\u0F0B."},
       {"\u0F11", "\u0F0B."},      {"\u0F14", "\u0F0B,"},
   };
-  for (const auto& [from, to] : kPunctuation) absl::StrReplaceAll({{from, to}}, &result);
-  for (const auto& [from, to] : kScriptRows) absl::StrReplaceAll({{from, to}}, &result);
+  // Every replaced sequence is non-ASCII.
+  const bool ascii = std::all_of(result.begin(), result.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (!ascii) {
+    for (const auto& [from, to] : kPunctuation) absl::StrReplaceAll({{from, to}}, &result);
+    for (const auto& [from, to] : kScriptRows) absl::StrReplaceAll({{from, to}}, &result);
+  }
   if (language == i18n::languages::TAMIL) {
     std::string stripped;
     StripTamilEndings(result, &stripped);

@@ -133,6 +133,7 @@ TEST_F(ComponentTableTest, ContractionsAmpersandTagsHyphens) {
       {"ampersand", "A&BCD", ""},
       {"tags", "a<b>c", "a|<b>*|c"},
       {"tags", "<br>", "<br>*"},
+      {"tags", "><b>", ">|<b>*"},
       {"tags", "a<b>c</b>", "a<b>c|</b>*"},
       {"identity", "a-b", ""},
       {"upp1_hyphen_splitter", "well-known", "well|-|known"},

@@ -22,8 +22,8 @@ class UniversalPreprocTags : public UniversalPreprocComponent {
                UniversalPreprocTokenList::const_iterator current,
                std::vector<UniversalPreprocToken>* new_tokens) const override {
     const std::string& text = current->text;
-    const size_t close = text.find('>');
-    if (text.find('<') == std::string::npos || close == std::string::npos || close < 1) return;
+    const size_t close = text.find('>', 1);
+    if (text.find('<') == std::string::npos || close == std::string::npos) return;
     std::string s = text;
     if (!RE2::Replace(&s, *tag_re_, R"(\1 \2 \3)")) return;
     AppendSpaceSplitTokens(s, new_tokens);

@@ -42,8 +42,8 @@ const RE2& TranslationTagPattern() {
 // The short names of the universal preprocessor's built-in specs.
 bool IsKnownUppComponent(absl::string_view name) {
   if (name == "segment") return true;
-  for (absl::string_view spec : absl::StrSplit(UniversalPreprocessor2::BuiltInComponentSpecs(),
-                                               ',', absl::SkipEmpty())) {
+  for (absl::string_view spec :
+       absl::StrSplit(UniversalPreprocessor2::BuiltInComponentSpecs(), ',', absl::SkipEmpty())) {
     if (ComponentSpec::ShortNameOf(spec) == name) return true;
   }
   return false;
@@ -209,8 +209,7 @@ bool PreprocUniversalPreprocessing::ExtractTranslationTags(std::string* text,
       out.append(prefix.data(), prefix.size());
       const size_t num_tokens = CountWords(prefix);
       if (!(rift_pos + num_tokens < old.size())) return false;
-      adjusted.insert(adjusted.end(), old.begin() + rift_pos,
-                      old.begin() + rift_pos + num_tokens);
+      adjusted.insert(adjusted.end(), old.begin() + rift_pos, old.begin() + rift_pos + num_tokens);
       rift_pos += num_tokens;
       if (!IsWordSeparator(old_text[m - 1])) {
         if (rift_pos == 0 || adjusted.empty()) return false;
@@ -249,8 +248,7 @@ bool PreprocUniversalPreprocessing::ExtractTranslationTags(std::string* text,
   return true;
 }
 
-bool PreprocUniversalPreprocessing::AlignRiftGroups(absl::string_view text,
-                                                    const UppTokens& tokens,
+bool PreprocUniversalPreprocessing::AlignRiftGroups(absl::string_view text, const UppTokens& tokens,
                                                     std::vector<int32_t>* rift_groups) {
   const std::vector<absl::string_view> v = Words(text);
   CHECK_WITH_TEXT(rift_groups->size() == v.size(), "rift_groups->size() == v.size()")
@@ -277,12 +275,9 @@ bool PreprocUniversalPreprocessing::AlignRiftGroups(absl::string_view text,
   return sound;
 }
 
-bool PreprocUniversalPreprocessing::TokenizeText(const ExtendedPreprocOptions& options,
-                                                 bool bookkeeping, bool extract_tags,
-                                                 std::string* text,
-                                                 std::vector<int32_t>* rift_groups,
-                                                 std::vector<TranslationTag>* tags,
-                                                 UppTokens* tokens) const {
+bool PreprocUniversalPreprocessing::TokenizeText(
+    const ExtendedPreprocOptions& options, bool bookkeeping, bool extract_tags, std::string* text,
+    std::vector<int32_t>* rift_groups, std::vector<TranslationTag>* tags, UppTokens* tokens) const {
   if (options.pre_normalize && !skip_pre_normalization_) {
     PreNormalize(options.language, bookkeeping, text, rift_groups);
   }
@@ -293,8 +288,7 @@ bool PreprocUniversalPreprocessing::TokenizeText(const ExtendedPreprocOptions& o
       CHECK_EQ(CountWords(*text), rift_groups->size());
     }
   }
-  UniversalPreprocessor2::GetSingleton()->ProcessText(options.language, run_todo_, *text,
-                                                      tokens);
+  UniversalPreprocessor2::GetSingleton()->ProcessText(options.language, run_todo_, *text, tokens);
   if (bookkeeping) {
     if (!AlignRiftGroups(*text, *tokens, rift_groups)) {
       if (extract_tags) return false;
@@ -318,8 +312,7 @@ bool PreprocUniversalPreprocessing::TokenizeText(const ExtendedPreprocOptions& o
 }
 
 void PreprocUniversalPreprocessing::Tokenize(
-    const ExtendedPreprocOptions& options,
-    std::vector<std::unique_ptr<PreprocSegment>>* segments) {
+    const ExtendedPreprocOptions& options, std::vector<std::unique_ptr<PreprocSegment>>* segments) {
   const bool bookkeeping = !options.ignore_user_input && !options.ignore_rift_groups;
   for (std::unique_ptr<PreprocSegment>& segment : *segments) {
     CHECK(segment != nullptr);
@@ -391,8 +384,9 @@ void PreprocUniversalPreprocessing::Tokenize(
 
 namespace {
 const bool kRegistered = [] {
-  RegisterNLPComponent("nlp::PreprocComponent", "PreprocUniversalPreprocessing",
-                       []() -> RegistrableNLPComponent* { return new PreprocUniversalPreprocessing; });
+  RegisterNLPComponent(
+      "nlp::PreprocComponent", "PreprocUniversalPreprocessing",
+      []() -> RegistrableNLPComponent* { return new PreprocUniversalPreprocessing; });
   return true;
 }();
 }  // namespace

@@ -48,7 +48,8 @@ TEST(PreprocUniversalPreprocessingTest, OptionsAndTodoLists) {
   EXPECT_EQ(upp.GetMode(), PREPROC_TOKENIZE);
 
   std::string error;
-  EXPECT_TRUE(upp.ValidateOptions("upp_todo=\"left:tovi_segment\":skip_pre_normalization=1", &error));
+  EXPECT_TRUE(
+      upp.ValidateOptions("upp_todo=\"left:tovi_segment\":skip_pre_normalization=1", &error));
   EXPECT_FALSE(upp.ValidateOptions("mode=annotate", &error));
   EXPECT_EQ(error, "Unknown option \"mode\"");
   EXPECT_FALSE(upp.ValidateOptions("use_offline_settings=perhaps", &error));
@@ -134,9 +135,9 @@ TEST(PreprocUniversalPreprocessingTest, TagExampleEndToEnd) {
 
 TEST(PreprocUniversalPreprocessingTest, UnsoundMarkupIsKeptAsText) {
   platform::ScopedAndroidLogCapture log;
-  const nlp::Segment segment = RunOnSegment(
-      "upp_todo=left", "ab<translation text='X'></translation> c",
-      ExtendedPreprocOptions(i18n::languages::ENGLISH));
+  const nlp::Segment segment =
+      RunOnSegment("upp_todo=left", "ab<translation text='X'></translation> c",
+                   ExtendedPreprocOptions(i18n::languages::ENGLISH));
   EXPECT_EQ(PreprocUtilities::GetUserInput(segment), "ab<translation text='X'></translation> c");
   EXPECT_EQ(PreprocSegment::FindSegmentAnnotation(segment, nlp::FORCED_TRANSLATIONS), -1);
   const std::vector<int32_t> groups = PreprocUtilities::GetRiftGroups(segment);
@@ -177,9 +178,12 @@ TEST(PreprocUniversalPreprocessingTest, SentencesThroughTheExtendedPreprocessor)
       {i18n::languages::ENGLISH, "wait\u2026", "wait@0-4 ...@4-7"},
       {i18n::languages::FRENCH, "l'homme est là.", "l'@0-2 homme@2-7 est@8-11 là@12-15 .@15-16"},
       {i18n::languages::FRENCH, "«Bonjour»", "«@0-2 Bonjour@2-9 »@9-11"},
-      {i18n::languages::FRENCH, "Qu'est-ce que c'est?", "Qu'est@0-6 -@6-7 ce@7-9 que@10-13 c'est@14-19 ?@19-20"},
-      {i18n::languages::GERMAN, "Das kostet 1.000,50 Euro.", "Das@0-3 kostet@4-10 1.000,50@11-19 Euro@20-24 .@24-25"},
-      {i18n::languages::GERMAN, "„Hallo“, sagte er.", "\"@0-3 Hallo@3-8 \"@8-11 ,@11-12 sagte@13-18 er@19-21 .@21-22"},
+      {i18n::languages::FRENCH, "Qu'est-ce que c'est?",
+       "Qu'est@0-6 -@6-7 ce@7-9 que@10-13 c'est@14-19 ?@19-20"},
+      {i18n::languages::GERMAN, "Das kostet 1.000,50 Euro.",
+       "Das@0-3 kostet@4-10 1.000,50@11-19 Euro@20-24 .@24-25"},
+      {i18n::languages::GERMAN, "„Hallo“, sagte er.",
+       "\"@0-3 Hallo@3-8 \"@8-11 ,@11-12 sagte@13-18 er@19-21 .@21-22"},
       {i18n::languages::ARABIC, "عدد5", "عدد@0-6 5@6-7"},
       {i18n::languages::ARABIC, "مرحبا، عالم!", "مرحبا@0-10 ,@10-12 عالم@13-21 !@21-22"},
       {i18n::languages::THAI, "ราคา100บาท", "ราคา@0-12 100@12-15 บาท@15-24"},

@@ -139,10 +139,12 @@ std::string PostNormalizeText(int32_t language, absl::string_view text) {
   static const std::pair<const char*, const char*> kPunctuation[] = {
       {"\u3002", "."}, {"\u3001", ","}, {"\u301C", "--"}, {"\u2026", "..."}};
   static const std::pair<const char*, const char*> kScriptRows[] = {
-      {"\u0EB3", "\u0ECD\u0EB2"}, {"\u0EDD", "\u0EAB\u0EA1"}, {"\u1361\u1361", "\u1362"},
-      {"\u09F7", "."},           {"\u0B94", "\u0B92\u0BD7"}, {"\u0BCA", "\u0BC6\u0BBE"},
-      {"\u0BCB", "\u0BC7\u0BBE"}, {"\u0BCC", "\u0BC6\u0BD7"}, {"\u0F08", "\u0F0B."},
-      {"\u0F0D", "\u0F0B."},      {"\u0F0E", "\u0F0B."},      {"\u0F0F", "\u0F0B."},
+      {"\u0EB3", "\u0ECD\u0EB2"}, {"\u0EDD", "\u0EAB\u0EA1"},
+      {"\u1361\u1361", "\u1362"}, {"\u09F7", "."},
+      {"\u0B94", "\u0B92\u0BD7"}, {"\u0BCA", "\u0BC6\u0BBE"},
+      {"\u0BCB", "\u0BC7\u0BBE"}, {"\u0BCC", "\u0BC6\u0BD7"},
+      {"\u0F08", "\u0F0B."},      {"\u0F0D", "\u0F0B."},
+      {"\u0F0E", "\u0F0B."},      {"\u0F0F", "\u0F0B."},
       {"\u0F11", "\u0F0B."},      {"\u0F14", "\u0F0B,"},
   };
   // Every replaced sequence is non-ASCII.

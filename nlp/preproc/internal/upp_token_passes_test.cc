@@ -61,7 +61,10 @@ TEST(SplitTokensAtBlanksTest, OffsetsStayOnTheCallersBytes) {
       {"a\u1361\u1361b", "a\u1361\u1361b@10-18#2"},
       {"\uFEFF", ""},
       {"a\u200Bb\u3000c", "a@10-11#2 b@14-15#2 c@18-19#2"},
-      {"a\xFF" "b c", "a\xFF" "b@10-13#2 c@14-15#2"},
+      {"a\xFF"
+       "b c",
+       "a\xFF"
+       "b@10-13#2 c@14-15#2"},
       {"x\u1362y", "x\u1362y@10-15#2"},
   };
   for (const auto& c : cases) {
@@ -75,7 +78,8 @@ TEST(SplitTokensAtBlanksTest, OffsetsStayOnTheCallersBytes) {
 TEST(PostNormalizeTest, ReplacementsAndDroppedTokens) {
   EXPECT_EQ(PostNormalizeText(i18n::languages::ENGLISH, "a\u2026"), "a...");
   EXPECT_EQ(PostNormalizeText(i18n::languages::JAPANESE, "\u3001\u3002"), ",.");
-  EXPECT_EQ(PostNormalizeText(i18n::languages::LAOTHIAN, "\u0EB3\u0EDD"), "\u0ECD\u0EB2\u0EAB\u0EA1");
+  EXPECT_EQ(PostNormalizeText(i18n::languages::LAOTHIAN, "\u0EB3\u0EDD"),
+            "\u0ECD\u0EB2\u0EAB\u0EA1");
   EXPECT_EQ(PostNormalizeText(i18n::languages::TIBETAN, "\u0F0D\u0F14"), "\u0F0B.\u0F0B,");
   const std::string tamil = "\u0B95\u0BCD \u0B95";
   EXPECT_EQ(PostNormalizeText(i18n::languages::TAMIL, tamil), " \u0B95");

@@ -27,27 +27,31 @@ const std::vector<std::string>& Fragments() {
       "well-known www.ex-ample.com a@b.org",
       "\xFF\xFE\xC3",
       "\xE1\x80\x99\xE1\x80\xBC\xE1\x80\x94\xE1\x80\xBA\xE1\x80\x99\xE1\x80\xAC",  // Burmese
-      "Hawai\xCA\xBBi \xCA\xBB\xC4\x81ina",                                            // Hawaiian
-      "\xE0\xB8\xA3\xE0\xB8\xB2\xE0\xB8\x84\xE0\xB8\xB2" "100",                      // Thai
-      "a\xE1\x8D\xA1" "b\xE1\x8D\xA1\xE1\x8D\xA1" "c",                               // U+1361
+      "Hawai\xCA\xBBi \xCA\xBB\xC4\x81ina",                                        // Hawaiian
+      "\xE0\xB8\xA3\xE0\xB8\xB2\xE0\xB8\x84\xE0\xB8\xB2"
+      "100",  // Thai
+      "a\xE1\x8D\xA1"
+      "b\xE1\x8D\xA1\xE1\x8D\xA1"
+      "c",  // U+1361
       "\xEF\xBB\xBF \xC2\xAD\r\n\t\xE2\x80\xA8",
-      "\xE0\xAE\xAA\xE0\xAE\xBE\xE0\xAE\x95\xE0\xAF\x8D \xE0\xAE\x95\xE0\xAE\xA3",    // Tamil
-      "-", " ", "\t",
+      "\xE0\xAE\xAA\xE0\xAE\xBE\xE0\xAE\x95\xE0\xAF\x8D \xE0\xAE\x95\xE0\xAE\xA3",  // Tamil
+      "-",
+      " ",
+      "\t",
   };
   return *fragments;
 }
 
 bool WriteSeeds(const std::string& dir) {
-  const int languages[] = {i18n::languages::ENGLISH, i18n::languages::BURMESE,
+  const int languages[] = {i18n::languages::ENGLISH,  i18n::languages::BURMESE,
                            i18n::languages::HAWAIIAN, i18n::languages::THAI,
-                           i18n::languages::TAMIL,   i18n::languages::UNKNOWN_LANGUAGE};
+                           i18n::languages::TAMIL,    i18n::languages::UNKNOWN_LANGUAGE};
   int n = 0;
   for (const std::string& fragment : Fragments()) {
     for (int flags : {0, 1, 2, 4}) {
       const int language = languages[n % 6];
-      const std::string seed =
-          absl::StrCat(std::string(1, static_cast<char>(flags)),
-                       std::string(1, static_cast<char>(language)), fragment);
+      const std::string seed = absl::StrCat(std::string(1, static_cast<char>(flags)),
+                                            std::string(1, static_cast<char>(language)), fragment);
       if (!util::fuzzing::WriteSeed(dir, absl::StrCat("fragment_", n++), seed)) return false;
     }
   }
@@ -71,6 +75,4 @@ bool WriteSeeds(const std::string& dir) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  return util::fuzzing::SeedWriterMain(argc, argv, &WriteSeeds);
-}
+int main(int argc, char** argv) { return util::fuzzing::SeedWriterMain(argc, argv, &WriteSeeds); }

@@ -88,8 +88,7 @@ absl::string_view BuiltInContractionList() {
       "en\tit'd\tit 'd\n"
       "en\tthere'd\tthere 'd\n"
       "en\tthere've\tthere 've\n"
-      "en\tthat'd\tthat 'd\n"
-      ;
+      "en\tthat'd\tthat 'd\n";
   return kList;
 }
 

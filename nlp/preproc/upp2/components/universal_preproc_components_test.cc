@@ -1,13 +1,13 @@
 #include <string>
 #include <vector>
 
-#include "absl/strings/str_cat.h"
 #include "absl/strings/match.h"
+#include "absl/strings/str_cat.h"
 #include "absl/strings/str_join.h"
 #include "absl/strings/str_split.h"
-#include "nlp/components/component_spec.h"
 #include "gtest/gtest.h"
 #include "i18n/languages/language_enum.h"
+#include "nlp/components/component_spec.h"
 #include "nlp/preproc/upp2/universal_preproc_component.h"
 #include "nlp/preproc/upp2/universal_preprocessor2.h"
 
@@ -94,7 +94,10 @@ TEST_F(ComponentTableTest, SymbolSeparator) {
       {"symbolcons", "1,000", ""},
       {"symbolcons", "a,b", "a|,|b"},
       {"symbolcons", "l\xC2\xB7l", ""},
-      {"symbolcons", "a\xC2\xB7" "b", "a|\xC2\xB7|b"},
+      {"symbolcons",
+       "a\xC2\xB7"
+       "b",
+       "a|\xC2\xB7|b"},
       {"symboldquot", "\xD7\xA6\"\xD7\x9C", ""},
       {"symboldquot", "\"word\"", "\"|word|\""},
   });
@@ -107,14 +110,28 @@ TEST_F(ComponentTableTest, UnitsNumbersDates) {
       {"units", "10:30:15P.M.", "10:30:15*|P.M.*"},
       {"units", "103pm", ""},
       {"units", "10pmish", "10*|pmish*"},
-      {"num", "\xE0\xB8\x81\xE0\xB8\xB2" "123", "\xE0\xB8\x81\xE0\xB8\xB2|123"},
-      {"num", "\xD8\xB9\xD8\xAF" "12", "\xD8\xB9\xD8\xAF|12"},
+      {"num",
+       "\xE0\xB8\x81\xE0\xB8\xB2"
+       "123",
+       "\xE0\xB8\x81\xE0\xB8\xB2|123"},
+      {"num",
+       "\xD8\xB9\xD8\xAF"
+       "12",
+       "\xD8\xB9\xD8\xAF|12"},
       {"num", "abc12", ""},
       {"num", "\xE0\xA4\x95-1,000.5\xE0\xA4\x96", "\xE0\xA4\x95|-1,000.5|\xE0\xA4\x96"},
-      {"dates", "2019\xE5\xB9\xB4\xE4\xB8\x89\xE6\x9C\x88", "2019|\xE5\xB9\xB4\xE4\xB8\x89\xE6\x9C\x88"},
+      {"dates", "2019\xE5\xB9\xB4\xE4\xB8\x89\xE6\x9C\x88",
+       "2019|\xE5\xB9\xB4\xE4\xB8\x89\xE6\x9C\x88"},
       {"dates", "2019\xE5\xB9\xB4", "2019|\xE5\xB9\xB4"},
-      {"dates", "\xE4\xB8\x89" "5\xE6\x9C\x88", "\xE4\xB8\x89|5|\xE6\x9C\x88"},
-      {"dates", "3\xE3\x80\x9C" "5\xE6\x97\xA5", "3\xE3\x80\x9C" "5|\xE6\x97\xA5"},
+      {"dates",
+       "\xE4\xB8\x89"
+       "5\xE6\x9C\x88",
+       "\xE4\xB8\x89|5|\xE6\x9C\x88"},
+      {"dates",
+       "3\xE3\x80\x9C"
+       "5\xE6\x97\xA5",
+       "3\xE3\x80\x9C"
+       "5|\xE6\x97\xA5"},
       {"dates", "3-5\xE6\x97\xA5", "3-5|\xE6\x97\xA5"},
       {"dates", "2019", ""},
   });
@@ -151,16 +168,17 @@ TEST(ComponentsDeathTest, SymbolSeparatorWithoutSetIsFatal) {
                "unknown character set:");
   EXPECT_DEATH(factory.CreateComponent("UniversalPreprocSymbolSeparator/s:x=1"),
                "unknown argument:x");
-  EXPECT_DEATH(factory.CreateComponent("UniversalPreprocContractions/c:skip_contraction_list=maybe"),
-               "Could not parse bool 'maybe'");
+  EXPECT_DEATH(
+      factory.CreateComponent("UniversalPreprocContractions/c:skip_contraction_list=maybe"),
+      "Could not parse bool 'maybe'");
 }
 
 // The whole default todo: every built-in spec gets its component and the
 // passes of a piece run again until nothing splits it.
 TEST(ComponentsPipelineTest, DefaultTodoSplitsRepeatedly) {
   const UniversalPreprocessor2* upp = UniversalPreprocessor2::GetSingleton();
-  for (absl::string_view spec : absl::StrSplit(UniversalPreprocessor2::BuiltInComponentSpecs(),
-                                               ',', absl::SkipEmpty())) {
+  for (absl::string_view spec :
+       absl::StrSplit(UniversalPreprocessor2::BuiltInComponentSpecs(), ',', absl::SkipEmpty())) {
     if (absl::StartsWith(spec, "UniversalPreprocSegment/")) continue;
     EXPECT_TRUE(upp->HasComponent(ComponentSpec::ShortNameOf(spec))) << spec;
   }
@@ -174,8 +192,8 @@ TEST(ComponentsPipelineTest, DefaultTodoSplitsRepeatedly) {
   };
   for (const auto& c : cases) {
     std::vector<UniversalPreprocToken> out;
-    upp->ProcessText(i18n::languages::ENGLISH, upp->AvailableTodo(UniversalPreprocessor2::GetDefaultTodo()),
-                     c.text, &out);
+    upp->ProcessText(i18n::languages::ENGLISH,
+                     upp->AvailableTodo(UniversalPreprocessor2::GetDefaultTodo()), c.text, &out);
     std::vector<std::string> texts;
     for (const auto& token : out) {
       EXPECT_EQ(c.text.substr(token.begin, token.end - token.begin), token.text);

@@ -37,7 +37,7 @@ class UniversalPreprocDates : public UniversalPreprocComponent {
     for (const auto& [re, rewrite] : rules) {
       if (RE2::Replace(&s, *re, rewrite)) {
         AppendSpaceSplitTokens(s, new_tokens);
-      DropLoneUnfixedPiece(new_tokens);
+        DropLoneUnfixedPiece(new_tokens);
         return;
       }
     }

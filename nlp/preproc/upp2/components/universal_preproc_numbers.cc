@@ -23,9 +23,8 @@ constexpr char kScripts[] =
 class UniversalPreprocNumbers : public UniversalPreprocComponent {
  public:
   void Init(const std::string& options) override {
-    number_split_re_ = CompilePattern(absl::StrCat("([", kScripts, "\\s])",
-                                                   R"(([\+\-]?\.?\d+([,\.]\d+)*\+?))", "([",
-                                                   kScripts, "\\s])"));
+    number_split_re_ = CompilePattern(absl::StrCat(
+        "([", kScripts, "\\s])", R"(([\+\-]?\.?\d+([,\.]\d+)*\+?))", "([", kScripts, "\\s])"));
   }
 
   void Process(int language, const UniversalPreprocTokenList& tokens,

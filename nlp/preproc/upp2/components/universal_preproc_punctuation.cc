@@ -34,8 +34,7 @@ constexpr int kRightRunLength = 50;  // (length - e + 1): a run of 48 bytes.
 
 const std::vector<std::string>& Emoticons() {
   static const std::vector<std::string>* const list = new std::vector<std::string>{
-      ":-)", ":-(", ":-p", ":-P", ";-)", ";-(", ";-p", ";-P", ";-D", ":)", ":(", "(^_^)",
-      "(^_^;)"};
+      ":-)", ":-(", ":-p", ":-P", ";-)", ";-(", ";-p", ";-P", ";-D", ":)", ":(", "(^_^)", "(^_^;)"};
   return *list;
 }
 
@@ -101,7 +100,8 @@ class UniversalPreprocFinalPunct : public UniversalPreprocComponent {
                UniversalPreprocTokenList::const_iterator current,
                std::vector<UniversalPreprocToken>* new_tokens) const override {
     const std::string& text = current->text;
-    if (text.empty() || absl::string_view(kFinalPunct).find(text.back()) == absl::string_view::npos) {
+    if (text.empty() ||
+        absl::string_view(kFinalPunct).find(text.back()) == absl::string_view::npos) {
       return;
     }
     std::string s = text;

@@ -157,6 +157,32 @@ TEST(PreprocUniversalPreprocessingTest, IgnoringRiftGroupsKeepsTheMarkup) {
   for (int32_t group : PreprocUtilities::GetRiftGroups(segment)) EXPECT_EQ(group, -1);
 }
 
+TEST(PreprocUniversalPreprocessingTest, SegmentsWithoutUserInput) {
+  PreprocUniversalPreprocessing upp;
+  upp.Init("upp_todo=finalpunct");
+  // Tokens but no user input: tokenised from the empty text.
+  std::vector<std::unique_ptr<PreprocSegment>> owned;
+  owned.push_back(std::make_unique<PreprocSegment>(new nlp::Segment));
+  owned[0]->AddToken("stale");
+  owned[0]->GetOrAddTokenAnnotation(0, nlp::RIFT_GROUP)->add_labels()->set_value(3);
+  upp.Tokenize(ExtendedPreprocOptions(i18n::languages::ENGLISH), &owned);
+  EXPECT_EQ(owned[0]->NumTokens(), 0);
+  EXPECT_EQ(PreprocUtilities::GetUserInput(*owned[0]), "");
+
+  // With ignore_user_input the token texts are tokenised and no user input
+  // or rift group is recorded.
+  std::vector<nlp::Segment> segments;
+  PreprocUtilities::TextToSegments("Hi  there.", &segments, true);
+  owned.clear();
+  owned.push_back(std::make_unique<PreprocSegment>(new nlp::Segment(segments[0])));
+  ExtendedPreprocOptions options(i18n::languages::ENGLISH);
+  options.ignore_user_input = true;
+  upp.Tokenize(options, &owned);
+  EXPECT_EQ(PreprocUtilities::JoinPreprocSegmentTokens(*owned[0]), "Hi there .");
+  EXPECT_FALSE(owned[0]->HasUserInputAnnotation());
+  EXPECT_EQ(PreprocUtilities::GetRiftGroups(*owned[0]), (std::vector<int32_t>{-1, -1, -1}));
+}
+
 TEST(PreprocUniversalPreprocessingTest, SentencesThroughTheExtendedPreprocessor) {
   std::string error;
   auto preprocessor = ExtendedPreprocessor::Create(kSpecList, "", &error);

@@ -136,24 +136,34 @@ void SplitTokensAtBlanks(UppTokens* tokens, std::vector<int32_t>* rift_groups) {
 
 std::string PostNormalizeText(int32_t language, absl::string_view text) {
   std::string result = UnicodeNormalizer::Normalize(text);
-  static const std::pair<const char*, const char*> kPunctuation[] = {
-      {"\u3002", "."}, {"\u3001", ","}, {"\u301C", "--"}, {"\u2026", "..."}};
-  static const std::pair<const char*, const char*> kScriptRows[] = {
-      {"\u0EB3", "\u0ECD\u0EB2"}, {"\u0EDD", "\u0EAB\u0EA1"},
-      {"\u1361\u1361", "\u1362"}, {"\u09F7", "."},
-      {"\u0B94", "\u0B92\u0BD7"}, {"\u0BCA", "\u0BC6\u0BBE"},
-      {"\u0BCB", "\u0BC7\u0BBE"}, {"\u0BCC", "\u0BC6\u0BD7"},
-      {"\u0F08", "\u0F0B."},      {"\u0F0D", "\u0F0B."},
-      {"\u0F0E", "\u0F0B."},      {"\u0F0F", "\u0F0B."},
-      {"\u0F11", "\u0F0B."},      {"\u0F14", "\u0F0B,"},
-  };
-  // Every replaced sequence is non-ASCII.
+  // The punctuation replacements, then the script rows, in order. No
+  // replacement writes (or completes) a sequence that another one replaces,
+  // so one left-to-right pass over the table gives the same text as one
+  // pass per row. Every replaced sequence is non-ASCII.
+  static const auto* const kReplacements =
+      new std::vector<std::pair<absl::string_view, absl::string_view>>{
+          {"\u3002", "."},
+          {"\u3001", ","},
+          {"\u301C", "--"},
+          {"\u2026", "..."},
+          {"\u0EB3", "\u0ECD\u0EB2"},
+          {"\u0EDD", "\u0EAB\u0EA1"},
+          {"\u1361\u1361", "\u1362"},
+          {"\u09F7", "."},
+          {"\u0B94", "\u0B92\u0BD7"},
+          {"\u0BCA", "\u0BC6\u0BBE"},
+          {"\u0BCB", "\u0BC7\u0BBE"},
+          {"\u0BCC", "\u0BC6\u0BD7"},
+          {"\u0F08", "\u0F0B."},
+          {"\u0F0D", "\u0F0B."},
+          {"\u0F0E", "\u0F0B."},
+          {"\u0F0F", "\u0F0B."},
+          {"\u0F11", "\u0F0B."},
+          {"\u0F14", "\u0F0B,"},
+      };
   const bool ascii = std::all_of(result.begin(), result.end(),
                                  [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  if (!ascii) {
-    for (const auto& [from, to] : kPunctuation) absl::StrReplaceAll({{from, to}}, &result);
-    for (const auto& [from, to] : kScriptRows) absl::StrReplaceAll({{from, to}}, &result);
-  }
+  if (!ascii) absl::StrReplaceAll(*kReplacements, &result);
   if (language == i18n::languages::TAMIL) {
     std::string stripped;
     StripTamilEndings(result, &stripped);

@@ -81,6 +81,8 @@ TEST(PostNormalizeTest, ReplacementsAndDroppedTokens) {
   EXPECT_EQ(PostNormalizeText(i18n::languages::LAOTHIAN, "\u0EB3\u0EDD"),
             "\u0ECD\u0EB2\u0EAB\u0EA1");
   EXPECT_EQ(PostNormalizeText(i18n::languages::TIBETAN, "\u0F0D\u0F14"), "\u0F0B.\u0F0B,");
+  EXPECT_EQ(PostNormalizeText(i18n::languages::TAMIL, "\u0B95\u0BCA\u09F7\u0B94"),
+            "\u0B95\u0BC6\u0BBE.\u0B92\u0BD7");
   const std::string tamil = "\u0B95\u0BCD \u0B95";
   EXPECT_EQ(PostNormalizeText(i18n::languages::TAMIL, tamil), " \u0B95");
   EXPECT_EQ(PostNormalizeText(i18n::languages::ENGLISH, tamil), tamil);

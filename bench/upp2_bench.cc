@@ -1,13 +1,19 @@
 // Tokenising English, German, Arabic and Thai sentences: the universal
-// preprocessor's ProcessText (default todo, limited to the component types
-// linked in) side by side with ICU's word BreakIterator over the same UTF-8
-// bytes through UText. Bytes per second are reported per language.
+// preprocessor's ProcessText with the full default todo (every component
+// type is linked in; the segment component only when its module is), the
+// universal preprocessing component of the pipeline (pre-normalisation,
+// ProcessText, hyphen and blank splitting, post-normalisation) and, as the
+// baseline, ICU's word BreakIterator over the same UTF-8 bytes through
+// UText. Bytes per second are reported per language.
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "absl/strings/str_cat.h"
 #include "benchmark/benchmark.h"
 #include "i18n/languages/language_enum.h"
+#include "nlp/preproc/internal/preproc_universal_preprocessing.h"
+#include "nlp/preproc/internal/preproc_utilities.h"
 #include "nlp/preproc/upp2/universal_preprocessor2.h"
 #include "unicode/brkiter.h"
 #include "unicode/locid.h"
@@ -101,6 +107,33 @@ void BM_ProcessText(benchmark::State& state) {
   }
   benchmark::DoNotOptimize(tokens);
   state.SetBytesProcessed(state.iterations() * TotalBytes(sentences));
+  state.SetLabel(absl::StrCat(LocaleOf(corpus), " todo=", todo));
+}
+
+// The pipeline component on the same sentences, one segment each.
+void BM_UniversalPreprocessing(benchmark::State& state) {
+  const int corpus = static_cast<int>(state.range(0));
+  const std::vector<std::string>& sentences = Sentences(corpus);
+  nlp::PreprocUniversalPreprocessing upp;
+  upp.Init("");
+  const ExtendedPreprocOptions options(LanguageOf(corpus));
+  std::vector<std::vector<nlp::Segment>> inputs(sentences.size());
+  for (size_t i = 0; i < sentences.size(); ++i) {
+    PreprocUtilities::TextToSegments(sentences[i], &inputs[i], false);
+  }
+  int64_t tokens = 0;
+  for (auto _ : state) {
+    for (const std::vector<nlp::Segment>& input : inputs) {
+      std::vector<std::unique_ptr<PreprocSegment>> owned;
+      for (const nlp::Segment& segment : input) {
+        owned.push_back(std::make_unique<PreprocSegment>(new nlp::Segment(segment)));
+      }
+      upp.Tokenize(options, &owned);
+      for (const auto& segment : owned) tokens += segment->NumTokens();
+    }
+  }
+  benchmark::DoNotOptimize(tokens);
+  state.SetBytesProcessed(state.iterations() * TotalBytes(sentences));
   state.SetLabel(LocaleOf(corpus));
 }
 
@@ -131,6 +164,7 @@ void BM_IcuWordBreakIterator(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ProcessText)->DenseRange(kEnglish, kThai);
+BENCHMARK(BM_UniversalPreprocessing)->DenseRange(kEnglish, kThai);
 BENCHMARK(BM_IcuWordBreakIterator)->DenseRange(kEnglish, kThai);
 
 }  // namespace

@@ -10,7 +10,8 @@ namespace {
 bool PreprocComponentsRegistered(std::string* error) {
   bool ok = true;
   for (const char* type :
-       {"PreprocAddPeriod", "PreprocB2A", "PreprocLowercaser", "PreprocDecompounder"}) {
+       {"PreprocAddPeriod", "PreprocB2A", "PreprocLowercaser", "PreprocDecompounder",
+        "PreprocUniversalPreprocessing"}) {
     if (!nlp::IsNLPComponentRegistered("nlp::PreprocComponent", type)) {
       *error += std::string(error->empty() ? "" : ", ") + "nlp::PreprocComponent::" + type;
       ok = false;

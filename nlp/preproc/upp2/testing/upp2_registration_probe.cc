@@ -1,6 +1,7 @@
 // Probe: inside the JNI library the universal preprocessor builds, every
 // component type registered under its group is one of the fifteen known
-// types, and each built-in spec of a registered type got its component.
+// types, all of them but the segment component are registered, and each
+// built-in spec of a registered type got its component.
 #include <set>
 #include <string>
 #include <vector>
@@ -39,6 +40,13 @@ bool UniversalPreprocessorBuilt(std::string* error) {
     if (known.count(key) == 0) problems.push_back(absl::StrCat("unknown type ", key));
   }
   const std::set<std::string> registered_set(registered.begin(), registered.end());
+  // The segment component comes with the word segmentation module.
+  for (const char* type : kKnownTypes) {
+    const std::string key = absl::StrCat(kGroup, "::", type);
+    if (key != absl::StrCat(kGroup, "::UniversalPreprocSegment") && registered_set.count(key) == 0) {
+      problems.push_back(absl::StrCat("not registered: ", type));
+    }
+  }
   const UniversalPreprocessor2* upp = UniversalPreprocessor2::GetSingleton();
   if (upp == nullptr) {
     *error = "no universal preprocessor";

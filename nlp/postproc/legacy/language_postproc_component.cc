@@ -5,8 +5,7 @@
 
 namespace nlp {
 
-int ParsePostprocLanguageOption(const std::string& options) {
-  int language = i18n::languages::UNKNOWN_LANGUAGE;
+int ParsePostprocLanguageOption(const std::string& options, int language) {
   ComponentOptionPairs pairs;
   ParseComponentOptions(options, &pairs);
   for (const auto& [key, value] : pairs) {

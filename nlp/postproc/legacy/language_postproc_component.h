@@ -3,10 +3,11 @@
 // forwards every request to it.
 //
 // Init reads the option text: the only key is "language" (a language name,
-// matched ignoring case; the last one wins). Any other key, an unknown
-// name, a missing language (P's constructor rejects UNKNOWN_LANGUAGE) and
-// Postprocess before Init are fatal: components are created from
-// compiled-in specs.
+// matched ignoring case; the last one wins) and replaces the post-processor;
+// a text without a language keeps the language of an earlier Init. Any other
+// key, an unknown name, no language at all (P's constructor rejects
+// UNKNOWN_LANGUAGE) and Postprocess before Init are fatal: components are
+// created from compiled-in specs.
 //
 // REGISTER_POSTPROC_COMPONENT(Name) registers nlp::Name under the type name
 // "Name" in the group "nlp::PostprocComponent" at load time.
@@ -23,14 +24,15 @@
 
 namespace nlp {
 
-// The language of the option text, by the rules above.
-int ParsePostprocLanguageOption(const std::string& options);
+// The language of the option text, by the rules above; `language` (the
+// component's current one) when the text names none.
+int ParsePostprocLanguageOption(const std::string& options, int language);
 
 template <typename Processor>
 class LanguagePostprocComponent : public PostprocComponent {
  public:
   void Init(const std::string& options) override {
-    language_ = ParsePostprocLanguageOption(options);
+    language_ = ParsePostprocLanguageOption(options, language_);
     postprocessor_ = std::make_unique<Processor>(language_);
   }
 

@@ -107,8 +107,14 @@ void LatinPostProcessor::SelectiveTrueCase(absl::string_view source_sentence,
     unit_strings.push_back(absl::StrJoin(words, " "));
   }
   text->FromString(absl::StrJoin(unit_strings, "\t"));
-  CHECK(input_nunits == text->NUnits()) << "input_nunits == pptext->NUnits()";
-  CHECK(input_ntokens == text->NTokens()) << "input_ntokens == pptext->NTokens()";
+  if (input_nunits != text->NUnits()) {
+    ::absl::logging_internal::LogMessageFatal(__FILE__, __LINE__)
+        .AppendCheckFailure("input_nunits == pptext->NUnits()");
+  }
+  if (input_ntokens != text->NTokens()) {
+    ::absl::logging_internal::LogMessageFatal(__FILE__, __LINE__)
+        .AppendCheckFailure("input_ntokens == pptext->NTokens()");
+  }
   VLOG(3) << "LatinPostProcessor::PostProcess() After SelectiveTrueCase(): "
           << TextForLog(text->ToString());
 }

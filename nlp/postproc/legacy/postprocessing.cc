@@ -15,7 +15,7 @@ bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 }  // namespace
 
 BasePostProcessor::BasePostProcessor(int lang) : language_(lang) {
-  CHECK(lang != i18n::languages::UNKNOWN_LANGUAGE) << "lang != i18n::languages::UNKNOWN_LANGUAGE";
+  CHECK(lang != i18n::languages::UNKNOWN_LANGUAGE);
 }
 
 bool BasePostProcessor::PostProcess(int language, absl::string_view source_sentence,

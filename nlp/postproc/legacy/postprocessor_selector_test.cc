@@ -182,6 +182,14 @@ TEST(PostprocComponentTest, KoreanSpecsMatchNamesIgnoringCase) {
   c.Init("language=FRENCH:language=GERMAN");
   EXPECT_EQ(c.Language(), GERMAN);
   EXPECT_EQ(c.postprocessor()->language(), GERMAN);
+  // Init again replaces the post-processor; without a language option the
+  // earlier language stays.
+  const legacy_postproc::BasePostProcessor* first = c.postprocessor();
+  c.Init("");
+  EXPECT_EQ(c.Language(), GERMAN);
+  ASSERT_NE(c.postprocessor(), nullptr);
+  EXPECT_NE(c.postprocessor(), first);
+  EXPECT_EQ(c.postprocessor()->language(), GERMAN);
 }
 
 }  // namespace

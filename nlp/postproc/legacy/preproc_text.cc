@@ -11,8 +11,11 @@ constexpr absl::string_view kZeroWidthSpace = "\xE2\x80\x8B";  // U+200B
 }  // namespace
 
 void PreprocTextUnit::CheckTokenIndex(int index) const {
-  CHECK(index >= 0 && static_cast<size_t>(index) < tokens_.size())
-      << "index < tokens_->size()";
+  // A negative index fails the same check as a too large one.
+  if (static_cast<size_t>(index) >= tokens_.size()) {
+    ::absl::logging_internal::LogMessageFatal(__FILE__, __LINE__)
+        .AppendCheckFailure("index < tokens_->size()");
+  }
 }
 
 const PreprocTextToken& PreprocTextUnit::GetToken(int index) const {

@@ -77,7 +77,8 @@ TEST(PreprocTextDeathTest, OutOfRangeIndicesAreFatal) {
   text.FromString("a\tb");
   EXPECT_DEATH(text.GetUnit(-1), "unit index -1 out of bounds \\(valid range: 0..1\\)");
   EXPECT_DEATH(text.GetUnit(2), "unit index 2 out of bounds \\(valid range: 0..1\\)");
-  EXPECT_DEATH(text.GetUnit(0).GetToken(1), "index < tokens_->size\\(\\)");
+  EXPECT_DEATH(text.GetUnit(0).GetToken(1), "Check failed: index < tokens_->size\\(\\) ");
+  EXPECT_DEATH(text.GetUnit(0).GetToken(-1), "Check failed: index < tokens_->size\\(\\) ");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "nlp/tovi/components/reordering/sort/mobile/sort-reordering.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -66,6 +67,21 @@ TEST(SortReorderingTest, MarkerModelMovesTheMarkedWord) {
     EXPECT_EQ(result.text, c.out) << c.in;
     EXPECT_EQ(result.order, c.order) << c.in;
   }
+}
+
+TEST(SortReorderingTest, RicherModelsLoadAndKeepTheMarkerBehaviour) {
+  // Zero-weight cluster, chain and hash spaces leave the marker's effect.
+  AlignedImage clusters(WriteReorderingModel(fixtures::ClusterModel()));
+  SortReordering cluster_model(OptionsFor(clusters));
+  ASSERT_TRUE(cluster_model.is_valid());
+  EXPECT_EQ(ReorderText(&cluster_model, "a b #c d").text, "#c a b d");
+  // Random weights: any permutation of the words.
+  AlignedImage quantized(WriteReorderingModel(fixtures::QuantizedModel()));
+  SortReordering quantized_model(OptionsFor(quantized));
+  ASSERT_TRUE(quantized_model.is_valid());
+  std::vector<int32_t> order = ReorderText(&quantized_model, "a b #c d e").order;
+  std::sort(order.begin(), order.end());
+  EXPECT_EQ(order, std::vector<int32_t>({0, 1, 2, 3, 4}));
 }
 
 TEST(SortReorderingTest, ChoosesTheLowerIndexOnTiesAndEndsWithoutFiniteScores) {

@@ -5,6 +5,7 @@
 #include "nlp/tovi/components/common/mobile/memory_image/testing/memory-image-writer.h"
 #include "nlp/tovi/components/common/mobile/task_spec.pb.h"
 #include "nlp/tovi/components/common/mobile/testing/network-params-fixture.h"
+#include "tools/lm_builder/approx_map_writer.h"
 
 namespace nlp_tovi {
 namespace mobile {
@@ -41,16 +42,20 @@ EmbeddingNetworkProto LinearNetwork(const std::vector<SpaceSpec>& spaces,
   EmbeddingNetworkProto proto;
   const int classes = static_cast<int>(bias.size());
   std::vector<float> softmax;
+  int inputs = 0;
   for (const SpaceSpec& space : spaces) {
     std::vector<float> rows(space.rows, 0.0f);
     for (const auto& [row, value] : space.row_values) rows[row] = value;
     *proto.add_embeddings() = FloatMatrix(space.rows, 1, rows);
-    proto.add_embedding_num_features(1);
-    for (int c = 0; c < classes; ++c) {
-      softmax.push_back(c < static_cast<int>(space.weights.size()) ? space.weights[c] : 0.0f);
+    proto.add_embedding_num_features(space.slots);
+    for (int slot = 0; slot < space.slots; ++slot) {
+      for (int c = 0; c < classes; ++c) {
+        softmax.push_back(c < static_cast<int>(space.weights.size()) ? space.weights[c] : 0.0f);
+      }
     }
+    inputs += space.slots;
   }
-  *proto.mutable_softmax() = FloatMatrix(static_cast<int>(spaces.size()), classes, softmax);
+  *proto.mutable_softmax() = FloatMatrix(inputs, classes, softmax);
   *proto.mutable_softmax_bias() = FloatMatrix(classes, 1, bias);
   return proto;
 }
@@ -90,6 +95,43 @@ ReorderingModelParts MarkerModel() {
       {"stack.no-vendrit-tag", 4, {}, {}},
   };
   return WithTagger(spaces, {1.0f, 0.0f, 2.0f, 0.0f});
+}
+
+ReorderingModelParts ClusterModel() {
+  ReorderingModelParts parts = MarkerModel();
+  lm_builder::SegmentWriter out(1);
+  lm_builder::TableOptions options;
+  lm_builder::TableStats stats;
+  lm_builder::WriteApproxMap({{"a", 0}, {"b", 1}, {"d", 2}}, 3, options, &out, &stats);
+  parts.inputs["approx-map-clusters"] = out.bytes();
+  const std::vector<SpaceSpec> spaces = {
+      {"stack.token.word-byte", 257, {{'#', 1.0f}}, {0.0f, 10.0f, 0.0f, 0.0f}},
+      {"stack.approx-map-cluster sort-input.has-swapped-while-sorting", 5, {}, {}, 2},
+      {"stack.span-rightmost.no-vendrit-tag stack.precedes.hashed-word", 64, {}, {}, 2},
+  };
+  EmbeddingNetworkProto network = LinearNetwork(spaces, {1.0f, 0.0f, 2.0f, 0.0f});
+  parts.inputs["network"] = network.SerializeAsString();
+  parts.parameters["tolvan_parser_features"] =
+      "stack.token.word-byte;stack.approx-map-cluster sort-input.has-swapped-while-sorting;"
+      "stack.span-rightmost.no-vendrit-tag stack.precedes.hashed-word";
+  parts.parameters["tolvan_parser_embedding_names"] = "a;b;c";
+  parts.parameters["tolvan_parser_embedding_dims"] = "1;1;1";
+  parts.parameters["hashed_word_dimension"] = "60";
+  return parts;
+}
+
+ReorderingModelParts QuantizedModel() {
+  ReorderingModelParts parts = MarkerModel();
+  NetworkShape shape;
+  shape.rows = {257, 4};
+  shape.cols = {4, 2};
+  shape.slots = {1, 1};
+  shape.hidden = {5};
+  shape.classes = 4;
+  shape.embedding_type = nlp_tovi::QuantizationType::UINT4;
+  parts.inputs["network"] = RandomNetwork(shape, 11).SerializeAsString();
+  parts.parameters["tolvan_parser_embedding_dims"] = "4;2";
+  return parts;
 }
 
 ReorderingModelParts ConstantModel(float shift, float swap, float append) {

@@ -28,13 +28,14 @@ std::string WriteReorderingModel(const ReorderingModelParts& parts);
 std::string TagMap(const std::vector<std::string>& tags);
 
 // One float embedding space of `rows` x 1 with the given row values
-// (others 0) and one feature slot, and a final layer over all spaces:
+// (others 0) and `slots` feature slots, and a final layer over all spaces:
 // score(action) = bias[action] + sum over spaces s of weight[s][action] * row value.
 struct SpaceSpec {
   std::string fel;
   int rows = 0;
   std::map<int, float> row_values;
-  std::vector<float> weights;  // one per class
+  std::vector<float> weights;  // one per class, for every slot
+  int slots = 1;
 };
 EmbeddingNetworkProto LinearNetwork(const std::vector<SpaceSpec>& spaces,
                                     const std::vector<float>& bias);
@@ -46,6 +47,15 @@ EmbeddingNetworkProto LinearNetwork(const std::vector<SpaceSpec>& spaces,
 // before it: "a b #c d" becomes "#c a b d". The POS network tags every word
 // "NN" (tags NN, VB).
 ReorderingModelParts MarkerModel();
+
+// The marker model with a cluster map (a 0, b 1, d 2) and more spaces
+// ("approx-map-cluster", "has-swapped-while-sorting", "span-rightmost",
+// "precedes", "hashed-word" with dimension 60) of zero weight.
+ReorderingModelParts ClusterModel();
+
+// The marker model's features over a random network with UINT4 embeddings
+// and a hidden layer.
+ReorderingModelParts QuantizedModel();
 
 // A model whose reordering scores are constant: SH, SW, AP as given.
 ReorderingModelParts ConstantModel(float shift, float swap, float append);

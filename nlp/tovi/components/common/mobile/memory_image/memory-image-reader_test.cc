@@ -73,6 +73,8 @@ TEST(MemoryImageReaderTest, RefusesBrokenImages) {
   too_big.mutable_blob_info(0)->set_size(11);
   MemoryImageHeader negative = HeaderFor(blob, 0);
   negative.mutable_blob_info(0)->set_size(-1);
+  MemoryImageHeader zero_alignment = HeaderFor(blob, 0);
+  zero_alignment.set_alignment(0);
   const std::vector<BadImage> cases = {
       {"24 bytes", HandImage().substr(0, 24), "Not enough bytes to check signature"},
       {"signature", changed,
@@ -88,7 +90,9 @@ TEST(MemoryImageReaderTest, RefusesBrokenImages) {
        "Not enough bytes for blob #i0"},
       {"negative blob", WriteMemoryImage(negative.SerializeAsString(), "", blob, 8),
        "Not enough bytes for blob #i0"},
-      {"alignment 0", WriteMemoryImage(HeaderFor(blob, -1).SerializeAsString(), "", blob, 1),
+      {"alignment 0", WriteMemoryImage(zero_alignment.SerializeAsString(), "", blob, 1),
+       "Unable to align for blob #i0"},
+      {"alignment -8", WriteMemoryImage(HeaderFor(blob, -8).SerializeAsString(), "", blob, 1),
        "Unable to align for blob #i0"},
   };
   for (const BadImage& c : cases) {

@@ -129,10 +129,16 @@ std::string SortReordering::Reorder(int32_t nbest, const std::vector<absl::strin
   ParserState state(&sentence, new SortState(false));
   extractor_.Preprocess(&workspaces, &state);
   bool reported = false;
+  // Swaps only ever put two chain heads out of sentence order, so a run takes
+  // at most about n * n steps; past a generous bound only default actions
+  // are taken, which finish the run in at most 2n more steps.
+  const int64_t n = static_cast<int64_t>(words.size());
+  const int64_t max_chosen_steps = 4 * n * n + 4 * n + 8;
+  int64_t steps = 0;
   while (!transition_system_->IsFinal(state)) {
-    ParserAction action = transition_system_->IsDeterministic(state)
-                              ? transition_system_->DefaultAction(state)
-                              : ChooseAction(workspaces, state);
+    const bool choose = !transition_system_->IsDeterministic(state) && ++steps <= max_chosen_steps;
+    ParserAction action =
+        choose ? ChooseAction(workspaces, state) : transition_system_->DefaultAction(state);
     if (action < 0) {
       // No allowed action scored above -infinity: the default action keeps
       // the run finite (reported once per sentence).

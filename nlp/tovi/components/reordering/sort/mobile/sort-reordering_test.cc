@@ -102,6 +102,9 @@ TEST(SortReorderingTest, ChoosesTheLowerIndexOnTiesAndEndsWithoutFiniteScores) {
     platform::ScopedAndroidLogCapture log;
     EXPECT_EQ(ReorderText(&model, "x y z").text, c.out);
     EXPECT_EQ(log.CountContaining("No allowed action scores above -infinity"), c.errors);
+    // One word: shifted without consulting the network.
+    EXPECT_EQ(ReorderText(&model, "w").text, "w");
+    EXPECT_EQ(log.CountContaining("No allowed action scores above -infinity"), c.errors);
   }
 }
 

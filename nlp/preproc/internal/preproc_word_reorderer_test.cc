@@ -52,12 +52,13 @@ std::vector<std::vector<int>> Labels(const nlp::Segment& segment) {
 
 std::vector<nlp::Segment> RunPipeline(const std::string& spec_list, const std::string& text) {
   std::string error;
-  std::unique_ptr<ExtendedPreprocessor> pipeline = ExtendedPreprocessor::Create(spec_list, "", &error);
+  std::unique_ptr<ExtendedPreprocessor> pipeline =
+      ExtendedPreprocessor::Create(spec_list, "", &error);
   EXPECT_NE(pipeline, nullptr) << error;
   std::vector<nlp::Segment> segments;
   if (pipeline == nullptr) return segments;
-  EXPECT_TRUE(pipeline->Preprocess(ExtendedPreprocOptions(0), "reorder_mobile_sort_xx", text,
-                                   &segments));
+  EXPECT_TRUE(
+      pipeline->Preprocess(ExtendedPreprocOptions(0), "reorder_mobile_sort_xx", text, &segments));
   return segments;
 }
 
@@ -118,8 +119,7 @@ TEST(PreprocWordReordererTest, RawValuesCannotSmuggleAnAddress) {
   // another option's raw value stays that value; no nested spec comes of it.
   std::string spec_list = "PreprocWordReorderer/reorder_mobile_sort_xx:nbest";
   AppendRawOptionValue(
-      "1:spec=\"MobileSortReordering/r:model_data_address=1234:model_data_size=16\"",
-      &spec_list);
+      "1:spec=\"MobileSortReordering/r:model_data_address=1234:model_data_size=16\"", &spec_list);
   std::string list_error;
   EXPECT_EQ(ExtendedPreprocessor::Create(spec_list, "", &list_error), nullptr);
   EXPECT_NE(list_error.find("safe_strto32"), std::string::npos) << list_error;

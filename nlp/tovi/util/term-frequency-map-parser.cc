@@ -42,8 +42,7 @@ bool ReadTermFrequencyMap(absl::string_view text, int32_t min_frequency, int32_t
     LOG(ERROR) << "Number of terms should be >= 0, not " << num_terms;
     return false;
   }
-  const int32_t limit = max_num_terms > 0 && max_num_terms < num_terms ? max_num_terms
-                                                                        : num_terms;
+  const int32_t limit = max_num_terms > 0 && max_num_terms < num_terms ? max_num_terms : num_terms;
   int64_t previous = 0;
   for (int32_t i = 0; i < limit; ++i) {
     if (!NextLine(&rest, &line)) {
@@ -52,8 +51,8 @@ bool ReadTermFrequencyMap(absl::string_view text, int32_t min_frequency, int32_t
     }
     const size_t blank = line.rfind(' ');
     int64_t frequency = 0;
-    if (blank == absl::string_view::npos ||
-        !absl::SimpleAtoi(line.substr(blank + 1), &frequency) || frequency <= 0) {
+    if (blank == absl::string_view::npos || !absl::SimpleAtoi(line.substr(blank + 1), &frequency) ||
+        frequency <= 0) {
       LOG(ERROR) << "Line #" << i << " does not have the form "
                  << "<something> <positive_integer>: \"" << TextForLog(line) << "\"";
       return false;
@@ -64,7 +63,8 @@ bool ReadTermFrequencyMap(absl::string_view text, int32_t min_frequency, int32_t
       return false;
     }
     previous = frequency;
-    if (frequency >= min_frequency) terms->emplace_back(std::string(line.substr(0, blank)), frequency);
+    if (frequency >= min_frequency)
+      terms->emplace_back(std::string(line.substr(0, blank)), frequency);
   }
   return true;
 }

@@ -42,7 +42,8 @@ class FollowsFeatureLocator : public FeatureLocator<FollowsFeatureLocator, Parse
   int GetFocus(const WorkspaceSet& workspaces, const ParserState& state, int focus) const;
 };
 
-class SortInputFeatureLocator : public FeatureAddFocusLocator<SortInputFeatureLocator, ParserState> {
+class SortInputFeatureLocator
+    : public FeatureAddFocusLocator<SortInputFeatureLocator, ParserState> {
  public:
   int GetFocus(const WorkspaceSet& workspaces, const ParserState& state) const;
 };

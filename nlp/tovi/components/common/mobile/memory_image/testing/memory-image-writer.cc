@@ -11,7 +11,8 @@ namespace {
 
 void AppendSized(const std::string& bytes, std::string* out) {
   const uint32_t n = static_cast<uint32_t>(bytes.size());
-  for (int shift = 0; shift < 32; shift += 8) out->push_back(static_cast<char>((n >> shift) & 0xFF));
+  for (int shift = 0; shift < 32; shift += 8)
+    out->push_back(static_cast<char>((n >> shift) & 0xFF));
   out->append(bytes);
 }
 
@@ -38,8 +39,7 @@ MemoryImageHeader HeaderFor(const std::vector<std::string>& blobs, int alignment
   return header;
 }
 
-std::string WriteDataStoreImage(const std::map<std::string, std::string>& entries,
-                                int alignment) {
+std::string WriteDataStoreImage(const std::map<std::string, std::string>& entries, int alignment) {
   memory_image::DataStoreProto store;
   std::vector<std::string> blobs;
   for (const auto& [key, bytes] : entries) {

@@ -65,12 +65,14 @@ std::vector<nlp::Segment> RunPipeline(const std::string& spec_list, const std::s
 TEST(PreprocWordReordererTest, AnnotatesNewPositionsThroughThePipeline) {
   AlignedImage image(WriteReorderingModel(MarkerModel()));
   const std::string spec = ReordererSpec(NestedSpec(image));
-  // "a b #c d" is reordered to "#c a b d".
-  std::vector<nlp::Segment> segments = RunPipeline(spec, "a b #c d\t#x\t ");
-  ASSERT_EQ(segments.size(), 3u);
+  // "a b #c d" is reordered to "#c a b d" (order 2 0 1 3), "x y #z" to
+  // "#z x y" (order 2 0 1: labels 1 2 0).
+  std::vector<nlp::Segment> segments = RunPipeline(spec, "a b #c d\tx y #z\t#x\t ");
+  ASSERT_EQ(segments.size(), 4u);
   EXPECT_EQ(Labels(segments[0]), (std::vector<std::vector<int>>{{1}, {2}, {0}, {3}}));
-  EXPECT_EQ(Labels(segments[1]), (std::vector<std::vector<int>>{{0}}));
-  for (const nlp::Token& token : segments[2].tokens()) {
+  EXPECT_EQ(Labels(segments[1]), (std::vector<std::vector<int>>{{1}, {2}, {0}}));
+  EXPECT_EQ(Labels(segments[2]), (std::vector<std::vector<int>>{{0}}));
+  for (const nlp::Token& token : segments[3].tokens()) {
     EXPECT_EQ(PreprocSegment::FindTokenAnnotation(token, REORDERED_POSITION), -1);
   }
 }

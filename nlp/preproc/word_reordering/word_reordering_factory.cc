@@ -1,0 +1,38 @@
+#include "nlp/preproc/word_reordering/word_reordering_factory.h"
+
+#include <memory>
+#include <utility>
+
+#include "absl/base/call_once.h"
+#include "base/logging.h"
+#include "nlp/components/component_utilities.h"
+
+namespace nlp {
+
+WordReorderingFactory* WordReorderingFactory::Process() {
+  static absl::once_flag once;
+  static WordReorderingFactory* factory = nullptr;
+  absl::call_once(once, [] { factory = new WordReorderingFactory; });
+  return factory;
+}
+
+WordReordering* WordReorderingFactory::CreateComponent(const std::string& spec) {
+  absl::MutexLock spec_lock(GetSpecMutex(spec));
+  if (WordReordering* existing = GetExistingComponent(spec)) return existing;
+  const std::string printable = SpecForLogging(spec);
+  LOG(INFO) << "Create component with spec: " << printable;
+  auto parsed = std::make_unique<ComponentSpec>(spec);
+  WordReordering* component = NewInstance(parsed->GetName());
+  CHECK(component) << "Failed to create WordReordering with spec '" << printable << "'";
+  component->spec_ = std::move(parsed);
+  component->Init(component->spec_->GetOptions());
+  Register(spec, component);
+  return component;
+}
+
+bool WordReorderingFactory::IsKnownType(const std::string& type) {
+  return ResolveType(NLPComponentRegistrar<WordReordering>::kGroupName, type, "WordReordering",
+                     nullptr);
+}
+
+}  // namespace nlp

@@ -5,10 +5,10 @@
 #include "absl/strings/ascii.h"
 #include "absl/strings/match.h"
 #include "absl/strings/str_cat.h"
+#include "base/log_escape.h"
 #include "base/logging.h"
 #include "i18n/utf8/unicodeset.h"
 #include "nlp/components/component_utilities.h"
-#include "nlp/preproc/internal/loggable_text.h"
 #include "nlp/preproc/internal/option_values.h"
 #include "nlp/preproc/internal/preproc_utilities.h"
 #include "util/utf8/internal/encodingutils.h"
@@ -180,7 +180,7 @@ bool PreprocAddPeriod::EndsInPunct(const nlp::Token& token) const {
     return false;
   }
   const bool result = PunctuationSet().Contains(LastChar(text));
-  VLOG(1) << "Ends in punct: '" << LoggableText(text) << "' " << (result ? 1 : 0);
+  VLOG(1) << "Ends in punct: '" << base::EscapeForLog(text) << "' " << (result ? 1 : 0);
   return result;
 }
 

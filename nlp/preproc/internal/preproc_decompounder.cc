@@ -4,11 +4,11 @@
 #include "absl/strings/str_cat.h"
 #include "absl/strings/str_join.h"
 #include "absl/strings/str_split.h"
+#include "base/log_escape.h"
 #include "base/logging.h"
 #include "nlp/components/component_utilities.h"
 #include "nlp/morphology/compound_splitting/compound_vocabulary.pb.h"
 #include "nlp/morva/nlp/languages.h"
-#include "nlp/preproc/internal/loggable_text.h"
 #include "nlp/preproc/internal/option_values.h"
 #include "nlp/preproc/internal/preproc_utilities.h"
 #include "util/hash/string_helpers.h"
@@ -97,7 +97,7 @@ void PreprocDecompounder::Annotate(const ExtendedPreprocOptions& options,
   if (options.GetOption("use_morphology", &use_morphology_opt)) {
     bool use_morphology = true;
     CHECK(strings::safe_strtob(use_morphology_opt, &use_morphology))
-        << "Could not parse '" << LoggableText(use_morphology_opt) << "'";
+        << "Could not parse '" << base::EscapeForLog(use_morphology_opt) << "'";
     if (!use_morphology) {
       VLOG(1) << "Decompounding disabled via options";
       return;

@@ -6,9 +6,9 @@
 #include "absl/strings/str_cat.h"
 #include "absl/strings/str_join.h"
 #include "absl/strings/str_split.h"
+#include "base/log_escape.h"
 #include "base/logging.h"
 #include "nlp/components/component_utilities.h"
-#include "nlp/lexmora/vesk/nmt_decoder/wordpiece_log_text.h"
 
 namespace nlp {
 namespace {
@@ -47,10 +47,11 @@ void PreprocWordPieceModelMobile::Init(const std::string& options) {
       model_pb_str = value;
     } else if (key == kModeKey) {
       PreprocMode mode;
-      if (!ParseMode(value, &mode)) LOG(FATAL) << "Unsupported mode: " << WordpieceLogText(value);
+      if (!ParseMode(value, &mode)) LOG(FATAL) << "Unsupported mode: " << base::EscapeForLog(value);
       SetMode(mode);
     } else {
-      LOG(FATAL) << "Unknown option: " << WordpieceLogText(key) << "=" << WordpieceLogText(value);
+      LOG(FATAL) << "Unknown option: " << base::EscapeForLog(key) << "="
+                 << base::EscapeForLog(value);
     }
   }
   if (model_pb_str.empty()) return;
@@ -69,12 +70,12 @@ bool PreprocWordPieceModelMobile::ValidateOptions(const std::string& options,
     } else if (key == kModeKey) {
       PreprocMode mode;
       if (!ParseMode(value, &mode)) {
-        *error = "Unsupported mode: " + WordpieceLogText(value);
+        *error = "Unsupported mode: " + base::EscapeForLog(value);
         return false;
       }
     } else {
       *error =
-          absl::StrCat("Unknown option: ", WordpieceLogText(key), "=", WordpieceLogText(value));
+          absl::StrCat("Unknown option: ", base::EscapeForLog(key), "=", base::EscapeForLog(value));
       return false;
     }
   }
@@ -110,7 +111,7 @@ void PreprocWordPieceModelMobile::Tokenize(const ExtendedPreprocOptions& options
       // exception) is dropped.
       parts[i].erase(std::remove(parts[i].begin(), parts[i].end(), std::string()), parts[i].end());
       if (parts[i].empty()) {
-        LOG(ERROR) << "No word piece for token '" << WordpieceLogText(text)
+        LOG(ERROR) << "No word piece for token '" << base::EscapeForLog(text)
                    << "'; the token is kept as it is";
         // A token cannot be empty: an empty one stands as an empty word would.
         parts[i].push_back(text.empty() ? std::string(kBowChar) : text);
@@ -128,7 +129,7 @@ void PreprocWordPieceModelMobile::Annotate(const ExtendedPreprocOptions& options
       const std::string text = segment->GetOutputText(i);
       const std::vector<std::string> parts = EncodeToken(text);
       if (parts.empty()) {
-        LOG(ERROR) << "No word piece for token '" << WordpieceLogText(text)
+        LOG(ERROR) << "No word piece for token '" << base::EscapeForLog(text)
                    << "'; the token is kept as it is";
         continue;
       }

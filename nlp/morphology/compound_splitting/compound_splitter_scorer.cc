@@ -197,7 +197,8 @@ void CompoundSplitterScorer::GetCandidates(const std::string& substring,
   for (const auto& [morpheme, substitutes] : morphemes_.substitutions) {
     if (substring.size() <= morpheme.size() || !absl::EndsWith(substring, morpheme)) continue;
     for (const std::string& substitute : substitutes) {
-      VLOG(1) << "subst morpheme: " << base::EscapeForLog(morpheme) << "/" << base::EscapeForLog(substitute);
+      VLOG(1) << "subst morpheme: " << base::EscapeForLog(morpheme) << "/"
+              << base::EscapeForLog(substitute);
       std::string form = substring.substr(0, substring.size() - morpheme.size()) + substitute;
       VLOG(1) << " GEN: " << base::EscapeForLog(form);
       if (!form.empty() && form != substring) {

@@ -62,7 +62,8 @@ bool WriteSeeds(const std::string& dir) {
   };
   bool ok = true;
   for (size_t i = 0; i < seeds.size(); ++i) {
-    ok &= util::fuzzing::WriteSeed(dir, absl::StrCat("seed_", i), EncodePostprocFuzzInput(seeds[i]));
+    ok &= util::fuzzing::WriteSeed(dir, absl::StrCat("seed_", i),
+                                   EncodePostprocFuzzInput(seeds[i]));
   }
   return ok;
 }

@@ -4,6 +4,6 @@
 #include "util/fuzzing/seed_files.h"
 
 int main(int argc, char** argv) {
-  return util::fuzzing::SeedWriterMain(argc, argv,
-                                       &nlp::universal_preprocessor::fixtures::WriteProcessTextSeeds);
+  using nlp::universal_preprocessor::fixtures::WriteProcessTextSeeds;
+  return util::fuzzing::SeedWriterMain(argc, argv, &WriteProcessTextSeeds);
 }

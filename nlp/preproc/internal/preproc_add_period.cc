@@ -4,12 +4,12 @@
 
 #include "absl/strings/ascii.h"
 #include "absl/strings/match.h"
+#include "absl/strings/numbers.h"
 #include "absl/strings/str_cat.h"
 #include "base/log_escape.h"
 #include "base/logging.h"
 #include "i18n/utf8/unicodeset.h"
 #include "nlp/components/component_utilities.h"
-#include "nlp/preproc/internal/option_values.h"
 #include "nlp/preproc/internal/preproc_utilities.h"
 #include "util/utf8/internal/encodingutils.h"
 #include "util/utf8/internal/unilib.h"
@@ -64,17 +64,25 @@ void PreprocAddPeriod::Init(const std::string& options) {
   ParseComponentOptions(options, &pairs);
   for (const auto& [key, value] : pairs) {
     if (key == "max_sent_len") {
-      CHECK(strings::safe_strto32(value, &max_sent_len_))
-          << "Could not parse integer value '" << value << "'";
+      if (!absl::SimpleAtoi(value, &max_sent_len_)) {
+        LOG(FATAL).AppendCheckFailure("strings::safe_strto32(value, &max_sent_len_)")
+            << "Could not parse integer value '" << value << "'";
+      }
     } else if (key == "ignore_punct_sequences") {
-      CHECK(strings::safe_strtob(value, &ignore_punct_sequences_))
-          << "Could not parse boolean value '" << value << "'";
+      if (!absl::SimpleAtob(value, &ignore_punct_sequences_)) {
+        LOG(FATAL).AppendCheckFailure("strings::safe_strtob(value, &ignore_punct_sequences_)")
+            << "Could not parse boolean value '" << value << "'";
+      }
     } else if (key == "use_wpm_tokens") {
-      CHECK(strings::safe_strtob(value, &use_wpm_tokens_))
-          << "Could not parse boolean value '" << value << "'";
+      if (!absl::SimpleAtob(value, &use_wpm_tokens_)) {
+        LOG(FATAL).AppendCheckFailure("strings::safe_strtob(value, &use_wpm_tokens_)")
+            << "Could not parse boolean value '" << value << "'";
+      }
     } else if (key == "skip_operation") {
-      CHECK(strings::safe_strtob(value, &skip_operation_))
-          << "Could not parse boolean value '" << value << "'";
+      if (!absl::SimpleAtob(value, &skip_operation_)) {
+        LOG(FATAL).AppendCheckFailure("strings::safe_strtob(value, &skip_operation_)")
+            << "Could not parse boolean value '" << value << "'";
+      }
     } else if (key == "mode") {
       if (absl::EqualsIgnoreCase(value, "ANNOTATE")) {
         SetMode(PREPROC_ANNOTATE);
@@ -96,13 +104,13 @@ bool PreprocAddPeriod::ValidateOptions(const std::string& options, std::string* 
     int32_t number;
     bool flag;
     if (key == "max_sent_len") {
-      if (!strings::safe_strto32(value, &number)) {
+      if (!absl::SimpleAtoi(value, &number)) {
         *error = absl::StrCat("Could not parse integer value '", value, "'");
         return false;
       }
     } else if (key == "ignore_punct_sequences" || key == "use_wpm_tokens" ||
                key == "skip_operation") {
-      if (!strings::safe_strtob(value, &flag)) {
+      if (!absl::SimpleAtob(value, &flag)) {
         *error = absl::StrCat("Could not parse boolean value '", value, "'");
         return false;
       }

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "absl/strings/ascii.h"
-#include "absl/strings/match.h"
 #include "absl/strings/numbers.h"
 #include "absl/strings/str_cat.h"
 #include "base/log_escape.h"
@@ -84,13 +83,9 @@ void PreprocAddPeriod::Init(const std::string& options) {
             << "Could not parse boolean value '" << value << "'";
       }
     } else if (key == "mode") {
-      if (absl::EqualsIgnoreCase(value, "ANNOTATE")) {
-        SetMode(PREPROC_ANNOTATE);
-      } else if (absl::EqualsIgnoreCase(value, "TOKENIZE")) {
-        SetMode(PREPROC_TOKENIZE);
-      } else {
-        LOG(FATAL) << "Unsupported mode: " << value;
-      }
+      PreprocMode mode;
+      if (!ParsePreprocMode(value, &mode)) LOG(FATAL) << "Unsupported mode: " << value;
+      SetMode(mode);
     } else {
       LOG(FATAL) << "Unknown option \"" << key << "\"";
     }
@@ -115,8 +110,8 @@ bool PreprocAddPeriod::ValidateOptions(const std::string& options, std::string* 
         return false;
       }
     } else if (key == "mode") {
-      if (!absl::EqualsIgnoreCase(value, "ANNOTATE") &&
-          !absl::EqualsIgnoreCase(value, "TOKENIZE")) {
+      PreprocMode mode;
+      if (!ParsePreprocMode(value, &mode)) {
         *error = absl::StrCat("Unsupported mode: ", value);
         return false;
       }

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "absl/strings/string_view.h"
 #include "nlp/common/public/nlp_component_registrar.h"
 #include "nlp/components/component_spec.h"
 #include "nlp/preproc/internal/extended_preproc_options.h"
@@ -37,6 +38,10 @@ enum PreprocMode : int32_t {
   // Runs in the mode of the component before it in the pipeline.
   PREPROC_ARBITRARY = 2,
 };
+
+// The mode a "mode" option value names: "annotate" or "tokenize", in any
+// ASCII case. False for any other value.
+bool ParsePreprocMode(absl::string_view value, PreprocMode* mode);
 
 class PreprocComponentFactory;
 

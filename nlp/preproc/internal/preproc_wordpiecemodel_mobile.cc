@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "absl/strings/match.h"
 #include "absl/strings/str_cat.h"
 #include "absl/strings/str_join.h"
 #include "absl/strings/str_split.h"
@@ -23,18 +22,6 @@ const bool kRegistered = [] {
   return true;
 }();
 
-// The mode a "mode" value names; false for any other value.
-bool ParseMode(const std::string& value, PreprocMode* mode) {
-  if (absl::EqualsIgnoreCase(value, "ANNOTATE")) {
-    *mode = PREPROC_ANNOTATE;
-  } else if (absl::EqualsIgnoreCase(value, "TOKENIZE")) {
-    *mode = PREPROC_TOKENIZE;
-  } else {
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 void PreprocWordPieceModelMobile::Init(const std::string& options) {
@@ -47,7 +34,7 @@ void PreprocWordPieceModelMobile::Init(const std::string& options) {
       model_pb_str = value;
     } else if (key == kModeKey) {
       PreprocMode mode;
-      if (!ParseMode(value, &mode)) LOG(FATAL) << "Unsupported mode: " << base::EscapeForLog(value);
+      if (!ParsePreprocMode(value, &mode)) LOG(FATAL) << "Unsupported mode: " << base::EscapeForLog(value);
       SetMode(mode);
     } else {
       LOG(FATAL) << "Unknown option: " << base::EscapeForLog(key) << "="
@@ -69,7 +56,7 @@ bool PreprocWordPieceModelMobile::ValidateOptions(const std::string& options,
       model_pb_str = &value;
     } else if (key == kModeKey) {
       PreprocMode mode;
-      if (!ParseMode(value, &mode)) {
+      if (!ParsePreprocMode(value, &mode)) {
         *error = "Unsupported mode: " + base::EscapeForLog(value);
         return false;
       }

@@ -187,12 +187,6 @@ bool PreprocAddPeriod::EndsInPunct(const nlp::Token& token) const {
   return result;
 }
 
-namespace {
-const bool kRegistered = [] {
-  RegisterNLPComponent("nlp::PreprocComponent", "PreprocAddPeriod",
-                       []() -> RegistrableNLPComponent* { return new PreprocAddPeriod; });
-  return true;
-}();
-}  // namespace
+REGISTER_PREPROC_COMPONENT(PreprocAddPeriod);
 
 }  // namespace nlp

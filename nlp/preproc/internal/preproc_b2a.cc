@@ -109,12 +109,6 @@ void PreprocB2A::Annotate(const ExtendedPreprocOptions& options,
   }
 }
 
-namespace {
-const bool kRegistered = [] {
-  RegisterNLPComponent("nlp::PreprocComponent", "PreprocB2A",
-                       []() -> RegistrableNLPComponent* { return new PreprocB2A; });
-  return true;
-}();
-}  // namespace
+REGISTER_PREPROC_COMPONENT(PreprocB2A);
 
 }  // namespace nlp

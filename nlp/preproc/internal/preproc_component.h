@@ -84,4 +84,13 @@ class PreprocComponent : public RegistrableNLPComponent {
 
 DECLARE_NLP_COMPONENT_REGISTRAR_GROUP(nlp::PreprocComponent);
 
+// Registers a component type, under its own name, in the preprocessing
+// group from a static initialiser: REGISTER_PREPROC_COMPONENT(PreprocB2A);
+#define REGISTER_PREPROC_COMPONENT(name)                                                \
+  [[maybe_unused]] static const bool lv_preproc_registered_##name = [] {                \
+    ::nlp::RegisterNLPComponent("nlp::PreprocComponent", #name,                         \
+                                []() -> RegistrableNLPComponent* { return new name; }); \
+    return true;                                                                        \
+  }()
+
 #endif  // NLP_PREPROC_INTERNAL_PREPROC_COMPONENT_H_

@@ -132,12 +132,6 @@ void PreprocDecompounder::Annotate(const ExtendedPreprocOptions& options,
   }
 }
 
-namespace {
-const bool kRegistered = [] {
-  RegisterNLPComponent("nlp::PreprocComponent", "PreprocDecompounder",
-                       []() -> RegistrableNLPComponent* { return new PreprocDecompounder; });
-  return true;
-}();
-}  // namespace
+REGISTER_PREPROC_COMPONENT(PreprocDecompounder);
 
 }  // namespace nlp

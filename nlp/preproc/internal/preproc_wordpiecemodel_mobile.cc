@@ -15,13 +15,6 @@ namespace {
 constexpr char kModelKey[] = "model_pb_str";
 constexpr char kModeKey[] = "mode";
 
-const bool kRegistered = [] {
-  RegisterNLPComponent(
-      "nlp::PreprocComponent", "PreprocWordPieceModelMobile",
-      []() -> RegistrableNLPComponent* { return new PreprocWordPieceModelMobile; });
-  return true;
-}();
-
 }  // namespace
 
 void PreprocWordPieceModelMobile::Init(const std::string& options) {
@@ -124,5 +117,7 @@ void PreprocWordPieceModelMobile::Annotate(const ExtendedPreprocOptions& options
     }
   }
 }
+
+REGISTER_PREPROC_COMPONENT(PreprocWordPieceModelMobile);
 
 }  // namespace nlp

@@ -8,15 +8,13 @@
 #include <cstdint>
 #include <string>
 
-#include "absl/flags/flag.h"
-#include "base/base_flags.h"
 #include "google/protobuf/stubs/logging.h"
 #include "nlp/morphology/compound_splitting/compound_splitter.h"
 #include "nlp/morphology/compound_splitting/compound_vocabulary.pb.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // The log is quieted by the shared start-up hook; protobuf's own is not.
   static const bool quiet = [] {
-    absl::SetFlag(&FLAGS_min_log_level, 3);
     google::protobuf::SetLogHandler(nullptr);
     return true;
   }();

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <limits>
 
-#include "absl/strings/escaping.h"
 #include "absl/strings/str_cat.h"
 #include "absl/strings/str_join.h"
 #include "absl/strings/str_split.h"
+#include "base/log_escape.h"
 #include "base/logging.h"
 #include "i18n/languages/internal/languages.h"
 #include "i18n/utf8/letter.h"
@@ -18,9 +18,6 @@ namespace {
 
 constexpr double kImpossible = std::numeric_limits<double>::max();
 constexpr int32_t kMaxPartCharacters = 50;
-
-// Caller words in log lines: escaped, at most 100 bytes.
-std::string Printable(absl::string_view text) { return absl::CHexEscape(text.substr(0, 100)); }
 
 const char* LanguageName(int32_t language) {
   return i18n::languages::LanguageName(static_cast<i18n::languages::Language>(language));
@@ -99,9 +96,9 @@ bool CompoundSplitter::Split(const std::string& word, int32_t language,
   }
   const std::string mapped = word_mapper_->Map(language, word);
   const uint32_t hash = static_cast<uint32_t>(Fingerprint64(mapped));
-  VLOG(5) << "HASH: " << Printable(mapped) << "\t" << static_cast<int32_t>(hash);
+  VLOG(5) << "HASH: " << base::EscapeForLog(mapped) << "\t" << static_cast<int32_t>(hash);
   if (exception_list_.contains(std::make_pair(language, hash))) {
-    VLOG(1) << "Word " << Printable(word) << " found in exception list";
+    VLOG(1) << "Word " << base::EscapeForLog(word) << " found in exception list";
     return false;
   }
 
@@ -112,11 +109,11 @@ bool CompoundSplitter::Split(const std::string& word, int32_t language,
   const SeparableAffix suffix = scorer.FindSeparableSuffix(rest);
   rest.resize(rest.size() - suffix.affix.size());
   rest = word_mapper_->Map(language, rest);
-  VLOG(1) << "SEPARABLE PREFIX: " << Printable(prefix.affix) << " "
-          << Printable(prefix.replacement);
-  VLOG(1) << "SEPARABLE SUFFIX: " << Printable(suffix.affix) << " "
-          << Printable(suffix.replacement);
-  VLOG(1) << "Preprocessed input text: " << Printable(rest);
+  VLOG(1) << "SEPARABLE PREFIX: " << base::EscapeForLog(prefix.affix) << " "
+          << base::EscapeForLog(prefix.replacement);
+  VLOG(1) << "SEPARABLE SUFFIX: " << base::EscapeForLog(suffix.affix) << " "
+          << base::EscapeForLog(suffix.replacement);
+  VLOG(1) << "Preprocessed input text: " << base::EscapeForLog(rest);
   const bool no_affixes = prefix.affix.empty() && suffix.affix.empty();
 
   const std::vector<std::string> chars = Characters(rest);
@@ -153,7 +150,7 @@ bool CompoundSplitter::Split(const std::string& word, int32_t language,
           continue;
         }
         if (!(value < kImpossible) || !(cost[f] + value < cost[t])) continue;
-        VLOG(3) << "localcosts: " << value << " " << Printable(candidate.form);
+        VLOG(3) << "localcosts: " << value << " " << base::EscapeForLog(candidate.form);
         cost[t] = cost[f] + value;
         nodes[t].back = f;
         nodes[t].part = candidate.form;
@@ -182,13 +179,13 @@ bool CompoundSplitter::Split(const std::string& word, int32_t language,
     return true;
   }
 
-  VLOG(2) << "Scores for word " << Printable(word);
+  VLOG(2) << "Scores for word " << base::EscapeForLog(word);
   std::vector<std::string> reversed;
   if (!suffix.affix.empty() && !suffix.replacement.empty()) {
     reversed.push_back(suffix.replacement);
   }
   for (int32_t d = n; d > 0; d = nodes[d].back) {
-    VLOG(2) << Printable(nodes[d].part) << ":" << cost[d];
+    VLOG(2) << base::EscapeForLog(nodes[d].part) << ":" << cost[d];
     reversed.push_back(nodes[d].part);
   }
   if (!prefix.affix.empty() && !prefix.replacement.empty()) {
@@ -198,7 +195,7 @@ bool CompoundSplitter::Split(const std::string& word, int32_t language,
 
   const bool attach = attach_linking_morphemes != nullptr && *attach_linking_morphemes;
   for (size_t i = 1; i + 1 < found_parts.size(); ++i) {
-    VLOG(1) << "Compound part: " << Printable(found_parts[i]);
+    VLOG(1) << "Compound part: " << base::EscapeForLog(found_parts[i]);
     if (scorer.IsLinkingMorpheme(found_parts[i])) {
       if (attach) found_parts[i - 1] += found_parts[i];
       found_parts[i].clear();
@@ -223,7 +220,7 @@ bool CompoundSplitter::Split(const std::string& word, int32_t language,
   }
   if (capitalization != ALL_LOWER && capitalization != ALL_UPPER && capitalization != FIRST_UPPER &&
       capitalization != MIXED_CASE) {
-    VLOG(1) << "Keep word " << Printable(word) << " lowercased";
+    VLOG(1) << "Keep word " << base::EscapeForLog(word) << " lowercased";
   }
   return true;
 }

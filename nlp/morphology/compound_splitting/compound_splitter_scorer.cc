@@ -4,10 +4,10 @@
 #include <cmath>
 #include <limits>
 
-#include "absl/strings/escaping.h"
 #include "absl/strings/match.h"
 #include "absl/strings/str_cat.h"
 #include "absl/strings/str_split.h"
+#include "base/log_escape.h"
 #include "base/logging.h"
 #include "util/gtl/map_util.h"
 #include "util/hash/string_hash.h"
@@ -17,11 +17,6 @@ namespace nlp {
 namespace {
 
 constexpr double kImpossible = std::numeric_limits<double>::max();
-
-// Model strings in log lines: escaped, at most 100 bytes.
-std::string Printable(const std::string& text) {
-  return absl::CHexEscape(absl::string_view(text).substr(0, 100));
-}
 
 bool EntryBefore(uint64_t a, uint64_t b) {
   const uint64_t ka = a & kCompoundKeyMask, kb = b & kCompoundKeyMask;
@@ -34,7 +29,7 @@ template <typename List>
 bool InsertAll(const List& list, const char* name, std::set<std::string>* set, std::string* error) {
   for (const std::string& value : list) {
     if (!set->insert(value).second) {
-      *error = absl::StrCat("duplicate value in ", name, ": ", Printable(value));
+      *error = absl::StrCat("duplicate value in ", name, ": ", base::EscapeForLog(value));
       return false;
     }
   }
@@ -47,7 +42,7 @@ bool InsertAffixes(const List& list, const char* name, std::map<std::string, std
   for (const std::string& entry : list) {
     auto [affix, replacement] = SplitAffixEntry(entry);
     if (!map->emplace(affix, replacement).second) {
-      *error = absl::StrCat("duplicate key in ", name, ": ", Printable(affix));
+      *error = absl::StrCat("duplicate key in ", name, ": ", base::EscapeForLog(affix));
       return false;
     }
   }
@@ -83,7 +78,7 @@ bool ValidateCompoundMorphemes(const CompoundMorphemes& morphemes, std::string* 
   for (const std::string& entry : morphemes.substitutions()) {
     auto [morpheme, substitute] = SplitSubstitutionEntry(entry);
     if (!sets.substitutions[morpheme].insert(substitute).second) {
-      *error = absl::StrCat("duplicate value in substitutions: ", Printable(entry));
+      *error = absl::StrCat("duplicate value in substitutions: ", base::EscapeForLog(entry));
       return false;
     }
   }
@@ -187,13 +182,13 @@ void CompoundSplitterScorer::GetCandidates(const std::string& substring,
   candidates->clear();
   candidates->push_back({substring, 0.0});
   for (const std::string& suffix : morphemes_.stemmer_suffixes) {
-    VLOG(1) << "stemmer_suffix: " << Printable(suffix);
+    VLOG(1) << "stemmer_suffix: " << base::EscapeForLog(suffix);
     if (substring.size() <= suffix.size() || !absl::EndsWith(substring, suffix)) continue;
     const std::string stem = substring.substr(0, substring.size() - suffix.size());
-    VLOG(1) << "  STEM: " << Printable(stem);
+    VLOG(1) << "  STEM: " << base::EscapeForLog(stem);
     for (const std::string& ending : morphemes_.stemmer_endings) {
       std::string form = stem + ending;
-      VLOG(1) << " GEN: " << Printable(form);
+      VLOG(1) << " GEN: " << base::EscapeForLog(form);
       if (form.size() >= static_cast<uint32_t>(min_part_length_)) {
         candidates->push_back({std::move(form), 0.0});
       }
@@ -202,9 +197,10 @@ void CompoundSplitterScorer::GetCandidates(const std::string& substring,
   for (const auto& [morpheme, substitutes] : morphemes_.substitutions) {
     if (substring.size() <= morpheme.size() || !absl::EndsWith(substring, morpheme)) continue;
     for (const std::string& substitute : substitutes) {
-      VLOG(1) << "subst morpheme: " << Printable(morpheme) << "/" << Printable(substitute);
+      VLOG(1) << "subst morpheme: " << base::EscapeForLog(morpheme) << "/"
+              << base::EscapeForLog(substitute);
       std::string form = substring.substr(0, substring.size() - morpheme.size()) + substitute;
-      VLOG(1) << " GEN: " << Printable(form);
+      VLOG(1) << " GEN: " << base::EscapeForLog(form);
       if (!form.empty() && form != substring) {
         candidates->push_back({std::move(form), substitution_cost_});
       }

@@ -1,8 +1,8 @@
 #include "nlp/postproc/legacy/cjk_postprocessing.h"
 
 #include "absl/strings/ascii.h"
+#include "base/log_escape.h"
 #include "base/logging.h"
-#include "nlp/postproc/legacy/text_for_log.h"
 #include "nlp/preproc/internal/unicode_normalizer.h"
 
 namespace nlp {
@@ -56,7 +56,7 @@ bool CJKPostProcessor::DecideSpacing(bool odd_apostrophes, bool* space_before, b
       return false;
     }
     if (const PreprocTextToken* prevtoken = previous) {
-      CHECK(!prevtoken->AttachToNextToken()) << TextForLog(prevtoken->surface());
+      CHECK(!prevtoken->AttachToNextToken()) << base::EscapeForLog(prevtoken->surface());
     }
     *previous_spaced = false;
     return true;

@@ -156,14 +156,13 @@ TEST(PolynesianPostProcessorTest, LogLines) {
     EXPECT_EQ(haw.NormalizeOkina("hale"), "hale");
     EXPECT_TRUE(capture.lines().empty());
     haw.NormalizeOkina("'aloha");
-    // Words from the translation are logged escaped.
+    // Words from the translation are quoted through base::EscapeForLog.
     EXPECT_EQ(capture.CountContaining(
-                  "\\'aloha is not on ʻokina-initial whitelist, so the initial apostrophe in "
-                  "\\'aloha was not converted to an ʻokina"),
+                  "'aloha is not on ʻokina-initial whitelist, so the initial apostrophe in "
+                  "'aloha was not converted to an ʻokina"),
               1);
     haw.NormalizeOkina("ka'a");
-    EXPECT_EQ(
-        capture.CountContaining("ʻOkina normalization changed ka\\'a into ka\\xca\\xbb\\x61"), 1);
+    EXPECT_EQ(capture.CountContaining("ʻOkina normalization changed ka'a into kaʻa"), 1);
     other.NormalizeOkina("'o");
     other.NormalizeOkina("'a");
     EXPECT_EQ(capture.CountContaining(

@@ -7,10 +7,10 @@
 #include "absl/strings/str_join.h"
 #include "absl/strings/str_replace.h"
 #include "absl/strings/str_split.h"
+#include "base/log_escape.h"
 #include "base/logging.h"
 #include "i18n/icu/errorcode.h"
 #include "i18n/languages/internal/languages.h"
-#include "nlp/postproc/legacy/text_for_log.h"
 #include "unicode/bytestream.h"
 #include "unicode/casemap.h"
 #include "unicode/stringoptions.h"
@@ -77,7 +77,7 @@ void LatinPostProcessor::SelectiveTrueCase(absl::string_view source_sentence,
       !skip_capitalization &&
       !StartsWithLowercase(source_sentence.data(), static_cast<int>(source_sentence.size()));
   const char* const flag = capitalise ? "true" : "false";
-  VLOG(2) << "source_sentence: '" << TextForLog(source_sentence) << "'";
+  VLOG(2) << "source_sentence: '" << base::EscapeForLog(source_sentence) << "'";
   const std::string locale = i18n::languages::LanguageCode(
       static_cast<i18n::languages::Language>(language()));
   std::vector<std::string> unit_strings;
@@ -85,25 +85,25 @@ void LatinPostProcessor::SelectiveTrueCase(absl::string_view source_sentence,
   for (int u = 0; u < input_nunits; ++u) {
     std::vector<std::string> words = absl::StrSplit(JoinUnitTokens(text->GetUnit(u), " "), ' ');
     VLOG(1) << "TrueCase input (" << flag << "," << flag << "): '"
-            << TextForLog(absl::StrJoin(words, " ")) << "'";
+            << base::EscapeForLog(absl::StrJoin(words, " ")) << "'";
     if (capitalise) {
       bool done = false;
       for (std::string& word : words) {
         if (!done && !IsPunctuationToken(word)) {
-          VLOG(5) << "Before: " << TextForLog(word);
+          VLOG(5) << "Before: " << base::EscapeForLog(word);
           TitleCaseFirstInPlace(locale, &word);
-          VLOG(5) << "After: " << TextForLog(word);
+          VLOG(5) << "After: " << base::EscapeForLog(word);
           done = true;
         }
         if (StartsNewSentence(word)) done = false;
       }
     }
-    VLOG(5) << "After Upper: " << TextForLog(absl::StrJoin(words, " "));
+    VLOG(5) << "After Upper: " << base::EscapeForLog(absl::StrJoin(words, " "));
     for (std::string& word : words) {
       if (word == "#--#") word = "--";
     }
     VLOG(1) << "TrueCase output (" << flag << "," << flag << "): '"
-            << TextForLog(absl::StrJoin(words, " ")) << "'";
+            << base::EscapeForLog(absl::StrJoin(words, " ")) << "'";
     unit_strings.push_back(absl::StrJoin(words, " "));
   }
   text->FromString(absl::StrJoin(unit_strings, "\t"));
@@ -116,7 +116,7 @@ void LatinPostProcessor::SelectiveTrueCase(absl::string_view source_sentence,
         .AppendCheckFailure("input_ntokens == pptext->NTokens()");
   }
   VLOG(3) << "LatinPostProcessor::PostProcess() After SelectiveTrueCase(): "
-          << TextForLog(text->ToString());
+          << base::EscapeForLog(text->ToString());
 }
 
 void LatinPostProcessor::FixCharacters(int language, std::string* text) {

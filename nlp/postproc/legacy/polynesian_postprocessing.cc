@@ -2,10 +2,10 @@
 
 #include "absl/strings/ascii.h"
 #include "absl/strings/match.h"
+#include "base/log_escape.h"
 #include "base/logging.h"
 #include "i18n/languages/language_enum.h"
 #include "nlp/postproc/legacy/polynesian_postprocessing_okina_whitelist.h"
-#include "nlp/postproc/legacy/text_for_log.h"
 #include "re2/re2.h"
 
 namespace nlp {
@@ -33,12 +33,15 @@ std::string PolynesianPostProcessor::NormalizeOkina(absl::string_view word) cons
       absl::StartsWith(result, kOkina)) {
     if (OkinaInitialWhitelist().count(absl::AsciiStrToLower(result)) == 0) {
       result.replace(0, kOkina.size(), "'");
-      VLOG(3) << TextForLog(result) << " is not on ʻokina-initial whitelist, so the initial"
-              << " apostrophe in " << TextForLog(word) << " was not converted to an ʻokina";
+      VLOG(3) << base::EscapeForLog(result)
+              << " is not on ʻokina-initial whitelist, so the initial apostrophe in "
+              << base::EscapeForLog(word) << " was not converted to an ʻokina";
     }
   }
-  if (result != word) VLOG(3) << "ʻOkina normalization changed " << TextForLog(word) << " into "
-                        << TextForLog(result);
+  if (result != word) {
+    VLOG(3) << "ʻOkina normalization changed " << base::EscapeForLog(word) << " into "
+            << base::EscapeForLog(result);
+  }
   return result;
 }
 

@@ -1,8 +1,8 @@
 #include "nlp/postproc/legacy/postprocessing.h"
 
+#include "base/log_escape.h"
 #include "base/logging.h"
 #include "i18n/languages/language_enum.h"
-#include "nlp/postproc/legacy/text_for_log.h"
 #include "nlp/preproc/internal/unicode_normalizer.h"
 #include "util/utf8/internal/encodingutils.h"
 
@@ -22,30 +22,30 @@ bool BasePostProcessor::PostProcess(int language, absl::string_view source_sente
                                     bool skip_capitalization, bool title_case,
                                     PreprocText* text) {
   const char* const kPrefix = "BasePostProcessor::PostProcess() ";
-  VLOG(3) << kPrefix << "Input: " << TextForLog(text->ToString());
+  VLOG(3) << kPrefix << "Input: " << base::EscapeForLog(text->ToString());
   RemoveSuffixes(text);
-  VLOG(3) << kPrefix << "After RemoveSuffixes(): " << TextForLog(text->ToString());
+  VLOG(3) << kPrefix << "After RemoveSuffixes(): " << base::EscapeForLog(text->ToString());
   SelectiveTrueCase(source_sentence, skip_capitalization, title_case, text);
-  VLOG(3) << kPrefix << "After SelectiveTrueCase(): " << TextForLog(text->ToString());
+  VLOG(3) << kPrefix << "After SelectiveTrueCase(): " << base::EscapeForLog(text->ToString());
   ApplyUnicodeMapping(text);
-  VLOG(3) << kPrefix << "After ApplyUnicodeMapping(): " << TextForLog(text->ToString());
+  VLOG(3) << kPrefix << "After ApplyUnicodeMapping(): " << base::EscapeForLog(text->ToString());
   ApplyCharacterFixes(language, text);
   MergeCompoundParts(language, text);
-  VLOG(3) << kPrefix << "After MergeCompoundParts(): " << TextForLog(text->ToString());
+  VLOG(3) << kPrefix << "After MergeCompoundParts(): " << base::EscapeForLog(text->ToString());
   SetSpace(text);
-  VLOG(3) << kPrefix << "After SetSpace(): " << TextForLog(text->ToString());
+  VLOG(3) << kPrefix << "After SetSpace(): " << base::EscapeForLog(text->ToString());
   Glue(text);
-  VLOG(3) << kPrefix << "After Glue(): " << TextForLog(text->ToString());
+  VLOG(3) << kPrefix << "After Glue(): " << base::EscapeForLog(text->ToString());
   MergeContractions(language, text);
-  VLOG(3) << kPrefix << "After MergeContractions(): " << TextForLog(text->ToString());
+  VLOG(3) << kPrefix << "After MergeContractions(): " << base::EscapeForLog(text->ToString());
   DeHyphenate(text);
-  VLOG(3) << kPrefix << "After DeHyphenate(): " << TextForLog(text->ToString());
+  VLOG(3) << kPrefix << "After DeHyphenate(): " << base::EscapeForLog(text->ToString());
   Transliterate(text);
-  VLOG(3) << kPrefix << "After Transliterate(): " << TextForLog(text->ToString());
+  VLOG(3) << kPrefix << "After Transliterate(): " << base::EscapeForLog(text->ToString());
   SelectiveTitleCase(source_sentence, skip_capitalization, title_case, text);
-  VLOG(3) << kPrefix << "After SelectiveTitleCase(): " << TextForLog(text->ToString());
+  VLOG(3) << kPrefix << "After SelectiveTitleCase(): " << base::EscapeForLog(text->ToString());
   Finish(text);
-  VLOG(3) << kPrefix << "After Finish(): " << TextForLog(text->ToString());
+  VLOG(3) << kPrefix << "After Finish(): " << base::EscapeForLog(text->ToString());
   return true;
 }
 

@@ -1,10 +1,10 @@
 #include "nlp/postproc/legacy/postprocessor_selector.h"
 
 #include "absl/strings/str_cat.h"
+#include "base/log_escape.h"
 #include "base/logging.h"
 #include "i18n/languages/internal/languages.h"
 #include "nlp/postproc/legacy/postproc_component_factory.h"
-#include "nlp/postproc/legacy/text_for_log.h"
 
 namespace nlp {
 namespace {
@@ -85,9 +85,9 @@ bool PostprocessorSelector::PostprocessTokens(int language, absl::string_view so
   const char* const name = i18n::languages::LanguageName(static_cast<Language>(language));
   LOG(ERROR) << "Postprocessing changed the number of tokens, " << "which is an error.";
   LOG(ERROR) << "Language: " << name;
-  LOG(ERROR) << "Raw sentence: [" << legacy_postproc::TextForLog(raw) << "]";
+  LOG(ERROR) << "Raw sentence: [" << base::EscapeForLog(raw) << "]";
   LOG(ERROR) << "Number of tokens in raw sentence: " << ntokens;
-  LOG(ERROR) << "Postprocessed sentence: [" << legacy_postproc::TextForLog(pptext->ToString())
+  LOG(ERROR) << "Postprocessed sentence: [" << base::EscapeForLog(pptext->ToString())
              << "]";
   LOG(ERROR) << "Number of tokens in postprocessed sentence: " << pptext->NTokens();
   LOG(FATAL) << "Exiting.";

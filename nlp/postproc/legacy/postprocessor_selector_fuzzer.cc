@@ -4,20 +4,12 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "absl/flags/flag.h"
-#include "base/base_flags.h"
 #include "i18n/languages/language_enum.h"
 #include "nlp/postproc/legacy/polynesian_postprocessing.h"
 #include "nlp/postproc/legacy/postprocessor_selector.h"
 #include "nlp/postproc/legacy/testing/postproc_fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  // Only fatal lines are written; the components log traces and errors.
-  static const bool quiet = [] {
-    absl::SetFlag(&FLAGS_min_log_level, 3);
-    return true;
-  }();
-  (void)quiet;
   nlp::legacy_postproc::fixtures::PostprocFuzzInput input;
   if (!DecodePostprocFuzzInput(data, size, &input)) return 0;
   // Language 26 has no component by design.

@@ -1,9 +1,9 @@
 #include "nlp/postproc/legacy/thai_postprocessing.h"
 
 #include "absl/strings/match.h"
+#include "base/log_escape.h"
 #include "base/logging.h"
 #include "i18n/languages/language_enum.h"
-#include "nlp/postproc/legacy/text_for_log.h"
 
 namespace nlp {
 namespace legacy_postproc {
@@ -34,7 +34,8 @@ bool ThaiPostProcessor::NeedsSpaceAfter(absl::string_view s) const {
 }
 
 bool ThaiPostProcessor::Finish(PreprocText* text) {
-  VLOG(2) << "ThaiPostProcessor, After CJK postproc: '" << TextForLog(text->Join(" ", "\n")) << "'";
+  VLOG(2) << "ThaiPostProcessor, After CJK postproc: '"
+          << base::EscapeForLog(text->Join(" ", "\n")) << "'";
   const bool zero_width_joins =
       language_ == i18n::languages::KHMER || language_ == i18n::languages::LAOTHIAN;
   for (int u = 0; u < text->NUnits(); ++u) {

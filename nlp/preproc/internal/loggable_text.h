@@ -1,17 +1,15 @@
-// Caller text in log lines: at most the first 100 bytes, C-escaped.
+// Kept for callers not yet moved: use base::EscapeForLog (base/log_escape.h).
 #ifndef NLP_PREPROC_INTERNAL_LOGGABLE_TEXT_H_
 #define NLP_PREPROC_INTERNAL_LOGGABLE_TEXT_H_
 
 #include <string>
 
-#include "absl/strings/escaping.h"
 #include "absl/strings/string_view.h"
+#include "base/log_escape.h"
 
 namespace nlp {
 
-inline std::string LoggableText(absl::string_view text) {
-  return absl::CHexEscape(text.substr(0, 100));
-}
+inline std::string LoggableText(absl::string_view text) { return base::EscapeForLog(text); }
 
 }  // namespace nlp
 

@@ -3,13 +3,12 @@
 #include <algorithm>
 
 #include "absl/strings/ascii.h"
-#include "absl/strings/match.h"
+#include "absl/strings/numbers.h"
 #include "absl/strings/str_cat.h"
+#include "base/log_escape.h"
 #include "base/logging.h"
 #include "i18n/utf8/unicodeset.h"
 #include "nlp/components/component_utilities.h"
-#include "nlp/preproc/internal/loggable_text.h"
-#include "nlp/preproc/internal/option_values.h"
 #include "nlp/preproc/internal/preproc_utilities.h"
 #include "util/utf8/internal/encodingutils.h"
 #include "util/utf8/internal/unilib.h"
@@ -64,25 +63,29 @@ void PreprocAddPeriod::Init(const std::string& options) {
   ParseComponentOptions(options, &pairs);
   for (const auto& [key, value] : pairs) {
     if (key == "max_sent_len") {
-      CHECK(strings::safe_strto32(value, &max_sent_len_))
-          << "Could not parse integer value '" << value << "'";
-    } else if (key == "ignore_punct_sequences") {
-      CHECK(strings::safe_strtob(value, &ignore_punct_sequences_))
-          << "Could not parse boolean value '" << value << "'";
-    } else if (key == "use_wpm_tokens") {
-      CHECK(strings::safe_strtob(value, &use_wpm_tokens_))
-          << "Could not parse boolean value '" << value << "'";
-    } else if (key == "skip_operation") {
-      CHECK(strings::safe_strtob(value, &skip_operation_))
-          << "Could not parse boolean value '" << value << "'";
-    } else if (key == "mode") {
-      if (absl::EqualsIgnoreCase(value, "ANNOTATE")) {
-        SetMode(PREPROC_ANNOTATE);
-      } else if (absl::EqualsIgnoreCase(value, "TOKENIZE")) {
-        SetMode(PREPROC_TOKENIZE);
-      } else {
-        LOG(FATAL) << "Unsupported mode: " << value;
+      if (!absl::SimpleAtoi(value, &max_sent_len_)) {
+        LOG(FATAL).AppendCheckFailure("strings::safe_strto32(value, &max_sent_len_)")
+            << "Could not parse integer value '" << value << "'";
       }
+    } else if (key == "ignore_punct_sequences") {
+      if (!absl::SimpleAtob(value, &ignore_punct_sequences_)) {
+        LOG(FATAL).AppendCheckFailure("strings::safe_strtob(value, &ignore_punct_sequences_)")
+            << "Could not parse boolean value '" << value << "'";
+      }
+    } else if (key == "use_wpm_tokens") {
+      if (!absl::SimpleAtob(value, &use_wpm_tokens_)) {
+        LOG(FATAL).AppendCheckFailure("strings::safe_strtob(value, &use_wpm_tokens_)")
+            << "Could not parse boolean value '" << value << "'";
+      }
+    } else if (key == "skip_operation") {
+      if (!absl::SimpleAtob(value, &skip_operation_)) {
+        LOG(FATAL).AppendCheckFailure("strings::safe_strtob(value, &skip_operation_)")
+            << "Could not parse boolean value '" << value << "'";
+      }
+    } else if (key == "mode") {
+      PreprocMode mode;
+      if (!ParsePreprocMode(value, &mode)) LOG(FATAL) << "Unsupported mode: " << value;
+      SetMode(mode);
     } else {
       LOG(FATAL) << "Unknown option \"" << key << "\"";
     }
@@ -96,19 +99,19 @@ bool PreprocAddPeriod::ValidateOptions(const std::string& options, std::string* 
     int32_t number;
     bool flag;
     if (key == "max_sent_len") {
-      if (!strings::safe_strto32(value, &number)) {
+      if (!absl::SimpleAtoi(value, &number)) {
         *error = absl::StrCat("Could not parse integer value '", value, "'");
         return false;
       }
     } else if (key == "ignore_punct_sequences" || key == "use_wpm_tokens" ||
                key == "skip_operation") {
-      if (!strings::safe_strtob(value, &flag)) {
+      if (!absl::SimpleAtob(value, &flag)) {
         *error = absl::StrCat("Could not parse boolean value '", value, "'");
         return false;
       }
     } else if (key == "mode") {
-      if (!absl::EqualsIgnoreCase(value, "ANNOTATE") &&
-          !absl::EqualsIgnoreCase(value, "TOKENIZE")) {
+      PreprocMode mode;
+      if (!ParsePreprocMode(value, &mode)) {
         *error = absl::StrCat("Unsupported mode: ", value);
         return false;
       }
@@ -180,16 +183,10 @@ bool PreprocAddPeriod::EndsInPunct(const nlp::Token& token) const {
     return false;
   }
   const bool result = PunctuationSet().Contains(LastChar(text));
-  VLOG(1) << "Ends in punct: '" << LoggableText(text) << "' " << (result ? 1 : 0);
+  VLOG(1) << "Ends in punct: '" << base::EscapeForLog(text) << "' " << (result ? 1 : 0);
   return result;
 }
 
-namespace {
-const bool kRegistered = [] {
-  RegisterNLPComponent("nlp::PreprocComponent", "PreprocAddPeriod",
-                       []() -> RegistrableNLPComponent* { return new PreprocAddPeriod; });
-  return true;
-}();
-}  // namespace
+REGISTER_PREPROC_COMPONENT(PreprocAddPeriod);
 
 }  // namespace nlp

@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "absl/strings/ascii.h"
-#include "absl/strings/match.h"
 #include "absl/strings/str_cat.h"
 #include "absl/strings/str_split.h"
 #include "base/logging.h"
@@ -42,13 +41,9 @@ void PreprocB2A::Init(const std::string& options) {
   ParseComponentOptions(options, &pairs);
   for (const auto& [key, value] : pairs) {
     if (key != "mode") LOG(FATAL) << "Unknown option \"" << key << "\"";
-    if (absl::EqualsIgnoreCase(value, "ANNOTATE")) {
-      SetMode(PREPROC_ANNOTATE);
-    } else if (absl::EqualsIgnoreCase(value, "TOKENIZE")) {
-      SetMode(PREPROC_TOKENIZE);
-    } else {
-      LOG(FATAL) << "Unsupported mode: " << value;
-    }
+    PreprocMode mode;
+    if (!ParsePreprocMode(value, &mode)) LOG(FATAL) << "Unsupported mode: " << value;
+    SetMode(mode);
   }
   LoadSpellings();
 }
@@ -61,7 +56,8 @@ bool PreprocB2A::ValidateOptions(const std::string& options, std::string* error)
       *error = absl::StrCat("Unknown option \"", key, "\"");
       return false;
     }
-    if (!absl::EqualsIgnoreCase(value, "ANNOTATE") && !absl::EqualsIgnoreCase(value, "TOKENIZE")) {
+    PreprocMode mode;
+    if (!ParsePreprocMode(value, &mode)) {
       *error = absl::StrCat("Unsupported mode: ", value);
       return false;
     }
@@ -113,12 +109,6 @@ void PreprocB2A::Annotate(const ExtendedPreprocOptions& options,
   }
 }
 
-namespace {
-const bool kRegistered = [] {
-  RegisterNLPComponent("nlp::PreprocComponent", "PreprocB2A",
-                       []() -> RegistrableNLPComponent* { return new PreprocB2A; });
-  return true;
-}();
-}  // namespace
+REGISTER_PREPROC_COMPONENT(PreprocB2A);
 
 }  // namespace nlp

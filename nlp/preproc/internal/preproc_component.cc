@@ -1,10 +1,22 @@
 #include "nlp/preproc/internal/preproc_component.h"
 
+#include "absl/strings/match.h"
 #include "base/logging.h"
 
 DEFINE_NLP_COMPONENT_REGISTRAR_GROUP(nlp::PreprocComponent, "nlp::PreprocComponent");
 
 namespace nlp {
+
+bool ParsePreprocMode(absl::string_view value, PreprocMode* mode) {
+  if (absl::EqualsIgnoreCase(value, "ANNOTATE")) {
+    *mode = PREPROC_ANNOTATE;
+  } else if (absl::EqualsIgnoreCase(value, "TOKENIZE")) {
+    *mode = PREPROC_TOKENIZE;
+  } else {
+    return false;
+  }
+  return true;
+}
 
 void PreprocComponent::Tokenize(const ExtendedPreprocOptions& options,
                                 std::vector<std::unique_ptr<PreprocSegment>>* segments) {

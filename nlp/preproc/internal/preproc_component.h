@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "absl/strings/string_view.h"
 #include "nlp/common/public/nlp_component_registrar.h"
 #include "nlp/components/component_spec.h"
 #include "nlp/preproc/internal/extended_preproc_options.h"
@@ -37,6 +38,10 @@ enum PreprocMode : int32_t {
   // Runs in the mode of the component before it in the pipeline.
   PREPROC_ARBITRARY = 2,
 };
+
+// The mode a "mode" option value names: "annotate" or "tokenize", in any
+// ASCII case. False for any other value.
+bool ParsePreprocMode(absl::string_view value, PreprocMode* mode);
 
 class PreprocComponentFactory;
 
@@ -78,5 +83,14 @@ class PreprocComponent : public RegistrableNLPComponent {
 }  // namespace nlp
 
 DECLARE_NLP_COMPONENT_REGISTRAR_GROUP(nlp::PreprocComponent);
+
+// Registers a component type, under its own name, in the preprocessing
+// group from a static initialiser: REGISTER_PREPROC_COMPONENT(PreprocB2A);
+#define REGISTER_PREPROC_COMPONENT(name)                                                \
+  [[maybe_unused]] static const bool lv_preproc_registered_##name = [] {                \
+    ::nlp::RegisterNLPComponent("nlp::PreprocComponent", #name,                         \
+                                []() -> RegistrableNLPComponent* { return new name; }); \
+    return true;                                                                        \
+  }()
 
 #endif  // NLP_PREPROC_INTERNAL_PREPROC_COMPONENT_H_

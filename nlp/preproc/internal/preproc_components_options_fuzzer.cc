@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "absl/flags/flag.h"
-#include "base/base_flags.h"
 #include "google/protobuf/stubs/logging.h"
 #include "nlp/preproc/internal/preproc_add_period.h"
 #include "nlp/preproc/internal/preproc_b2a.h"
@@ -35,8 +33,8 @@ std::unique_ptr<nlp::PreprocComponent> NewComponent(uint8_t selector) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // The log is quieted by the shared start-up hook; protobuf's own is not.
   static const bool quiet = [] {
-    absl::SetFlag(&FLAGS_min_log_level, 3);
     google::protobuf::SetLogHandler(nullptr);
     return true;
   }();

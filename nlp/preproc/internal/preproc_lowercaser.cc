@@ -101,12 +101,6 @@ int PreprocLowercaser::NumOpenCaseMaps() const {
   return open;
 }
 
-namespace {
-const bool kRegistered = [] {
-  RegisterNLPComponent("nlp::PreprocComponent", "PreprocLowercaser",
-                       []() -> RegistrableNLPComponent* { return new PreprocLowercaser; });
-  return true;
-}();
-}  // namespace
+REGISTER_PREPROC_COMPONENT(PreprocLowercaser);
 
 }  // namespace nlp

@@ -2,38 +2,18 @@
 
 #include <algorithm>
 
-#include "absl/strings/match.h"
 #include "absl/strings/str_cat.h"
 #include "absl/strings/str_join.h"
 #include "absl/strings/str_split.h"
+#include "base/log_escape.h"
 #include "base/logging.h"
 #include "nlp/components/component_utilities.h"
-#include "nlp/lexmora/vesk/nmt_decoder/wordpiece_log_text.h"
 
 namespace nlp {
 namespace {
 
 constexpr char kModelKey[] = "model_pb_str";
 constexpr char kModeKey[] = "mode";
-
-const bool kRegistered = [] {
-  RegisterNLPComponent(
-      "nlp::PreprocComponent", "PreprocWordPieceModelMobile",
-      []() -> RegistrableNLPComponent* { return new PreprocWordPieceModelMobile; });
-  return true;
-}();
-
-// The mode a "mode" value names; false for any other value.
-bool ParseMode(const std::string& value, PreprocMode* mode) {
-  if (absl::EqualsIgnoreCase(value, "ANNOTATE")) {
-    *mode = PREPROC_ANNOTATE;
-  } else if (absl::EqualsIgnoreCase(value, "TOKENIZE")) {
-    *mode = PREPROC_TOKENIZE;
-  } else {
-    return false;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -47,10 +27,11 @@ void PreprocWordPieceModelMobile::Init(const std::string& options) {
       model_pb_str = value;
     } else if (key == kModeKey) {
       PreprocMode mode;
-      if (!ParseMode(value, &mode)) LOG(FATAL) << "Unsupported mode: " << WordpieceLogText(value);
+      if (!ParsePreprocMode(value, &mode)) LOG(FATAL) << "Unsupported mode: " << base::EscapeForLog(value);
       SetMode(mode);
     } else {
-      LOG(FATAL) << "Unknown option: " << WordpieceLogText(key) << "=" << WordpieceLogText(value);
+      LOG(FATAL) << "Unknown option: " << base::EscapeForLog(key) << "="
+                 << base::EscapeForLog(value);
     }
   }
   if (model_pb_str.empty()) return;
@@ -68,13 +49,13 @@ bool PreprocWordPieceModelMobile::ValidateOptions(const std::string& options,
       model_pb_str = &value;
     } else if (key == kModeKey) {
       PreprocMode mode;
-      if (!ParseMode(value, &mode)) {
-        *error = "Unsupported mode: " + WordpieceLogText(value);
+      if (!ParsePreprocMode(value, &mode)) {
+        *error = "Unsupported mode: " + base::EscapeForLog(value);
         return false;
       }
     } else {
       *error =
-          absl::StrCat("Unknown option: ", WordpieceLogText(key), "=", WordpieceLogText(value));
+          absl::StrCat("Unknown option: ", base::EscapeForLog(key), "=", base::EscapeForLog(value));
       return false;
     }
   }
@@ -110,7 +91,7 @@ void PreprocWordPieceModelMobile::Tokenize(const ExtendedPreprocOptions& options
       // exception) is dropped.
       parts[i].erase(std::remove(parts[i].begin(), parts[i].end(), std::string()), parts[i].end());
       if (parts[i].empty()) {
-        LOG(ERROR) << "No word piece for token '" << WordpieceLogText(text)
+        LOG(ERROR) << "No word piece for token '" << base::EscapeForLog(text)
                    << "'; the token is kept as it is";
         // A token cannot be empty: an empty one stands as an empty word would.
         parts[i].push_back(text.empty() ? std::string(kBowChar) : text);
@@ -128,7 +109,7 @@ void PreprocWordPieceModelMobile::Annotate(const ExtendedPreprocOptions& options
       const std::string text = segment->GetOutputText(i);
       const std::vector<std::string> parts = EncodeToken(text);
       if (parts.empty()) {
-        LOG(ERROR) << "No word piece for token '" << WordpieceLogText(text)
+        LOG(ERROR) << "No word piece for token '" << base::EscapeForLog(text)
                    << "'; the token is kept as it is";
         continue;
       }
@@ -136,5 +117,7 @@ void PreprocWordPieceModelMobile::Annotate(const ExtendedPreprocOptions& options
     }
   }
 }
+
+REGISTER_PREPROC_COMPONENT(PreprocWordPieceModelMobile);
 
 }  // namespace nlp

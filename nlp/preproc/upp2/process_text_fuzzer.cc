@@ -5,16 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "absl/flags/flag.h"
-#include "base/base_flags.h"
 #include "nlp/preproc/upp2/testing/process_text_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool quiet = [] {
-    absl::SetFlag(&FLAGS_min_log_level, 3);
-    return true;
-  }();
-  (void)quiet;
   if (size == 0) return 0;
   const int language = data[0] % 183;
   const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);

@@ -2,8 +2,8 @@
 
 #include "absl/strings/str_cat.h"
 #include "absl/strings/ascii.h"
-#include "absl/strings/escaping.h"
 #include "absl/strings/str_split.h"
+#include "base/log_escape.h"
 #include "base/logging.h"
 
 namespace nlp {
@@ -45,10 +45,7 @@ std::string TokensDebugString(const std::vector<UniversalPreprocToken>& tokens) 
   return SequenceDebugString(tokens);
 }
 
-std::string TextForLog(absl::string_view text) {
-  if (text.size() <= 100) return absl::CHexEscape(text);
-  return absl::StrCat(absl::CHexEscape(text.substr(0, 100)), "... (", text.size(), " bytes)");
-}
+std::string TextForLog(absl::string_view text) { return base::EscapeForLog(text); }
 
 void AppendSpaceSplitTokens(absl::string_view text, std::vector<UniversalPreprocToken>* tokens) {
   for (absl::string_view piece : absl::StrSplit(text, ' ', absl::SkipEmpty())) {

@@ -46,8 +46,7 @@ std::string TokenDebugString(const UniversalPreprocToken& token);
 std::string TokensDebugString(const UniversalPreprocTokenList& tokens);
 std::string TokensDebugString(const std::vector<UniversalPreprocToken>& tokens);
 
-// A caller's text as it may appear in a log line: C-escaped, cut to 100
-// bytes, with the byte length appended when cut.
+// Kept for callers not yet moved: base::EscapeForLog (base/log_escape.h).
 std::string TextForLog(absl::string_view text);
 
 void AppendSpaceSplitTokens(absl::string_view text, std::vector<UniversalPreprocToken>* tokens);

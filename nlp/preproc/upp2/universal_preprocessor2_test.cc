@@ -182,9 +182,9 @@ TEST(UniversalPreprocessor2Test, VerboseLinesShareOneModuleAndEscapeText) {
                            "Script separated tokens: ", "Fix number token 12.5"}) {
     EXPECT_GE(log.CountContaining(line), 1) << line;
   }
-  // The caller's characters appear escaped only.
-  EXPECT_EQ(log.CountContaining("中"), 0);
-  EXPECT_GE(log.CountContaining("\\xe4\\xb8\\xad"), 1);
+  // The caller's text is quoted through base::EscapeForLog: well-formed
+  // characters stay readable.
+  EXPECT_GE(log.CountContaining("Normalized text: 中国123"), 1);
 }
 
 TEST(UniversalPreprocessor2Test, SingletonUsesTheBuiltInSpecs) {

@@ -8,19 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "absl/flags/flag.h"
 #include "absl/strings/str_split.h"
-#include "base/base_flags.h"
 #include "nlp/components/component_utilities.h"
 #include "nlp/lexmora/vesk/nmt_decoder/wordpiece_preprocessor.h"
 #include "nlp/preproc/internal/extended_preprocessor.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool quiet = [] {
-    absl::SetFlag(&FLAGS_min_log_level, 3);  // only a FATAL would be written
-    return true;
-  }();
-  (void)quiet;
   if (size < 3) return 0;
   const bool tokenize = data[0] & 1;
   size_t text_length = data[1] | (static_cast<size_t>(data[2]) << 8);

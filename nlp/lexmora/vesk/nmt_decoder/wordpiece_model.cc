@@ -5,8 +5,8 @@
 #include "absl/strings/str_cat.h"
 #include "absl/strings/str_format.h"
 #include "absl/strings/str_split.h"
+#include "base/log_escape.h"
 #include "base/logging.h"
-#include "nlp/lexmora/vesk/nmt_decoder/wordpiece_log_text.h"
 #include "nlp/lexmora/vesk/nmt_decoder/wordpiece_model.pb.h"
 #include "util/utf8/internal/unicodetext.h"
 
@@ -69,7 +69,7 @@ bool WordpieceSymbolModel::Load(const nlp::WordPieceModelPB& model, std::string*
     if (error == nullptr) {
       CHECK(string2symbol_.insert(e).second);
     } else if (!string2symbol_.insert(e).second) {
-      return LoadFailed(error, "unit '" + WordpieceLogText(e.first) + "' listed twice");
+      return LoadFailed(error, "unit '" + base::EscapeForLog(e.first) + "' listed twice");
     }
   }
 
@@ -101,7 +101,7 @@ bool WordpieceSymbolModel::Load(const nlp::WordPieceModelPB& model, std::string*
     if (error == nullptr) {
       CHECK(exceptions_.emplace(e).second);
     } else if (!exceptions_.emplace(e).second) {
-      return LoadFailed(error, "exception '" + WordpieceLogText(e) + "' listed twice");
+      return LoadFailed(error, "exception '" + base::EscapeForLog(e) + "' listed twice");
     }
   }
 
@@ -117,7 +117,7 @@ bool WordpieceSymbolModel::Load(const nlp::WordPieceModelPB& model, std::string*
 bool WordpieceSymbolModel::CheckOutputIds(std::string* error) const {
   for (const auto& [unit, id] : string2symbol_) {
     if (!symbolset_.contains(id)) {
-      return LoadFailed(error, absl::StrCat("unit '", WordpieceLogText(unit), "' has id ", id,
+      return LoadFailed(error, absl::StrCat("unit '", base::EscapeForLog(unit), "' has id ", id,
                                             ", which has no symbol"));
     }
   }
@@ -151,13 +151,13 @@ bool WordpieceSymbolModel::GetSymbols(
 
 bool WordpieceSymbolModel::IsException(const std::string& word) const {
   if (exceptions_.count(word) > 0) {
-    VLOG(1) << "word '" << WordpieceLogText(word) << "' matching exceptions set";
+    VLOG(1) << "word '" << base::EscapeForLog(word) << "' matching exceptions set";
     return true;
   }
   for (size_t i = 0; i < exception_regexes_.size(); ++i) {
     const RE2& pattern = *exception_regexes_[i];
     if (pattern.ok() && RE2::FullMatch(word, pattern)) {
-      VLOG(1) << "word '" << WordpieceLogText(word) << "' matching exceptions regex " << i;
+      VLOG(1) << "word '" << base::EscapeForLog(word) << "' matching exceptions regex " << i;
       return true;
     }
   }
@@ -200,9 +200,9 @@ bool WordpieceSymbolModel::LettersToIds(const std::string& word,
       char32 code = 0;
       const UnicodeText unit_text = UTF8ToUnicodeText(unit, /*do_copy=*/false);
       if (unit_text.begin() != unit_text.end()) code = *unit_text.begin();
-      LOG(ERROR) << "letter (unit) '" << WordpieceLogText(unit) << "' "
+      LOG(ERROR) << "letter (unit) '" << base::EscapeForLog(unit) << "' "
                  << absl::StrFormat("U+%04X", static_cast<uint32_t>(code)) << " from input '"
-                 << WordpieceLogText(word) << "' not in symbolset";
+                 << base::EscapeForLog(word) << "' not in symbolset";
       return false;
     }
     output->push_back(it->second);
@@ -216,7 +216,7 @@ bool WordpieceSymbolModel::EncodeToIds(const std::string& word, std::vector<int3
   CHECK(output != nullptr);
   output->clear();
   if (!LettersToIds(word, output)) {
-    LOG(ERROR) << "cannot encode a basic input symbol from input '" << WordpieceLogText(word)
+    LOG(ERROR) << "cannot encode a basic input symbol from input '" << base::EscapeForLog(word)
                << "', see previous errors";
     return false;
   }
@@ -236,9 +236,9 @@ bool WordpieceSymbolModel::EncodeToIds(const std::string& word, std::vector<int3
     }
     if (best == kNoMerge) return true;
     if (VLOG_IS_ON(1)) {
-      VLOG(1) << "replacing pair ('" << WordpieceLogText(SymbolForTrace(min_p.first)) << "', '"
-              << WordpieceLogText(SymbolForTrace(min_p.second)) << "') with '"
-              << WordpieceLogText(SymbolForTrace(best)) << "'";
+      VLOG(1) << "replacing pair ('" << base::EscapeForLog(SymbolForTrace(min_p.first)) << "', '"
+              << base::EscapeForLog(SymbolForTrace(min_p.second)) << "') with '"
+              << base::EscapeForLog(SymbolForTrace(best)) << "'";
     }
     CHECK(ReplaceSymbolPair(output, min_p)) << "ReplaceSymbolPair(output, min_p)";
   }

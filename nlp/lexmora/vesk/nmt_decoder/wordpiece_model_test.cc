@@ -215,7 +215,7 @@ TEST(WordpieceSymbolModelTest, UnitWithoutIdFailsTheWordAndNamesTheCharacter) {
   EXPECT_FALSE(model->EncodeToIds("a\xC3\xA9z", &ids, 0));
   EXPECT_EQ(log.CountContaining("U+00E9"), 1);
   EXPECT_EQ(log.CountContaining("not in symbolset"), 1);
-  EXPECT_EQ(log.CountContaining("cannot encode a basic input symbol from input 'a\\xc3\\xa9z', "
+  EXPECT_EQ(log.CountContaining("cannot encode a basic input symbol from input 'a\xC3\xA9z', "
                                 "see previous errors"),
             1);
   Pieces pieces = {"stale"};

@@ -4,8 +4,8 @@
 #include "absl/strings/str_cat.h"
 #include "absl/strings/str_join.h"
 #include "absl/strings/str_split.h"
+#include "base/log_escape.h"
 #include "base/logging.h"
-#include "nlp/lexmora/vesk/nmt_decoder/wordpiece_log_text.h"
 #include "util/utf8/internal/unicodetext.h"
 
 namespace {
@@ -58,7 +58,7 @@ bool WordpiecePreprocessor::Verify(std::string* error) {
         if (error == nullptr) {
           CHECK_EQ(1, uw.size()) << "Symbols may not contain UNKCHAR: w=" << symbol;
         } else if (length != 1) {
-          return fail("Symbols may not contain UNKCHAR: w=" + WordpieceLogText(symbol));
+          return fail("Symbols may not contain UNKCHAR: w=" + base::EscapeForLog(symbol));
         }
         ++unk;
       } else {
@@ -95,8 +95,8 @@ bool WordpiecePreprocessor::EncodeWord(const std::string& word,
   }
   std::vector<std::string> pieces;
   if (!model_.EncodeSingle(w1, &pieces, 0)) {
-    LOG(ERROR) << "EncodeSingle failed w=" << WordpieceLogText(word)
-               << " w1=" << WordpieceLogText(w1);
+    LOG(ERROR) << "EncodeSingle failed w=" << base::EscapeForLog(word)
+               << " w1=" << base::EscapeForLog(w1);
     return false;
   }
   size_t k = 0;
@@ -106,9 +106,9 @@ bool WordpiecePreprocessor::EncodeWord(const std::string& word,
       continue;
     }
     if (k == replaced.size()) {
-      LOG(ERROR) << "UNKCHAR substitution failed w=" << WordpieceLogText(word)
-                 << " w1=" << WordpieceLogText(w1)
-                 << " parts=" << WordpieceLogText(absl::StrJoin(pieces, " "));
+      LOG(ERROR) << "UNKCHAR substitution failed w=" << base::EscapeForLog(word)
+                 << " w1=" << base::EscapeForLog(w1)
+                 << " parts=" << base::EscapeForLog(absl::StrJoin(pieces, " "));
       return false;
     }
     parts->push_back(CodepointToUTF8(replaced[k++]));

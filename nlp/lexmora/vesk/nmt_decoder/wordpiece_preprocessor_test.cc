@@ -62,7 +62,8 @@ TEST(WordpiecePreprocessorTest, SymbolCheck) {
       {"two unknown marks", two_unk, "Model contains 2 UNKCHAR, expected 1."},
       {"no begin-of-word mark", no_bow, "Model contains 0 BOWCHAR; expected 1."},
       {"no symbols", WordPieceModelParts(), "Empty model."},
-      {"unknown mark inside a symbol", unk_inside, "Symbols may not contain UNKCHAR: w=a\\xe2"},
+      {"unknown mark inside a symbol", unk_inside,
+       "Symbols may not contain UNKCHAR: w=a\xE2\x96\x85"},  // kUnkChar, quoted as is
       {"bytes that do not parse", no_parse, "do not parse"},
   };
   for (const Case& c : cases) {
@@ -132,7 +133,7 @@ TEST(WordpiecePreprocessorTest, WordsTheModelCannotEncodeFail) {
   Pieces out = {"x"};
   EXPECT_FALSE(preprocessor->EncodeWord("ac", &out));
   EXPECT_EQ(out, Pieces{"x"});
-  EXPECT_EQ(log.CountContaining("EncodeSingle failed w=ac w1=\\xe2\\x96\\x81\\x61\\x63"), 1);
+  EXPECT_EQ(log.CountContaining("EncodeSingle failed w=ac w1=" + kBow + "ac"), 1);
   EXPECT_FALSE(preprocessor->EncodeWord("abb", &out));
   EXPECT_EQ(out, (Pieces{"x", kBow + "a"}));
   EXPECT_EQ(log.CountContaining("UNKCHAR substitution failed w=abb"), 1);

@@ -1,13 +1,11 @@
 // Writes the seeds of compound_model_fuzzer into the folder argv[1]: models
 // made by the test writer (toy and German-like, with every morpheme list
 // filled), each followed by words to split.
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "nlp/morphology/compound_splitting/testing/compound_model_writer.h"
+#include "util/fuzzing/seed_files.h"
 
 namespace {
 
@@ -18,21 +16,7 @@ std::string Seed(const std::string& model, const std::string& text) {
   return seed + model + text;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <seed folder>\n", argv[0]);
-    return 2;
-  }
-  const std::string dir = argv[1];
-  std::error_code error;
-  std::filesystem::create_directories(dir, error);
-  if (error) {
-    std::fprintf(stderr, "cannot create %s\n", dir.c_str());
-    return 1;
-  }
-
+bool WriteSeeds(const std::string& dir) {
   using nlp::fixtures::MakeCompoundVocabulary;
   nlp::CompoundVocabulary toy = MakeCompoundVocabulary(
       5, 3, 20, {{"haus", 100}, {"t\xC3\xBCr", 100}, {"arbeit", 7}, {"zeit", 0}, {"amt", 16777215}},
@@ -65,10 +49,16 @@ int main(int argc, char** argv) {
       {nlp::fixtures::WriteCompoundModel({tiny, toy}), "abab \xFF\xC3 " + std::string(80, 'a')},
       {std::string("\x0A\x05\x08", 3), "haus"},
   };
+  bool ok = true;
   for (size_t i = 0; i < seeds.size(); ++i) {
-    std::ofstream out(dir + "/seed_" + std::to_string(i), std::ios::binary);
-    out << Seed(seeds[i].first, seeds[i].second);
-    if (!out) return 1;
+    ok &= util::fuzzing::WriteSeed(dir, "seed_" + std::to_string(i),
+                                   Seed(seeds[i].first, seeds[i].second));
   }
-  return 0;
+  return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return util::fuzzing::SeedWriterMain(argc, argv, &WriteSeeds);
 }

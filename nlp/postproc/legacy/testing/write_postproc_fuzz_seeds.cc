@@ -1,15 +1,13 @@
 // Writes the seed corpus of postprocessor_selector_fuzzer into the folder
 // given as argv[1] (created when missing): realistic translations for every
 // post-processor family, the pipeline's special tokens, and ill-formed bytes.
-#include <cstdio>
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "absl/strings/str_cat.h"
 #include "i18n/languages/language_enum.h"
 #include "nlp/postproc/legacy/testing/postproc_fuzz_input.h"
+#include "util/fuzzing/seed_files.h"
 
 namespace {
 
@@ -35,20 +33,7 @@ PostprocFuzzInput Seed(int language, std::string translation, std::string source
   return input;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <seed folder>\n", argv[0]);
-    return 2;
-  }
-  const std::string dir = argv[1];
-  std::error_code error;
-  std::filesystem::create_directories(dir, error);
-  if (error) {
-    std::fprintf(stderr, "%s: %s\n", dir.c_str(), error.message().c_str());
-    return 1;
-  }
+bool WriteSeeds(const std::string& dir) {
   const std::vector<PostprocFuzzInput> seeds = {
       Seed(ENGLISH, "he said \" i do n't know \" . the boys ' toys cost 3 / 4 ( 50 % ) ;",
            "Il a dit"),
@@ -75,19 +60,16 @@ int main(int argc, char** argv) {
       Seed(ARABIC, "@", ""),
       Seed(ENGLISH, "", ""),
   };
+  bool ok = true;
   for (size_t i = 0; i < seeds.size(); ++i) {
-    const std::string path = absl::StrCat(dir, "/seed_", i);
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-      std::perror(path.c_str());
-      return 1;
-    }
-    const std::string bytes = EncodePostprocFuzzInput(seeds[i]);
-    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    if (std::fclose(file) != 0 || !ok) {
-      std::perror(path.c_str());
-      return 1;
-    }
+    ok &= util::fuzzing::WriteSeed(dir, absl::StrCat("seed_", i),
+                                   EncodePostprocFuzzInput(seeds[i]));
   }
-  return 0;
+  return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return util::fuzzing::SeedWriterMain(argc, argv, &WriteSeeds);
 }

@@ -2,27 +2,16 @@
 // argv[1]: a selector byte (0 add-period, 1 spelling, 2 lower-casing, 3
 // decompounding) and an option text, the decompounder's with a model made
 // by the compound-model writer.
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "nlp/components/component_utilities.h"
 #include "nlp/morphology/compound_splitting/testing/compound_model_writer.h"
+#include "util/fuzzing/seed_files.h"
 
-int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <seed folder>\n", argv[0]);
-    return 2;
-  }
-  const std::string dir = argv[1];
-  std::error_code error;
-  std::filesystem::create_directories(dir, error);
-  if (error) {
-    std::fprintf(stderr, "cannot create %s\n", dir.c_str());
-    return 1;
-  }
+namespace {
+
+bool WriteSeeds(const std::string& dir) {
   nlp::CompoundVocabulary vocab = nlp::fixtures::MakeCompoundVocabulary(
       5, 3, 20, {{"haus", 10}, {"t\xC3\xBCr", 10}}, {"rathaus"});
   vocab.mutable_morphemes()->add_linking_morphemes("s");
@@ -40,10 +29,15 @@ int main(int argc, char** argv) {
       std::string(1, '\3') + model_spec,
       std::string(1, '\3') + model_spec + ":activate_languages=de:use_suffix_annotations=true",
   };
+  bool ok = true;
   for (size_t i = 0; i < seeds.size(); ++i) {
-    std::ofstream out(dir + "/seed_" + std::to_string(i), std::ios::binary);
-    out << seeds[i];
-    if (!out) return 1;
+    ok &= util::fuzzing::WriteSeed(dir, "seed_" + std::to_string(i), seeds[i]);
   }
-  return 0;
+  return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return util::fuzzing::SeedWriterMain(argc, argv, &WriteSeeds);
 }

@@ -1,12 +1,11 @@
 #include "nlp/preproc/upp2/testing/process_text_check.h"
 
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <vector>
 
 #include "absl/strings/str_cat.h"
 #include "nlp/preproc/upp2/universal_preprocessor2.h"
+#include "util/fuzzing/seed_files.h"
 #include "util/utf8/internal/unilib.h"
 
 namespace nlp {
@@ -75,13 +74,7 @@ bool CheckProcessText(int language, absl::string_view text, std::string* error) 
   return true;
 }
 
-bool WriteProcessTextSeeds(const std::string& folder, std::string* error) {
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  if (ec) {
-    *error = absl::StrCat("cannot create ", folder);
-    return false;
-  }
+bool WriteProcessTextSeeds(const std::string& folder) {
   struct Seed {
     const char* name;
     uint8_t language;
@@ -109,13 +102,8 @@ bool WriteProcessTextSeeds(const std::string& folder, std::string* error) {
        }()},
   };
   for (const Seed& seed : seeds) {
-    std::ofstream file(absl::StrCat(folder, "/", seed.name), std::ios::binary);
-    file.put(static_cast<char>(seed.language));
-    file.write(seed.text.data(), static_cast<std::streamsize>(seed.text.size()));
-    if (!file) {
-      *error = absl::StrCat("cannot write seed ", seed.name);
-      return false;
-    }
+    const std::string bytes = std::string(1, static_cast<char>(seed.language)) + seed.text;
+    if (!util::fuzzing::WriteSeed(folder, seed.name, bytes)) return false;
   }
   return true;
 }

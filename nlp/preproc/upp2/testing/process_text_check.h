@@ -20,8 +20,9 @@ namespace fixtures {
 bool CheckProcessText(int language, absl::string_view text, std::string* error);
 
 // Writes the seed inputs of the fuzz target into `folder` (created when
-// missing): byte 0 selects the language, the rest is the text.
-bool WriteProcessTextSeeds(const std::string& folder, std::string* error);
+// missing): byte 0 selects the language, the rest is the text. False (with
+// a line on standard error) when a seed cannot be written.
+bool WriteProcessTextSeeds(const std::string& folder);
 
 }  // namespace fixtures
 }  // namespace universal_preprocessor

@@ -1,6 +1,5 @@
 // Writes the seed corpora of the reader fuzz targets into <dir>/<target>/,
 // every seed made by the payload and container writers.
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -40,12 +39,8 @@ std::string Segment(uint16_t type, uint32_t first, uint32_t next, const std::str
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (argc != 2) {
-    fprintf(stderr, "usage: %s <dir>\n", argv[0]);
-    return 2;
-  }
-  const std::filesystem::path dir(argv[1]);
+bool WriteSeeds(const std::string& root) {
+  const std::filesystem::path dir(root);
   bool ok = true;
   const auto small = fixtures::BuildSyntheticDictionary(40, 3);
   const std::vector<mergeddict::SegmentEntry>& segs = small->segments.entries();
@@ -142,5 +137,9 @@ int main(int argc, char** argv) {
   answer->set_source("the quick brown fox");
   answer->set_target("der schnelle braune Fuchs");
   ok &= Write(dir, "rapid_response_fuzzer", 2, "\x02" + stt.SerializeAsString());
-  return ok ? 0 : 1;
+  return ok;
+}
+
+int main(int argc, char** argv) {
+  return util::fuzzing::SeedWriterMain(argc, argv, &WriteSeeds);
 }

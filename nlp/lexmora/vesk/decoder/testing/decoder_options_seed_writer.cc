@@ -1,31 +1,13 @@
 // Writes writer-made decoder-options messages into the folder argv[1] (made
 // when missing): the seeds of decoder_options_fuzzer.
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "nlp/lexmora/vesk/decoder/decoder_options.pb.h"
+#include "util/fuzzing/seed_files.h"
 
 namespace {
 
-bool Write(const std::string& dir, const std::string& name, const std::string& bytes) {
-  std::ofstream out(dir + "/" + name, std::ios::binary);
-  out << bytes;
-  return static_cast<bool>(out);
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (argc != 2) {
-    fprintf(stderr, "usage: %s <seed folder>\n", argv[0]);
-    return 2;
-  }
-  const std::string dir = argv[1];
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
-
+bool WriteSeeds(const std::string& dir) {
   vesk::DecoderOptions empty;
 
   vesk::DecoderOptions typical;
@@ -50,12 +32,14 @@ int main(int argc, char** argv) {
   mode_bytes.append(reinterpret_cast<const char*>(weights), sizeof(weights));
   odd.add_mode_options()->ParseFromString(mode_bytes);
 
-  bool ok = Write(dir, "empty", empty.SerializeAsString());
-  ok &= Write(dir, "typical", typical.SerializeAsString());
-  ok &= Write(dir, "unknown_mode_packed", odd.SerializeAsString());
-  if (!ok) {
-    fprintf(stderr, "cannot write seeds into %s\n", dir.c_str());
-    return 1;
-  }
-  return 0;
+  bool ok = util::fuzzing::WriteSeed(dir, "empty", empty.SerializeAsString());
+  ok &= util::fuzzing::WriteSeed(dir, "typical", typical.SerializeAsString());
+  ok &= util::fuzzing::WriteSeed(dir, "unknown_mode_packed", odd.SerializeAsString());
+  return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return util::fuzzing::SeedWriterMain(argc, argv, &WriteSeeds);
 }

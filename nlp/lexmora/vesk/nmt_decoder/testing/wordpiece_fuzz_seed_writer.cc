@@ -2,14 +2,12 @@
 // writer's models (good ones and ones the loader must reject) with a few
 // texts, in the fuzzer's input layout (mode byte, 16-bit text length, text,
 // model).
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "absl/strings/str_cat.h"
 #include "nlp/lexmora/vesk/nmt_decoder/testing/wordpiece_model_writer.h"
+#include "util/fuzzing/seed_files.h"
 
 namespace {
 
@@ -53,20 +51,7 @@ std::vector<std::string> Models() {
           "\x0a\xff"};
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <seed folder>\n", argv[0]);
-    return 2;
-  }
-  const std::string folder = argv[1];
-  std::error_code error;
-  std::filesystem::create_directories(folder, error);
-  if (error) {
-    std::fprintf(stderr, "cannot create %s: %s\n", folder.c_str(), error.message().c_str());
-    return 1;
-  }
+bool WriteSeeds(const std::string& folder) {
   const std::vector<std::string> texts = {"hello abab", "a\xE2\x98\x83\xE2\x98\x83 b", "",
                                           "<tag> 123 xy##x####y", "\xff\xfe lo"};
   int n = 0;
@@ -79,13 +64,14 @@ int main(int argc, char** argv) {
       seed.push_back(static_cast<char>(text.size() >> 8));
       seed += text;
       seed += model;
-      std::ofstream out(absl::StrCat(folder, "/seed_", n++), std::ios::binary);
-      out << seed;
-      if (!out) {
-        std::fprintf(stderr, "cannot write seed %d into %s\n", n, folder.c_str());
-        return 1;
-      }
+      if (!util::fuzzing::WriteSeed(folder, absl::StrCat("seed_", n++), seed)) return false;
     }
   }
-  return 0;
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return util::fuzzing::SeedWriterMain(argc, argv, &WriteSeeds);
 }

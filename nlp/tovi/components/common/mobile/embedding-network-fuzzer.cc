@@ -10,8 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "absl/flags/flag.h"
-#include "base/base_flags.h"
 #include "nlp/tovi/components/common/mobile/embedding-feature-extractor.h"
 #include "nlp/tovi/components/common/mobile/embedding-network-validation.h"
 #include "nlp/tovi/components/common/mobile/embedding-network.h"
@@ -32,8 +30,6 @@ Sentence SmallSentence() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  // Rejections log one ERROR each; keep runs quiet.
-  absl::SetFlag(&FLAGS_min_log_level, 3);
   if (size < 2) return 0;
   const size_t fel_size = std::min<size_t>(data[0] | (data[1] << 8), size - 2);
   // Copied so that a read past either part is caught by the sanitizers.

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "absl/strings/escaping.h"
+#include "base/log_escape.h"
 #include "base/logging.h"
 
 namespace nlp_tovi {
@@ -72,11 +72,10 @@ std::vector<absl::string_view> SplitByChar(absl::string_view text, char delimite
 }
 
 std::string TextForLog(absl::string_view text, bool keep_tail) {
-  constexpr size_t kMaxBytes = 100;
-  if (text.size() > kMaxBytes) {
-    text = keep_tail ? text.substr(text.size() - kMaxBytes) : text.substr(0, kMaxBytes);
+  if (keep_tail && text.size() > base::kMaxLoggedBytes) {
+    text = text.substr(text.size() - base::kMaxLoggedBytes);
   }
-  return absl::CHexEscape(text);
+  return base::EscapeForLog(text);
 }
 
 }  // namespace mobile

@@ -31,8 +31,8 @@ bool ParseInt32(const char* text, int32_t* value);
 // text gives no pieces. The views point into `text`.
 std::vector<absl::string_view> SplitByChar(absl::string_view text, char delimiter);
 
-// Text from a model or a caller as it goes into a log line: C-escaped, cut to
-// its first (or, with `keep_tail`, its last) 100 bytes.
+// Text from a model or a caller as it goes into a log line: base::EscapeForLog
+// of the text (or, with `keep_tail`, of its last base::kMaxLoggedBytes bytes).
 std::string TextForLog(absl::string_view text, bool keep_tail = false);
 
 }  // namespace mobile

@@ -2,12 +2,10 @@
 // (created): valid networks (float and quantized embeddings, with and
 // without a hidden layer) with their feature texts, a replacement feature
 // text, and a few broken models.
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "nlp/tovi/components/common/mobile/testing/network-params-fixture.h"
+#include "util/fuzzing/seed_files.h"
 
 using namespace nlp_tovi::mobile;
 using namespace nlp_tovi::mobile::fixtures;
@@ -39,16 +37,7 @@ EmbeddingNetworkProto TwoSpaces(nlp_tovi::QuantizationType type, bool hidden) {
   return proto;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (argc != 2) {
-    fprintf(stderr, "usage: %s <dir>\n", argv[0]);
-    return 2;
-  }
-  const std::string dir = argv[1];
-  std::error_code ignored;
-  std::filesystem::create_directories(dir, ignored);
+bool WriteSeeds(const std::string& dir) {
   const nlp_tovi::QuantizationType kNone = nlp_tovi::QuantizationType::NONE;
   const nlp_tovi::QuantizationType kUint8 = nlp_tovi::QuantizationType::UINT8;
   const nlp_tovi::QuantizationType kUint4 = nlp_tovi::QuantizationType::UINT4;
@@ -72,13 +61,13 @@ int main(int argc, char** argv) {
       {"short_floats", Seed("", short_floats)},
       {"too_many_spaces", Seed("", too_many_spaces)},
   };
-  for (const auto& seed : seeds) {
-    std::ofstream out(dir + "/" + seed.name, std::ios::binary);
-    out.write(seed.bytes.data(), static_cast<std::streamsize>(seed.bytes.size()));
-    if (!out) {
-      fprintf(stderr, "cannot write %s/%s\n", dir.c_str(), seed.name);
-      return 1;
-    }
-  }
-  return 0;
+  bool ok = true;
+  for (const auto& seed : seeds) ok &= util::fuzzing::WriteSeed(dir, seed.name, seed.bytes);
+  return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return util::fuzzing::SeedWriterMain(argc, argv, &WriteSeeds);
 }

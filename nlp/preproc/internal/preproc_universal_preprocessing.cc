@@ -11,7 +11,7 @@
 #include "nlp/components/component_spec.h"
 #include "nlp/components/component_utilities.h"
 #include "nlp/morva/nlp/languages.h"
-#include "nlp/preproc/internal/option_values.h"
+#include "absl/strings/numbers.h"
 #include "nlp/preproc/internal/preproc_utilities.h"
 #include "nlp/preproc/upp2/check_text.h"
 #include "nlp/preproc/upp2/universal_preprocessor2.h"
@@ -74,14 +74,14 @@ void PreprocUniversalPreprocessing::Init(const std::string& options) {
     } else if (key == "upp_todo") {
       upp_todo_ = value;
     } else if (key == "use_offline_settings") {
-      CHECK_WITH_TEXT(strings::safe_strtob(value, &use_offline_settings),
+      CHECK_WITH_TEXT(absl::SimpleAtob(value, &use_offline_settings),
                       "strings::safe_strtob(value, &use_offline_settings)")
           << "Could not parse bool '" << value << "'";
     } else if (key == "skip_pre_normalization") {
-      CHECK_WITH_TEXT(strings::safe_strtob(value, &skip_pre_normalization_),
+      CHECK_WITH_TEXT(absl::SimpleAtob(value, &skip_pre_normalization_),
                       "strings::safe_strtob(value, &skip_pre_normalization_)");
     } else if (key == "skip_post_normalization") {
-      CHECK_WITH_TEXT(strings::safe_strtob(value, &skip_post_normalization_),
+      CHECK_WITH_TEXT(absl::SimpleAtob(value, &skip_post_normalization_),
                       "strings::safe_strtob(value, &skip_post_normalization_)");
     } else {
       LOG(FATAL) << "Unknown option \"" << key << "\"";
@@ -119,7 +119,7 @@ bool PreprocUniversalPreprocessing::ValidateOptions(const std::string& options,
       }
     } else if (key == "use_offline_settings" || key == "skip_pre_normalization" ||
                key == "skip_post_normalization") {
-      if (!strings::safe_strtob(value, &flag)) {
+      if (!absl::SimpleAtob(value, &flag)) {
         *error = absl::StrCat("Could not parse bool '", value, "' of option ", key);
         return false;
       }

@@ -16,7 +16,7 @@
 #include "base/logging.h"
 #include "nlp/components/component_utilities.h"
 #include "nlp/morva/nlp/languages.h"
-#include "nlp/preproc/internal/option_values.h"
+#include "absl/strings/numbers.h"
 #include "nlp/preproc/upp2/check_text.h"
 #include "nlp/preproc/upp2/components/component_patterns.h"
 #include "nlp/preproc/upp2/components/contraction_list.h"
@@ -34,7 +34,7 @@ class UniversalPreprocContractions : public UniversalPreprocComponent {
     ParseComponentOptions(options, &pairs);
     for (const auto& [key, value] : pairs) {
       CHECK(key == "skip_contraction_list") << "unknown argument: '" << key << "'";
-      CHECK_WITH_TEXT(strings::safe_strtob(value, &skip_contraction_list),
+      CHECK_WITH_TEXT(absl::SimpleAtob(value, &skip_contraction_list),
                       "strings::safe_strtob(value, &skip_contraction_list)")
           << "Could not parse bool '" << value << "'";
     }

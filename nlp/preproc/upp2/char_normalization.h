@@ -30,6 +30,9 @@ namespace universal_preprocessor {
 
 using CharMap = absl::flat_hash_map<char32, char32>;
 
+// 170 script digits + 93 full-width forms + 122 punctuation entries, less
+// the ten full-width digits that both the digit runs and the full-width
+// range hold (same targets): 375 distinct code points.
 constexpr int kCharMapSize = 375;
 
 void FillCharMap(CharMap* char_map);

@@ -20,7 +20,7 @@ replica of the quantised network (integer products, the same gate
 approximations, float32 throughout), recording the outputs and the smallest
 top-two logit margin per sentence.
 
-Usage (needs python3-torch and python3-numpy; fixed seeds, 2 threads):
+Usage (needs python3-torch and python3-numpy; fixed seeds, one thread):
   nice python3 tools/nmt_model/train_en_es_model.py \
       --exporter build/asan/bin/export_nmt_model \
       --out nlp/lexmora/vesk/nmt_decoder/data/en_es_small
@@ -675,9 +675,9 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--exporter", required=True)
     ap.add_argument("--out", required=True)
-    ap.add_argument("--epochs", type=int, default=18)
-    ap.add_argument("--quant_epochs", type=int, default=4)
-    ap.add_argument("--train_size", type=int, default=20000)
+    ap.add_argument("--epochs", type=int, default=12)
+    ap.add_argument("--quant_epochs", type=int, default=3)
+    ap.add_argument("--train_size", type=int, default=16000)
     ap.add_argument("--heldout_size", type=int, default=200)
     ap.add_argument("--weights", default="/tmp/nmt_en_es_weights.f32",
                     help="where the float weights for the exporter go (not committed)")
@@ -687,7 +687,7 @@ def main():
     random.seed(SEED)
     np.random.seed(SEED)
     torch.manual_seed(SEED)
-    torch.set_num_threads(2)
+    torch.set_num_threads(1)
     torch.use_deterministic_algorithms(True)
     rng = random.Random(SEED)
     os.makedirs(args.out, exist_ok=True)
@@ -724,7 +724,7 @@ def main():
                 f.read(12)
                 values = np.frombuffer(f.read(4 * p.numel()), dtype="<f4")
                 p.data = torch.from_numpy(values.copy()).reshape(p.shape)
-    opt = torch.optim.Adam(net.parameters(), lr=3e-3)
+    opt = torch.optim.Adam(net.parameters(), lr=5e-3)
     loss_fn = torch.nn.CrossEntropyLoss(ignore_index=-1)
     for epoch in range(args.epochs):
         net.quant = epoch >= args.epochs - args.quant_epochs
@@ -733,7 +733,7 @@ def main():
                 group["lr"] = 1e-3
         start = time.time()
         total, count = 0.0, 0
-        for chunk in batches(data, 100, rng):
+        for chunk in batches(data, 128, rng):
             t = max(len(data[i][0]) for i in chunk)
             l = max(len(data[i][1]) for i in chunk) + 1
             src = torch.zeros(len(chunk), t, dtype=torch.long)

@@ -6,6 +6,18 @@
 #include "absl/synchronization/blocking_counter.h"
 #include "base/logging.h"
 
+// The counter's library is not built with ThreadSanitizer, so under it the
+// hand-over from each batch to the waiting thread is announced explicitly.
+#if defined(__SANITIZE_THREAD__)
+extern "C" void __tsan_acquire(void* addr);
+extern "C" void __tsan_release(void* addr);
+#define LV_TSAN_ACQUIRE(addr) __tsan_acquire(addr)
+#define LV_TSAN_RELEASE(addr) __tsan_release(addr)
+#else
+#define LV_TSAN_ACQUIRE(addr) static_cast<void>(addr)
+#define LV_TSAN_RELEASE(addr) static_cast<void>(addr)
+#endif
+
 namespace morva_nmt {
 
 int BucketOfLength(int length, int min_length, float log_length_factor, int num_buckets) {
@@ -59,11 +71,13 @@ void OfflineBatchDecoderEigen::Decode(const std::vector<std::string>& inputs, Th
         const BatchInfo* batch_info = &batch;
         pool->Schedule([this, batch_info, outputs, &counter] {
           DecodeBatch(*batch_info, outputs);
+          LV_TSAN_RELEASE(&counter);
           counter.DecrementCount();
         });
       }
     }
     counter.Wait();
+    LV_TSAN_ACQUIRE(&counter);
   } else {
     for (size_t bucket = 0; bucket < batches.size(); ++bucket) {
       for (const BatchInfo& batch : batches[bucket]) {

@@ -1,7 +1,7 @@
 // Greedy decoding on one thread: milliseconds per sentence at batch 1 and
 // sentences per second at batch 16, on the trained English-to-Spanish model
 // (N = 64, its held-out sentences) and on a fixed-seed random model with
-// N = 256, S = V = 8000 (ten-piece sentences, factor 2.0, so up to 19 output
+// N = 256, S = V = 8000 (ten-piece sentences, factor 2.0, so up to 21 output
 // pieces each). Batch 1 is the baseline of batch 16: report the ratio of
 // their sentences per second.
 #include <fstream>

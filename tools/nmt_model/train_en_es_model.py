@@ -21,9 +21,12 @@ approximations, float32 throughout), recording the outputs and the smallest
 top-two logit margin per sentence.
 
 Usage (needs python3-torch and python3-numpy; fixed seeds, one thread):
-  nice python3 tools/nmt_model/train_en_es_model.py \
-      --exporter build/asan/bin/export_nmt_model \
+  nice /usr/bin/python3 tools/nmt_model/train_en_es_model.py \
+      --exporter build/asan/nlp/lexmora/vesk/nmt_decoder/export_nmt_model \
       --out nlp/lexmora/vesk/nmt_decoder/data/en_es_small
+Training takes about 15 minutes on one core. With --from_weights F the
+training is skipped and the float weights in F (as written to --weights)
+are exported and decoded again; the outputs are byte for byte the same.
 """
 
 import argparse

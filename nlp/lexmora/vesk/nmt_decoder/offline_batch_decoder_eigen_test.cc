@@ -204,5 +204,29 @@ TEST(OfflineBatchDecoderEigenTest, SingleInputSkipsThePoolAndEmptyInputClears) {
   EXPECT_THAT(outs, IsEmpty());
 }
 
+TEST(OfflineBatchDecoderEigenDeathTest, UnusableBatchingValuesAreFatal) {
+  // The batching checks come before the network is built.
+  const struct {
+    int num_buckets;
+    int min_length;
+    float log_length_factor;
+    const char* check;
+  } cases[] = {
+      {0, 0, 0.0f, "spec_.num_buckets > 0"},  // an options record without them
+      {4, 1, 0.7f, "spec_.min_length > 1"},
+      {4, 4, 0.0f, "spec_.log_length_factor > 0.0"},
+  };
+  for (const auto& c : cases) {
+    auto f = RandomFixture(2);
+    f->spec.num_buckets = c.num_buckets;
+    f->spec.min_length = c.min_length;
+    f->spec.log_length_factor = c.log_length_factor;
+    EXPECT_DEATH(OfflineBatchDecoderEigen decoder(f->spec), c.check);
+  }
+  auto f = RandomFixture(2);
+  OfflineBatchDecoderEigen decoder(f->spec);
+  EXPECT_DEATH(decoder.Decode({"w3"}, nullptr, nullptr), "outputs");
+}
+
 }  // namespace
 }  // namespace morva_nmt

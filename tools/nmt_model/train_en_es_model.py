@@ -18,7 +18,8 @@ them with the library's quantisation helpers into a model image. The image
 is read back and the held-out sentences are decoded greedily by a numpy
 replica of the quantised network (integer products, the same gate
 approximations, float32 throughout), recording the outputs and the smallest
-top-two logit margin per sentence.
+top-two logit margin per sentence and the most attended source piece of
+every output piece.
 
 Usage (needs python3-torch and python3-numpy; fixed seeds, one thread):
   nice /usr/bin/python3 tools/nmt_model/train_en_es_model.py \
@@ -807,8 +808,12 @@ def main():
         out_pieces = [src_words[a] if o == 2 else trg_vocab[o] for o, a in zip(out, atts)]
         hyp = join_pieces(out_pieces)
         exact += hyp == es
+        # The most attended source row of each output piece, rows in input
+        # order with "</s>" last (encoder position p is row R - 2 - p).
+        rows = len(src_words)
+        att_rows = [rows - 1 if a == rows - 1 else rows - 2 - a for a in atts]
         lines.append("\t".join([en, " ".join(pieces), es, " ".join(out_pieces),
-                                "%.4f" % margin]))
+                                "%.4f" % margin, " ".join(map(str, att_rows))]))
     write_lines(os.path.join(args.out, "heldout.tsv"), lines)
     print("held-out exact match %d / %d" % (exact, len(heldout)), flush=True)
 

@@ -35,6 +35,7 @@ struct HeldOut {
   std::string reference;  // the rendered Spanish
   std::string output;     // the trainer's greedy pieces
   double margin = 0;      // smallest top-two logit margin over its steps
+  std::string attended;   // the most attended source row of each output piece
 };
 
 std::vector<HeldOut> ReadHeldOut() {
@@ -43,11 +44,11 @@ std::vector<HeldOut> ReadHeldOut() {
   std::string line;
   while (std::getline(in, line)) {
     std::vector<std::string> f = absl::StrSplit(line, '\t');
-    if (f.size() != 5) {
+    if (f.size() != 6) {
       ADD_FAILURE() << "bad held-out line: " << line;
       continue;
     }
-    HeldOut row{f[0], f[1], f[2], f[3], 0};
+    HeldOut row{f[0], f[1], f[2], f[3], 0, f[5]};
     EXPECT_TRUE(absl::SimpleAtod(f[4], &row.margin)) << line;
     rows.push_back(row);
   }
@@ -113,6 +114,19 @@ TEST_F(TrainedModelTest, GreedyOutputsMatchTheTrainer) {
           << row.source << ": library '" << output << "', trainer '" << row.output << "'";
     }
     exact += JoinWordpieces(outs[i]->tokens) == row.reference;
+    // The alignment rows are in input order: each piece's most attended row
+    // is the one the trainer saw.
+    if (output == row.output) {
+      std::vector<std::string> attended;
+      for (size_t k = 0; k < outs[i]->tokens.size(); ++k) {
+        size_t best = 0;
+        for (size_t r = 1; r < outs[i]->align_prob.size(); ++r) {
+          if (outs[i]->align_prob[r][k] > outs[i]->align_prob[best][k]) best = r;
+        }
+        attended.push_back(std::to_string(best));
+      }
+      EXPECT_EQ(absl::StrJoin(attended, " "), row.attended) << row.source;
+    }
     // One row per source piece plus "</s>"; each output piece's attention
     // sums to one over them.
     ASSERT_EQ(outs[i]->align_prob.size(), SplitSourcePieces(row.pieces).size() + 1);

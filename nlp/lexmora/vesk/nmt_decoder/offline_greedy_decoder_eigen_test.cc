@@ -149,5 +149,25 @@ TEST(OfflineGreedyDecoderEigenTest, SeparateTargetVocabulary) {
   EXPECT_EQ(outs[0]->tokens[0], "t5");
 }
 
+TEST(OfflineGreedyDecoderEigenDeathTest, UnusableSpecAndNullOutputAreFatal) {
+  {
+    auto f = BiasFixture(BiasOn({3}), 0.0f);
+    EXPECT_DEATH(OfflineGreedyDecoderEigen decoder(f->spec), "0.0 < max_length_factor_");
+  }
+  {
+    auto f = BiasFixture(BiasOn({3}));
+    f->spec.trg_vocab_size = 5;  // bytes, without a target text
+    EXPECT_DEATH(OfflineGreedyDecoderEigen decoder(f->spec), "trg_vocab");
+  }
+  {
+    auto f = BiasFixture(BiasOn({3}));
+    f->spec.src_vocab_data = nullptr;
+    EXPECT_DEATH(OfflineGreedyDecoderEigen decoder(f->spec), "src_vocab_data != nullptr");
+  }
+  auto f = BiasFixture(BiasOn({3}));
+  OfflineGreedyDecoderEigen decoder(f->spec);
+  EXPECT_DEATH(decoder.Decode({"b"}, nullptr), "decode_outs");
+}
+
 }  // namespace
 }  // namespace morva_nmt

@@ -1,6 +1,7 @@
 // Options, vocabularies and a model image in (testing/nmt_fuzz_input.h);
 // whatever the validator accepts builds the network, which encodes one batch
-// and takes three decoding steps.
+// and takes three decoding steps; then the batch decoder translates three
+// lines with the options' own batching values and length factor.
 #include <algorithm>
 #include <cstdint>
 #include <memory>
@@ -10,6 +11,7 @@
 #include "nlp/lexmora/vesk/nmt_decoder/decoder_spec.h"
 #include "nlp/lexmora/vesk/nmt_decoder/model_validator.h"
 #include "nlp/lexmora/vesk/nmt_decoder/nmt_decoder_options.pb.h"
+#include "nlp/lexmora/vesk/nmt_decoder/offline_batch_decoder_eigen.h"
 #include "nlp/lexmora/vesk/nmt_decoder/offline_graph_decoder_eigen.h"
 #include "nlp/lexmora/vesk/nmt_decoder/testing/nmt_fuzz_input.h"
 #include "nlp/lexmora/vesk/nmt_decoder/vocab.h"
@@ -57,6 +59,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int id : last) {
       if (id < 0 || id >= v) __builtin_trap();
       target.Word(id);
+    }
+  }
+
+  const OfflineBatchDecoderEigen batch_decoder(spec);
+  const std::string word = source.size() > 3 ? "w3" : "x";
+  const std::vector<std::string> lines = {word + " " + word, "", word + " zz " + word + " </s>"};
+  DecodeOuts outs;
+  batch_decoder.Decode(lines, nullptr, &outs);
+  if (outs.size() != lines.size()) __builtin_trap();
+  for (size_t i = 0; i < outs.size(); ++i) {
+    if (outs[i] == nullptr ||
+        outs[i]->align_prob.size() != SplitSourcePieces(lines[i]).size() + 1) {
+      __builtin_trap();
     }
   }
   return 0;

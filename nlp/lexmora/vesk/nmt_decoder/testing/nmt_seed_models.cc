@@ -61,6 +61,15 @@ std::vector<std::pair<std::string, std::string>> NmtFuzzSeeds() {
     SetAllToZeroPoint(&m.model);
     seeds.emplace_back("valid_zero_points", m.Bytes());
   }
+  {
+    // Valid but extreme: the length limit and the bucket number must be
+    // capped before any conversion to int.
+    SeedModel m(2, 5, 5, 5, false);
+    m.options.set_max_length_factor(3e38f);
+    m.options.set_log_length_factor(1e-44f);
+    m.options.set_batch_size(-1);
+    seeds.emplace_back("valid_extreme_factors", m.Bytes());
+  }
 
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const auto broken = [&](const std::string& name, auto mutate) {

@@ -1,0 +1,28 @@
+// The one splitter of a source line of word pieces, shared by the neural
+// decoder and the code that maps its alignment rows back onto the pieces.
+//
+// A line is cut at ' '; pieces that are empty or only ASCII white space are
+// dropped (the others are kept as they are), and a last piece that is
+// exactly "</s>" is dropped too. The decoder reads the pieces in reverse
+// order with "</s>" appended; its alignment has one row per piece in input
+// order plus a last row for that "</s>".
+#ifndef NLP_LEXMORA_VESK_NMT_DECODER_SOURCE_PIECES_H_
+#define NLP_LEXMORA_VESK_NMT_DECODER_SOURCE_PIECES_H_
+
+#include <string>
+#include <vector>
+
+#include "absl/strings/string_view.h"
+
+namespace morva_nmt {
+
+// The source pieces of a line, in input order.
+std::vector<std::string> SplitSourcePieces(absl::string_view sentence);
+
+// The pieces in encoder order: reversed, then "</s>". An empty line gives
+// just "</s>".
+std::vector<std::string> PrepareSourceWords(absl::string_view sentence);
+
+}  // namespace morva_nmt
+
+#endif  // NLP_LEXMORA_VESK_NMT_DECODER_SOURCE_PIECES_H_

@@ -41,10 +41,10 @@ void NgramCache::NgramToState(const Ngram& ids, uint64_t* state) {
   CHECK_EQ(state_to_ngram_.size(), ngram_to_state_.size());
 }
 
-bool NgramCache::StateToNgram(uint64_t state, Ngram* ids) const {
-  CHECK(ids != nullptr);
+bool NgramCache::StateToNgram(uint64_t state, Ngram* ngram) const {
+  CHECK(ngram != nullptr);
   if (state >= state_to_ngram_.size()) return false;
-  *ids = *state_to_ngram_[state];
+  *ngram = *state_to_ngram_[state];
   return true;
 }
 
@@ -132,13 +132,13 @@ OfflineLM::MemoValue OfflineLM::Lookup(const uint32_t* ids, int length) {
   return value;
 }
 
-FFValues OfflineLM::Score(const uint64_t* prev_state, const FFContext& context, int mode,
+FFValues OfflineLM::Score(const uint64_t* old_states, const FFContext& context, int mode,
                           uint64_t* new_state) {
   const uint32_t n = setup_->ngram_order;
   history_.clear();
   if (n > 1) {
-    CHECK(ngram_cache_->StateToNgram(*prev_state, &history_))
-        << "ngram_cache_->StateToNgram(*old_states, &word_ids)";
+    NgramCache::Ngram& word_ids = history_;
+    CHECK(ngram_cache_->StateToNgram(*old_states, &word_ids));
   }
   const size_t history_length = history_.size();
   CHECK_LT(history_length, setup_->ngram_order);

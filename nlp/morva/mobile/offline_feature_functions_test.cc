@@ -184,6 +184,11 @@ TEST_F(OfflineLMTest, SetupFailuresAreFatal) {
   uint64_t next = 0;
   EXPECT_DEATH(lm->Score(&initial, context, 1, &next),
                "Check failed: iter != word_ids_.end\\(\\) SRC: c TRG: z SPAN: 0 1");
+  // A state number this sentence's cache never gave out.
+  context.edge = &EdgeTo("x y");
+  uint64_t unknown = 99;
+  EXPECT_DEATH(lm->Score(&unknown, context, 1, &next),
+               "Check failed: ngram_cache_->StateToNgram\\(\\*old_states, &word_ids\\)");
 }
 
 }  // namespace

@@ -273,6 +273,16 @@ std::vector<LexmoraPiece> LexmoraDecoder::Decode(const std::vector<LexmoraToken>
     return IdentityPieces(tokens);
   }
 
+  // Pieces name tokens by a running count of chart words: a token that is
+  // empty or holds a blank makes those counts name the wrong tokens.
+  size_t covered = 0;
+  for (size_t i = 1; i + 1 < path.size(); ++i) covered += path[i].length;
+  if (covered != tokens.size()) {
+    LOG(WARNING) << "Translation path covers " << covered << " words of a sentence of "
+                 << tokens.size() << " tokens; passing it through";
+    return IdentityPieces(tokens);
+  }
+
   std::vector<LexmoraPiece> pieces;
   int32_t start = 0;
   for (size_t i = 1; i + 1 < path.size(); ++i) {

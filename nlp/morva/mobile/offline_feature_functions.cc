@@ -41,10 +41,10 @@ void NgramCache::NgramToState(const Ngram& ids, uint64_t* state) {
   CHECK_EQ(state_to_ngram_.size(), ngram_to_state_.size());
 }
 
-bool NgramCache::StateToNgram(uint64_t state, Ngram* ids) const {
-  CHECK(ids != nullptr);
+bool NgramCache::StateToNgram(uint64_t state, Ngram* ngram) const {
+  CHECK(ngram != nullptr);
   if (state >= state_to_ngram_.size()) return false;
-  *ids = *state_to_ngram_[state];
+  *ngram = *state_to_ngram_[state];
   return true;
 }
 
@@ -57,23 +57,23 @@ void NgramCache::Reset() {
 
 OfflineLM::OfflineLM(const FFSpec_FF& spec) : FeatureFunction(spec) {
   for (const FFSpec::FF::Config& entry : spec_.config()) {
-    const FFOfflineLmSpec& lm_spec = entry.GetExtension(offline_lm_spec);
+    const FFOfflineLmSpec& spec = entry.GetExtension(offline_lm_spec);
     const int language = morva_nlp::Config(entry.label()).target_language();
     auto [it, inserted] = setups_.try_emplace(language);
     if (!inserted) continue;
     LmSetup* setup = &it->second;
-    CHECK(lm_spec.has_lm_file() ^ lm_spec.has_lm_pointer());
-    if (lm_spec.has_lm_file()) LOG(FATAL) << "No file support for mobile";
-    const size_t pointer_bytes = lm_spec.lm_pointer().size();
+    CHECK(spec.has_lm_file() ^ spec.has_lm_pointer());
+    if (spec.has_lm_file()) LOG(FATAL) << "No file support for mobile";
+    const size_t pointer_bytes = spec.lm_pointer().size();
     CHECK_EQ(sizeof(void*), pointer_bytes);
-    std::memcpy(&setup->lm, lm_spec.lm_pointer().data(), sizeof(void*));
+    std::memcpy(&setup->lm, spec.lm_pointer().data(), sizeof(void*));
     CHECK(setup->lm != nullptr);
     const ProdLMMetaData metadata = setup->lm->metadata();
-    const int32_t max_order = metadata.maxorder();
-    setup->ngram_order = static_cast<uint32_t>(max_order);
-    if (lm_spec.has_ngram_order()) {
-      CHECK_LE(lm_spec.ngram_order(), static_cast<uint32_t>(max_order));
-      setup->ngram_order = lm_spec.ngram_order();
+    const uint32_t max_order = static_cast<uint32_t>(metadata.maxorder());
+    setup->ngram_order = max_order;
+    if (spec.has_ngram_order()) {
+      CHECK_LE(spec.ngram_order(), max_order);
+      setup->ngram_order = spec.ngram_order();
     }
     CHECK(metadata.has_fingerprint_vocabinfo());
     setup->word_ids = std::make_unique<WordIdSimpleFingerprintMap>();
@@ -88,8 +88,9 @@ OfflineLM::OfflineLM(const FFSpec_FF& spec) : FeatureFunction(spec) {
 
 void OfflineLM::SetChart(const Chart& chart) {
   const int language = chart.pt().config.target_language();
-  auto it = setups_.find(language);
-  CHECK(it != setups_.end()) << "Map key not found: " << language;
+  const std::map<int, LmSetup>& m = setups_;
+  auto it = m.find(language);
+  CHECK(it != m.end()) << "Map key not found: " << language;
   setup_ = &it->second;
 }
 
@@ -131,23 +132,23 @@ OfflineLM::MemoValue OfflineLM::Lookup(const uint32_t* ids, int length) {
   return value;
 }
 
-FFValues OfflineLM::Score(const uint64_t* prev_state, const FFContext& context, int mode,
+FFValues OfflineLM::Score(const uint64_t* old_states, const FFContext& context, int mode,
                           uint64_t* new_state) {
   const uint32_t n = setup_->ngram_order;
   history_.clear();
   if (n > 1) {
-    CHECK(ngram_cache_->StateToNgram(*prev_state, &history_))
-        << "ngram_cache_->StateToNgram(*old_states, &word_ids)";
+    NgramCache::Ngram& word_ids = history_;
+    CHECK(ngram_cache_->StateToNgram(*old_states, &word_ids));
   }
   const size_t history_length = history_.size();
-  CHECK_LT(history_length, static_cast<size_t>(n));
+  CHECK_LT(history_length, setup_->ngram_order);
   const ChartEdge& edge = *context.edge;
-  auto found = word_ids_.find(edge.trg);
-  CHECK(found != word_ids_.end()) << "iter != word_ids_.end() " << absl::StrJoin(*edge.src, " ")
-                                  << " ||| " << absl::StrJoin(edge.trg->words, " ") << " ["
-                                  << edge.start << ", " << edge.end << ")";
+  auto iter = word_ids_.find(edge.trg);
+  CHECK(iter != word_ids_.end()) << "SRC: " << absl::StrJoin(*edge.src, " ")
+                                 << " TRG: " << absl::StrJoin(edge.trg->words, " ")
+                                 << " SPAN: " << edge.start << " " << edge.end;
   ids_ = history_;
-  ids_.insert(ids_.end(), found->second.begin(), found->second.end());
+  ids_.insert(ids_.end(), iter->second.begin(), iter->second.end());
 
   float lm = 0;
   float backoff = 0;

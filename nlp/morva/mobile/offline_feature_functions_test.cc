@@ -164,12 +164,31 @@ TEST_F(OfflineLMTest, DefaultsToTheModelsOrder) {
 }
 
 TEST_F(OfflineLMTest, SetupFailuresAreFatal) {
-  EXPECT_DEATH(Make(4), "spec.ngram_order\\(\\) <= max_order|ngram_order\\(\\)");
+  EXPECT_DEATH(Make(4), "Check failed: spec.ngram_order\\(\\) <= max_order");
   std::unique_ptr<FeatureFunction> lm = Make(3);
   PhraseTable other{morva_nlp::Config("mttrain_srclang=en,mttrain_trglang=fr")};
   Chart chart{ChartSpec()};
   chart.Build(other);
-  EXPECT_DEATH(lm->SetChart(chart), "Map key not found: ");
+  EXPECT_DEATH(lm->SetChart(chart), "Check failed: it != m.end\\(\\) Map key not found: ");
+
+  // An edge of another sentence's chart has no word ids.
+  lm->SetChart(chart_);
+  uint64_t initial = 0;
+  lm->InitState(chart_, &initial);
+  PhraseTable stranger = fixtures::MakeTable({"c"});
+  fixtures::AddPair(&stranger, "c", "z", 0);
+  Chart stranger_chart{ChartSpec()};
+  stranger_chart.Build(stranger);
+  FFContext context;
+  context.edge = &(*stranger_chart.edges().begin())->data();
+  uint64_t next = 0;
+  EXPECT_DEATH(lm->Score(&initial, context, 1, &next),
+               "Check failed: iter != word_ids_.end\\(\\) SRC: c TRG: z SPAN: 0 1");
+  // A state number this sentence's cache never gave out.
+  context.edge = &EdgeTo("x y");
+  uint64_t unknown = 99;
+  EXPECT_DEATH(lm->Score(&unknown, context, 1, &next),
+               "Check failed: ngram_cache_->StateToNgram\\(\\*old_states, &word_ids\\)");
 }
 
 }  // namespace

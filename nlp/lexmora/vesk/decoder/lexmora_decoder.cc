@@ -17,6 +17,7 @@
 #include "nlp/morva/mt/decoder_spec.pb.h"
 #include "nlp/morva/mt/ff_spec_extensions.pb.h"
 #include "nlp/morva/nlp/config.h"
+#include "nlp/postproc/legacy/postprocessor_selector.h"
 #include "nlp/preproc/internal/preproc_utilities.h"
 #include "util/gtl/container_printing.h"
 
@@ -152,6 +153,9 @@ bool LexmoraDecoder::LmUsable() const {
 }
 
 void LexmoraDecoder::BuildDecoder() {
+  // Translations of this direction are post-processed: make sure the
+  // process-wide selector exists before the first sentence.
+  nlp::PostprocessorSelector::GetInstance();
   const std::string label = morva_nlp::Config(options_.src_lang, options_.trg_lang).label();
   const LexmoraModeOptions& mode = *mode_options_;
 
@@ -266,6 +270,16 @@ std::vector<LexmoraPiece> LexmoraDecoder::Decode(const std::vector<LexmoraToken>
   if (path.size() < 2) {
     LOG(WARNING) << "No complete translation path for a sentence of " << tokens.size()
                  << " tokens; passing it through";
+    return IdentityPieces(tokens);
+  }
+
+  // Pieces name tokens by a running count of chart words: a token that is
+  // empty or holds a blank makes those counts name the wrong tokens.
+  size_t covered = 0;
+  for (size_t i = 1; i + 1 < path.size(); ++i) covered += path[i].length;
+  if (covered != tokens.size()) {
+    LOG(WARNING) << "Translation path covers " << covered << " words of a sentence of "
+                 << tokens.size() << " tokens; passing it through";
     return IdentityPieces(tokens);
   }
 

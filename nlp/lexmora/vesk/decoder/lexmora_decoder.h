@@ -16,8 +16,9 @@
 // every token without its own entry form the chart; the best path becomes
 // pieces {first source token, token count, target text} in target order.
 // An empty table or identity_only gives one identity piece per token; so do
-// a sentence without a complete path (with one WARNING) and sentences too
-// long for the pieces' 16-bit fields.
+// a sentence without a complete path or whose chart words are not its
+// tokens one for one (an empty token, a token holding a blank), each with
+// one WARNING, and sentences too long for the pieces' 16-bit fields.
 //
 // One front serves one sentence at a time.
 #ifndef NLP_LEXMORA_VESK_DECODER_LEXMORA_DECODER_H_

@@ -275,6 +275,20 @@ TEST(LexmoraDecoderTest, NoCompletePathPassesTheSentenceThrough) {
               "1,1: " + words[0] + " 2,1: " + words[1]);
     EXPECT_EQ(capture.CountContaining("No complete translation path"), 1);
   }
+  // A path whose chart words are not the tokens (an empty token, a token
+  // split at its blank) cannot name the tokens it covers.
+  const std::vector<std::pair<std::vector<std::string>, LexmoraPhraseTable>> mismatched = {
+      {{"", "e"}, {{"e", {{"E", 0.0f}}}}},
+      {{"c d", "e"}, {{"c", {{"C", 0.0f}}}, {"d", {{"D", 0.0f}}}, {"e", {{"E", 0.0f}}}}},
+      {{"c d", "e"}, {{"c d", {{"CD", 0.0f}}}, {"e", {{"E", 0.0f}}}}},
+  };
+  for (const auto& [words, table] : mismatched) {
+    platform::ScopedAndroidLogCapture capture;
+    const std::vector<LexmoraToken> tokens = Tokens(words, 1);
+    EXPECT_EQ(Text(decoder.Decode(tokens, table, false)),
+              "1,1: " + words[0] + " 2,1: " + words[1]);
+    EXPECT_EQ(capture.CountContaining("; passing it through"), 1);
+  }
 }
 
 TEST(LexmoraDecoderTest, LanguageModelChoosesBetweenTargets) {

@@ -12,7 +12,7 @@ namespace base {
 struct StartupState {
   bool doing_command_line_flags_parsing;
   bool after_command_line_flags_parsing;
-  bool reserved;
+  bool reserved;  // kept so the state keeps its layout; never set
 };
 
 // The process's start-up state (read under its own mutex).

@@ -27,6 +27,7 @@ class Profile {
   virtual const char* TypeName() const = 0;
   virtual void ForEachSample(void* arg, SampleCallback callback) const = 0;
   virtual int64_t Period() const = 0;
+  // Kept so that the interface keeps its order of virtual functions.
   virtual void Reserved() {}
 };
 

@@ -15,8 +15,8 @@
 #include "benchmark/benchmark.h"
 #include "nlp/approx_map/testing/aligned_buffer.h"
 #include "nlp/prodlm/internal/offline_lm_approx_map.h"
-#include "tools/lm_builder/lm_builder.h"
-#include "tools/lm_builder/table_builder.h"
+#include "nlp/prodlm/testing/lm_builder.h"
+#include "nlp/approx_map/testing/table_builder.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ const Model& GetModel() {
     auto* m = new Model;
     std::mt19937_64 rng(7);
     const uint32_t kVocabulary = 60000;
-    std::vector<lm_builder::IdNgram> ngrams;
+    std::vector<nlp::fixtures::IdNgram> ngrams;
     std::uniform_real_distribution<float> cost(0.0f, 7.0f);
     for (uint32_t w = 5; w < 5 + kVocabulary; ++w) ngrams.push_back({{w}, cost(rng)});
     std::set<std::vector<uint32_t>> bigrams, trigrams;
@@ -58,11 +58,11 @@ const Model& GetModel() {
       std::vector<uint32_t> t = {5 + static_cast<uint32_t>(rng() % kVocabulary), b[0], b[1]};
       if (!trigrams.count(t)) m->absent.push_back(t);
     }
-    lm_builder::LmBuildOptions options;
+    nlp::fixtures::LmBuildOptions options;
     options.map.tables.fingerprint_bits = 12;
     std::string segment;
-    lm_builder::LmBuildReport report;
-    CHECK(lm_builder::BuildFromIds(ngrams, options, &segment, &report));
+    nlp::fixtures::LmBuildReport report;
+    CHECK(nlp::fixtures::BuildFromIds(ngrams, options, &segment, &report));
     uint64_t stored = 0;
     double bound = 0;
     for (int k = 1; k <= report.max_order; ++k) {

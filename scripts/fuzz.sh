@@ -10,14 +10,15 @@
 #   bash scripts/fuzz.sh [SECONDS]
 # Environment: FUZZ_PARALLEL (targets run at once, default 1), FUZZ_TARGETS
 # (space-separated subset), JOBS (build jobs, default 3), FUZZ_NICE (nice
-# level of the runs, default 10).
+# level of the runs, default 10), FUZZ_BUILD_DIR (default build/fuzz). The
+# corpus each run grows is kept in <build dir>/corpus for the next run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 SECONDS_PER_TARGET="${1:-60}"
 PARALLEL="${FUZZ_PARALLEL:-1}"
 JOBS="${JOBS:-3}"
 NICE="${FUZZ_NICE:-10}"
-BUILD=build/fuzz
+BUILD="${FUZZ_BUILD_DIR:-build/fuzz}"
 
 # libFuzzer ships with clang's runtime libraries.
 probe_dir="$(mktemp -d)"

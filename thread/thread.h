@@ -45,7 +45,7 @@ class Thread {
     int32_t guard_size;     // bytes; 0: 16,384
     int32_t priority = 1;   // 3: real-time FIFO
     int32_t nice_increment = 0;
-    int32_t unused1 = -1;
+    int32_t unused1 = -1;  // kept so the settings keep their layout; not read
     int32_t unused2 = -1;
     bool joinable = false;
   };

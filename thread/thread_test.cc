@@ -137,23 +137,24 @@ TEST(ThreadTest, WalkSkipsThreadsRegisteredDuringIt) {
   EXPECT_IN_SUBPROCESS({
     struct Walk {
       int visited = 0;
-      bool started = false;
+      std::thread late;
+      absl::Notification registered;  // the late thread is in the registry
+      absl::Notification done;        // the walks below ran
     } walk;
     ForEachLiveThread(
         [](LiveThread* t, void* arg) {
           auto* w = static_cast<Walk*>(arg);
           ++w->visited;
-          if (!w->started) {
-            w->started = true;
-            std::thread([] {
+          if (!w->late.joinable()) {
+            w->late = std::thread([w] {
               RegisterCurrentThread("Late");
               RegisterCurrentThread("Ignored");  // registered once only
               const std::string name = CurrentLiveThread()->name();
               if (name.rfind("Late/", 0) != 0) std::abort();
-              // Stay alive until the walks below ran.
-              sleep(1);
-            }).detach();
-            usleep(200000);
+              w->registered.Notify();
+              w->done.WaitForNotification();
+            });
+            w->registered.WaitForNotification();
           }
           return true;
         },
@@ -161,6 +162,8 @@ TEST(ThreadTest, WalkSkipsThreadsRegisteredDuringIt) {
     EXPECT_EQ(walk.visited, 1);  // only "main"
     const std::vector<std::string> names = LiveThreadNames();
     EXPECT_EQ(names.size(), 2u);
+    walk.done.Notify();
+    walk.late.join();
   });
 }
 
@@ -187,12 +190,14 @@ TEST(ThreadTest, RawPrinterWithoutFramesPrintsHeaderAndStatusOnly) {
 TEST(ThreadTest, StackDumpSignalIsRefusedByDefault) {
   EXPECT_IN_SUBPROCESS({
     EXPECT_FALSE(InstallStackDumpSignal());
+    absl::Notification registered;
     absl::Notification stop;
     std::thread other([&] {
       RegisterCurrentThread("Other");
+      registered.Notify();
       stop.WaitForNotification();
     });
-    while (LiveThreadNames().size() < 2) usleep(1000);
+    registered.WaitForNotification();
     ThreadStackDumpOptions options;
     options.per_thread = [](void*, LiveThread*, const ThreadStackInfo*) {};
     EXPECT_EQ(DumpThreadStacks(options, nullptr), 1);  // only the caller is captured
@@ -206,9 +211,12 @@ TEST(ThreadTest, DumpCapturesOtherThreadsAndCountsSilentOnes) {
       {
         SetSignalFeaturesForTesting(true, "stackdump");
         if (!InstallStackDumpSignal()) std::exit(3);
+        absl::Notification answering_registered;
+        absl::Notification silent_registered;
         absl::Notification stop;
         std::thread answering([&] {
           RegisterCurrentThread("Answering");
+          answering_registered.Notify();
           stop.WaitForNotification();
         });
         std::thread silent([&] {
@@ -217,9 +225,11 @@ TEST(ThreadTest, DumpCapturesOtherThreadsAndCountsSilentOnes) {
           sigaddset(&set, 30);
           pthread_sigmask(SIG_BLOCK, &set, nullptr);
           RegisterCurrentThread("Silent");
+          silent_registered.Notify();
           stop.WaitForNotification();
         });
-        while (LiveThreadNames().size() < 3) usleep(1000);
+        answering_registered.WaitForNotification();
+        silent_registered.WaitForNotification();
         struct Seen {
           int captured = 0;
         } seen;

@@ -29,7 +29,23 @@ class CountingExpiry : public Watchdog::ExpiryCallback {
   }
 };
 
-TEST(WatchdogTest, CheckWithoutRegistryDoesNothing) { RunWatchdogCheck(); }
+// Runs first, before any test creates the registry: the check returns at
+// once, and an expired watchdog that nobody registered is neither expired
+// nor re-armed, then or after the registry exists.
+TEST(WatchdogTest, CheckWithoutRegistryDoesNothing) {
+  auto expiry = std::make_shared<CountingExpiry>();
+  Watchdog unregistered("unregistered", Seconds(3), expiry);
+  const int64_t deadline = base::abseil::CycleClock::Now() - Seconds(100);
+  unregistered.set_deadline(deadline);
+  RunWatchdogCheck();
+  Watchdog other("other", Seconds(10), expiry);
+  AddWatchdog(&other);
+  RunWatchdogCheck();
+  RemoveWatchdog(&other);
+  EXPECT_EQ(expiry->runs, 0);
+  EXPECT_EQ(unregistered.fired(), 0);
+  EXPECT_EQ(unregistered.deadline(), deadline);
+}
 
 TEST(WatchdogTest, ExpiryRunsTheCallbackOnceAndRearms) {
   auto expiry = std::make_shared<CountingExpiry>();

@@ -15,14 +15,14 @@
 #include "nlp/approx_map/public/value_table.h"
 #include "nlp/approx_map/public/varwidtharray.h"
 #include "nlp/approx_map/testing/aligned_buffer.h"
-#include "tools/lm_builder/segment_writer.h"
-#include "tools/lm_builder/table_builder.h"
+#include "nlp/approx_map/testing/segment_writer.h"
+#include "nlp/approx_map/testing/table_builder.h"
 
 namespace nlp {
 namespace {
 
 using approx_map::MemReader;
-using lm_builder::SegmentWriter;
+using nlp::fixtures::SegmentWriter;
 using fixtures::AlignedBuffer;
 
 TEST(MemReaderTest, ShortReadsLeaveThePosition) {
@@ -562,7 +562,7 @@ struct MapFile {
         out.U64(100);
         out.Pad(20);
       }
-      lm_builder::KeyCodes keys;
+      nlp::fixtures::KeyCodes keys;
       OfflineNGramHash hash(seed);
       for (const auto& [ids, code] : sets[s].second) {
         uint64_t key = 0;
@@ -571,10 +571,10 @@ struct MapFile {
         }
         keys.emplace_back(key, code);
       }
-      lm_builder::TableOptions options;
-      options.kind = lm_builder::TableKind::kTest;
-      lm_builder::TableStats stats;
-      lm_builder::WriteTableSet(keys, 9, options, &out, &stats);
+      nlp::fixtures::TableOptions options;
+      options.kind = nlp::fixtures::TableKind::kTest;
+      nlp::fixtures::TableStats stats;
+      nlp::fixtures::WriteTableSet(keys, 9, options, &out, &stats);
     }
     out.U64(seed);
     return out.bytes();

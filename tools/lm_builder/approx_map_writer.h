@@ -1,21 +1,10 @@
-// Writes a string-keyed approximate map container ("APPROX00",
-// ApproxParams, an explicit value table of signed values, one table set
-// keyed by Hash64StringWithSeed(key, seed), the seed).
+// Moved to nlp/approx_map/testing/approx_map_writer.h (namespace nlp::fixtures);
+// this header stays for existing includes.
 #ifndef TOOLS_LM_BUILDER_APPROX_MAP_WRITER_H_
 #define TOOLS_LM_BUILDER_APPROX_MAP_WRITER_H_
 
-#include <cstdint>
-#include <map>
-#include <string>
+#include "nlp/approx_map/testing/approx_map_writer.h"  // IWYU pragma: export
 
-#include "tools/lm_builder/segment_writer.h"
-#include "tools/lm_builder/table_builder.h"
-
-namespace lm_builder {
-
-bool WriteApproxMap(const std::map<std::string, long long>& entries, uint64_t seed,
-                    const TableOptions& tables, SegmentWriter* out, TableStats* stats);
-
-}  // namespace lm_builder
+namespace lm_builder = ::nlp::fixtures;
 
 #endif  // TOOLS_LM_BUILDER_APPROX_MAP_WRITER_H_

@@ -19,7 +19,7 @@
 
 #include "absl/strings/match.h"
 #include "absl/strings/numbers.h"
-#include "tools/lm_builder/lm_builder.h"
+#include "nlp/prodlm/testing/lm_builder.h"
 
 namespace {
 
@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
   if (!flags.count("input") || !flags.count("output")) {
     return Usage("--input and --output are required");
   }
-  lm_builder::LmBuildOptions options;
+  nlp::fixtures::LmBuildOptions options;
   if (!IntFlag(flags, "padding", &options.padding_factor) ||
       !IntFlag(flags, "quantizer_bits", &options.quantizer_bits) ||
       !IntFlag(flags, "fingerprint_bits", &options.map.tables.fingerprint_bits) ||
@@ -87,13 +87,13 @@ int main(int argc, char** argv) {
       return Usage("--direction is suffix or prefix");
     }
   }
-  static const std::map<std::string, lm_builder::TableKind> kKinds = {
-      {"bloomier1", lm_builder::TableKind::kBloomier1},
-      {"bloomier2", lm_builder::TableKind::kBloomier2},
-      {"bloomier3", lm_builder::TableKind::kBloomier3},
-      {"bloomier4", lm_builder::TableKind::kBloomier4},
-      {"unary", lm_builder::TableKind::kUnary},
-      {"test", lm_builder::TableKind::kTest}};
+  static const std::map<std::string, nlp::fixtures::TableKind> kKinds = {
+      {"bloomier1", nlp::fixtures::TableKind::kBloomier1},
+      {"bloomier2", nlp::fixtures::TableKind::kBloomier2},
+      {"bloomier3", nlp::fixtures::TableKind::kBloomier3},
+      {"bloomier4", nlp::fixtures::TableKind::kBloomier4},
+      {"unary", nlp::fixtures::TableKind::kUnary},
+      {"test", nlp::fixtures::TableKind::kTest}};
   if (flags.count("table")) {
     auto it = kKinds.find(flags["table"]);
     if (it == kKinds.end()) return Usage("unknown --table " + flags["table"]);
@@ -103,14 +103,14 @@ int main(int argc, char** argv) {
   if (!in) return Usage("cannot read " + flags["input"]);
   std::stringstream text;
   text << in.rdbuf();
-  std::vector<lm_builder::NgramEntry> entries;
+  std::vector<nlp::fixtures::NgramEntry> entries;
   std::string error;
   const std::string format = flags.count("format") ? flags["format"] : "list";
   bool parsed = false;
   if (format == "arpa") {
-    parsed = lm_builder::ParseArpa(text.str(), &entries, &error);
+    parsed = nlp::fixtures::ParseArpa(text.str(), &entries, &error);
   } else if (format == "list") {
-    parsed = lm_builder::ParseNgramList(text.str(), &entries, &error);
+    parsed = nlp::fixtures::ParseNgramList(text.str(), &entries, &error);
   } else {
     return Usage("--format is list or arpa");
   }
@@ -119,8 +119,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::string segment;
-  lm_builder::LmBuildReport report;
-  if (!lm_builder::BuildFromWords(entries, options, &segment, &report)) {
+  nlp::fixtures::LmBuildReport report;
+  if (!nlp::fixtures::BuildFromWords(entries, options, &segment, &report)) {
     std::cerr << "lm_builder: building the model failed\n";
     return 1;
   }
@@ -134,7 +134,7 @@ int main(int argc, char** argv) {
             << " n-grams read, " << report.closure_ngrams << " added for the closure, "
             << report.id_collisions << " merged by equal ids\n";
   for (int k = 1; k <= report.max_order; ++k) {
-    const lm_builder::TableStats& stats = report.map.per_length[k - 1];
+    const nlp::fixtures::TableStats& stats = report.map.per_length[k - 1];
     std::cout << "order " << k << ": " << stats.keys << " keys, max cost "
               << report.max_values[k - 1] << ", "
               << (stats.keys ? static_cast<double>(stats.payload_bits) / stats.keys : 0)

@@ -1,19 +1,10 @@
-// Keys of n-grams of 32-bit ids as the structured maps store them: a sum of
-// per-position mixes modulo 2^64 - 59 (see ngram_key.cc). Forward keys cover
-// the first k ids in order, reverse keys the last k ids from the end.
+// Moved to nlp/approx_map/testing/ngram_key.h (namespace nlp::fixtures);
+// this header stays for existing includes.
 #ifndef TOOLS_LM_BUILDER_NGRAM_KEY_H_
 #define TOOLS_LM_BUILDER_NGRAM_KEY_H_
 
-#include <cstdint>
-#include <vector>
+#include "nlp/approx_map/testing/ngram_key.h"  // IWYU pragma: export
 
-namespace lm_builder {
-
-uint64_t MixId(uint32_t id, uint64_t y);
-
-// Key of the whole sequence `ids`, hashed in the order given.
-uint64_t SequenceKey(const std::vector<uint32_t>& ids, uint64_t seed);
-
-}  // namespace lm_builder
+namespace lm_builder = ::nlp::fixtures;
 
 #endif  // TOOLS_LM_BUILDER_NGRAM_KEY_H_

@@ -1,40 +1,10 @@
-// Writes a structured approximate map container ("APPROX00", StructuredParams,
-// per-length value tables and table sets, seed) from n-grams of 32-bit ids
-// with unsigned 64-bit values. Every length k gets an explicit value table of
-// its distinct values and a table set keyed by the n-gram hash of the first
-// (forward) or last (reverse) k ids. The caller supplies the key closure an
-// affix map needs.
+// Moved to nlp/approx_map/testing/structured_map_writer.h (namespace nlp::fixtures);
+// this header stays for existing includes.
 #ifndef TOOLS_LM_BUILDER_STRUCTURED_MAP_WRITER_H_
 #define TOOLS_LM_BUILDER_STRUCTURED_MAP_WRITER_H_
 
-#include <cstdint>
-#include <map>
-#include <vector>
+#include "nlp/approx_map/testing/structured_map_writer.h"  // IWYU pragma: export
 
-#include "tools/lm_builder/segment_writer.h"
-#include "tools/lm_builder/table_builder.h"
-
-namespace lm_builder {
-
-struct StructuredMapOptions {
-  int direction = 1;        // 0 forward (prefixes), 1 reverse (suffixes)
-  int constraint_type = 1;  // 0 none, 1 affix, 2 bounded
-  uint64_t seed = 0x1234;   // n-gram hash seed
-  TableOptions tables;
-};
-
-// Per length (index k - 1): the table statistics of that length.
-struct StructuredMapStats {
-  std::vector<TableStats> per_length;
-  uint64_t total_bytes = 0;
-};
-
-using NgramValues = std::map<std::vector<uint32_t>, uint64_t>;
-
-bool WriteStructuredMap(const NgramValues& ngrams, int max_key_len,
-                        const StructuredMapOptions& options, SegmentWriter* out,
-                        StructuredMapStats* stats);
-
-}  // namespace lm_builder
+namespace lm_builder = ::nlp::fixtures;
 
 #endif  // TOOLS_LM_BUILDER_STRUCTURED_MAP_WRITER_H_

@@ -9,6 +9,7 @@
 
 #include "absl/container/flat_hash_set.h"
 #include "absl/flags/flag.h"
+#include "absl/flags/reflection.h"
 #include "absl/strings/str_split.h"
 #include "gtest/gtest.h"
 #include "i18n/utf8/letter.h"
@@ -260,6 +261,7 @@ TEST(SentenceSplitterReferenceTest, FastRulesAgreeWithPlainOnes) {
       i18n::languages::ENGLISH, i18n::languages::KOREAN,   i18n::languages::AMHARIC,
       i18n::languages::ARMENIAN, i18n::languages::UNKNOWN_LANGUAGE, i18n::languages::HINDI,
       i18n::languages::JAPANESE, i18n::languages::CHINESE,  i18n::languages::THAI};
+  absl::FlagSaver flags;  // restored even when an ASSERT ends the test
   std::mt19937 rng(61);
   for (int round = 0; round < 4000; ++round) {
     std::string text;
@@ -289,8 +291,6 @@ TEST(SentenceSplitterReferenceTest, FastRulesAgreeWithPlainOnes) {
     if (expected.empty()) expected.emplace_back(text.size(), 0);
     ASSERT_EQ(pieces, expected) << "round " << round << " language " << language;
   }
-  absl::SetFlag(&FLAGS_sentence_splitter_ignore_quotes, false);
-  absl::SetFlag(&FLAGS_max_sentence_length, 1000);
 }
 
 TEST(SentenceSplitterReferenceTest, ScriptTestAgreesWithPattern) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "absl/flags/flag.h"
+#include "absl/flags/reflection.h"
 #include "absl/strings/str_split.h"
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
@@ -187,10 +188,9 @@ class SplitLongSentencesTest : public testing::Test {
     absl::SetFlag(&FLAGS_split_long_sentences, true);
     absl::SetFlag(&FLAGS_max_sentence_length, 5);
   }
-  void TearDown() override {
-    absl::SetFlag(&FLAGS_split_long_sentences, false);
-    absl::SetFlag(&FLAGS_max_sentence_length, 1000);
-  }
+
+ private:
+  absl::FlagSaver flags_;  // restores the settings after each test
 };
 
 TEST_F(SplitLongSentencesTest, CutsAtCharacterBoundaries) {
@@ -206,10 +206,10 @@ TEST_F(SplitLongSentencesTest, CutsAtCharacterBoundaries) {
 }
 
 TEST(SentenceSplitterTest, IgnoreQuotesSetting) {
+  absl::FlagSaver flags;
   absl::SetFlag(&FLAGS_sentence_splitter_ignore_quotes, true);
   EXPECT_THAT(Split("\"Stop. Now.\" she", i18n::languages::ENGLISH),
               ElementsAre("\"Stop.", "Now.\"", "she"));
-  absl::SetFlag(&FLAGS_sentence_splitter_ignore_quotes, false);
 }
 
 TEST(SentenceSplitterInternalTest, SentenceEnds) {
@@ -263,6 +263,7 @@ TEST(SentenceSplitterTest, PiecesCoverRandomText) {
       i18n::languages::THAI,    i18n::languages::KOREAN,   i18n::languages::AMHARIC,
       i18n::languages::ARMENIAN, i18n::languages::GERMAN,  i18n::languages::UNKNOWN_LANGUAGE,
       static_cast<Language>(-5), static_cast<Language>(100000)};
+  absl::FlagSaver flags;  // restored even when an ASSERT ends the test
   std::mt19937 rng(20261214);
   for (int round = 0; round < 1500; ++round) {
     std::string text;
@@ -300,8 +301,6 @@ TEST(SentenceSplitterTest, PiecesCoverRandomText) {
       ASSERT_LE(s.data() + s.size(), text.data() + text.size());
     }
   }
-  absl::SetFlag(&FLAGS_split_long_sentences, false);
-  absl::SetFlag(&FLAGS_max_sentence_length, 1000);
 }
 
 TEST(SentenceSplitterDeathTest, NullOutputIsFatal) {

@@ -8,7 +8,7 @@
 #include "absl/strings/str_cat.h"
 #include "gtest/gtest.h"
 #include "nlp/approx_map/testing/aligned_buffer.h"
-#include "tools/lm_builder/approx_map_writer.h"
+#include "nlp/approx_map/testing/approx_map_writer.h"
 #include "util/hash/string_hash.h"
 
 namespace nlp {
@@ -23,20 +23,20 @@ std::map<std::string, long long> Clusters(int n) {
 }
 
 std::string Build(const std::map<std::string, long long>& entries, uint64_t seed,
-                  int padding_factor, lm_builder::TableKind kind) {
-  lm_builder::SegmentWriter out(padding_factor);
-  lm_builder::TableOptions options;
+                  int padding_factor, nlp::fixtures::TableKind kind) {
+  nlp::fixtures::SegmentWriter out(padding_factor);
+  nlp::fixtures::TableOptions options;
   options.kind = kind;
   options.fingerprint_bits = 10;
-  lm_builder::TableStats stats;
-  EXPECT_TRUE(lm_builder::WriteApproxMap(entries, seed, options, &out, &stats));
+  nlp::fixtures::TableStats stats;
+  EXPECT_TRUE(nlp::fixtures::WriteApproxMap(entries, seed, options, &out, &stats));
   return out.bytes();
 }
 
 TEST(ApproxMapTest, StoredStringsFindTheirValues) {
   const auto entries = Clusters(500);
   for (int padding : {1, 8}) {
-    const std::string bytes = Build(entries, 77, padding, lm_builder::TableKind::kBloomier2);
+    const std::string bytes = Build(entries, 77, padding, nlp::fixtures::TableKind::kBloomier2);
     AlignedBuffer buffer(bytes);
     uint64_t loaded = 0;
     auto map = ApproxMap::CreateFromMemory(buffer.data(), buffer.size(), &loaded, padding);
@@ -66,7 +66,7 @@ TEST(ApproxMapTest, StoredStringsFindTheirValues) {
 
 TEST(ApproxMapTest, SeedChangesTheKeys) {
   const auto entries = Clusters(50);
-  const std::string bytes = Build(entries, 1, 8, lm_builder::TableKind::kTest);
+  const std::string bytes = Build(entries, 1, 8, nlp::fixtures::TableKind::kTest);
   std::string other_seed = bytes;
   other_seed[other_seed.size() - 8] ^= 1;  // the seed is the last word
   AlignedBuffer buffer(other_seed);
@@ -87,7 +87,7 @@ TEST(ApproxMapTest, RejectsMalformedBlocks) {
     EXPECT_EQ(loaded, 8u);
   }
   // Maximum approximation factor below 1.
-  lm_builder::SegmentWriter out(8);
+  nlp::fixtures::SegmentWriter out(8);
   out.Bytes("APPROX00");
   ApproxParams params;
   params.set_max_approximation_factor(0.5);
@@ -99,7 +99,7 @@ TEST(ApproxMapTest, RejectsMalformedBlocks) {
   EXPECT_EQ(ApproxMap::CreateFromMemory(invalid.data(), invalid.size(), &loaded, 8),
             nullptr);
   // Every truncation of a good map fails cleanly.
-  const std::string good = Build(Clusters(20), 5, 8, lm_builder::TableKind::kBloomier4);
+  const std::string good = Build(Clusters(20), 5, 8, nlp::fixtures::TableKind::kBloomier4);
   const size_t step = good.size() / 50 + 1;
   for (size_t size = 0; size < good.size(); size += (size < 128 ? 1 : step)) {
     AlignedBuffer cut(good.substr(0, size));
@@ -111,7 +111,7 @@ TEST(ApproxMapTest, RejectsMalformedBlocks) {
 
 TEST(ApproxMapTest, ImplicitValueTableCodesBeyondItsRangeMiss) {
   // Implicit table 0 .. 99; an exact table hit with code 100 is no value.
-  lm_builder::SegmentWriter out(8);
+  nlp::fixtures::SegmentWriter out(8);
   out.Bytes("APPROX00");
   out.U32(0);  // empty parameters message
   out.Pad(4);
@@ -120,10 +120,10 @@ TEST(ApproxMapTest, ImplicitValueTableCodesBeyondItsRangeMiss) {
   out.U64(0);
   out.Pad(20);
   const uint64_t seed = 3;
-  lm_builder::TableOptions options;
-  options.kind = lm_builder::TableKind::kTest;
-  lm_builder::TableStats stats;
-  ASSERT_TRUE(lm_builder::WriteTableSet({{Hash64StringWithSeed("in", seed), 42},
+  nlp::fixtures::TableOptions options;
+  options.kind = nlp::fixtures::TableKind::kTest;
+  nlp::fixtures::TableStats stats;
+  ASSERT_TRUE(nlp::fixtures::WriteTableSet({{Hash64StringWithSeed("in", seed), 42},
                                          {Hash64StringWithSeed("out", seed), 100}},
                                         100, options, &out, &stats));
   out.U64(seed);

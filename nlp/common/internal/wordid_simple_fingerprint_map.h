@@ -15,6 +15,8 @@ class WordIdMapBase {
   virtual ~WordIdMapBase() = default;
   virtual bool Initialize(const std::string& spec) = 0;
   virtual uint32_t WordId(absl::string_view word) const = 0;
+  // Slots kept so that the interface keeps its order of virtual functions;
+  // nothing calls them.
   virtual int Unused1() const { return 0; }
   virtual int Unused2() const { return 0; }
 };

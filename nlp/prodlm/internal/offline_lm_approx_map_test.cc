@@ -7,8 +7,8 @@
 #include "gtest/gtest.h"
 #include "nlp/approx_map/testing/aligned_buffer.h"
 #include "nlp/common/internal/fingerprint_vocab_info.pb.h"
-#include "tools/lm_builder/lm_builder.h"
-#include "tools/lm_builder/structured_map_writer.h"
+#include "nlp/prodlm/testing/lm_builder.h"
+#include "nlp/approx_map/testing/structured_map_writer.h"
 
 namespace {
 
@@ -29,23 +29,23 @@ ProdLMMetaData Metadata(int order, int nbits = 8, float max = 10.0f) {
 
 // Header, metadata and order, then a structured map of `values`.
 std::string Segment(const std::string& metadata, uint32_t max_order,
-                    const lm_builder::NgramValues& values, int padding = 8,
+                    const nlp::fixtures::NgramValues& values, int padding = 8,
                     int map_order = 2) {
-  lm_builder::SegmentWriter out(padding);
+  nlp::fixtures::SegmentWriter out(padding);
   out.Bytes("SANDOM00");
   out.U64(uint64_t{1} << 32);
   out.U64(metadata.size());
   out.Bytes(metadata);
   out.U32(max_order);
   out.Pad(28 + metadata.size());
-  lm_builder::StructuredMapOptions options;
-  options.tables.kind = lm_builder::TableKind::kTest;
-  lm_builder::StructuredMapStats stats;
-  EXPECT_TRUE(lm_builder::WriteStructuredMap(values, map_order, options, &out, &stats));
+  nlp::fixtures::StructuredMapOptions options;
+  options.tables.kind = nlp::fixtures::TableKind::kTest;
+  nlp::fixtures::StructuredMapStats stats;
+  EXPECT_TRUE(nlp::fixtures::WriteStructuredMap(values, map_order, options, &out, &stats));
   return out.bytes();
 }
 
-const lm_builder::NgramValues kValues = {{{5}, 10}, {{6}, 20}, {{5, 6}, 30}};
+const nlp::fixtures::NgramValues kValues = {{{5}, 10}, {{6}, 20}, {{5, 6}, 30}};
 
 struct Loaded {
   explicit Loaded(const std::string& bytes, int padding = 8)
@@ -77,7 +77,7 @@ TEST(ApproxMapLMTest, MetadataPaddingFollowsTheBlockLength) {
   ProdLMMetaData metadata = Metadata(1);
   const std::string serialized = metadata.SerializeAsString();
   ASSERT_EQ(serialized.size(), 18u);
-  const lm_builder::NgramValues unigrams = {{{5}, 1}};
+  const nlp::fixtures::NgramValues unigrams = {{{5}, 1}};
   for (int padding : {1, 8}) {
     const std::string bytes = Segment(serialized, 1, unigrams, padding, 1);
     EXPECT_EQ(bytes.substr(46 + (padding == 8 ? 2 : 0), 8), "APPROX00");
@@ -141,7 +141,7 @@ TEST(ApproxMapLMTest, CodesBeyondTheQuantizerAreMisses) {
   EXPECT_EQ(nfound, 0);
 
   // A stored value beyond 32 bits is no code either, whatever its low bits.
-  const lm_builder::NgramValues wide = {{{5}, (uint64_t{1} << 32) + 1}, {{6}, 20}};
+  const nlp::fixtures::NgramValues wide = {{{5}, (uint64_t{1} << 32) + 1}, {{6}, 20}};
   Loaded wide_model(Segment(Metadata(1).SerializeAsString(), 1, wide, 8, 1));
   ASSERT_TRUE(wide_model.success);
   nfound = -1;

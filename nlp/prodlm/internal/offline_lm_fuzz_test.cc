@@ -8,24 +8,24 @@
 
 #include "gtest/gtest.h"
 #include "nlp/prodlm/internal/offline_lm_fuzzer.h"
-#include "tools/lm_builder/lm_builder.h"
+#include "nlp/prodlm/testing/lm_builder.h"
 
 namespace {
 
-std::string Model(lm_builder::TableKind kind, int padding) {
-  std::vector<lm_builder::IdNgram> ngrams;
+std::string Model(nlp::fixtures::TableKind kind, int padding) {
+  std::vector<nlp::fixtures::IdNgram> ngrams;
   for (uint32_t a = 5; a < 15; ++a) {
     ngrams.push_back({{a}, static_cast<float>(a)});
     ngrams.push_back({{a, a + 1}, 1.0f});
     ngrams.push_back({{a, a + 1, a + 2}, 0.5f});
   }
-  lm_builder::LmBuildOptions options;
+  nlp::fixtures::LmBuildOptions options;
   options.padding_factor = padding;
   options.map.tables.kind = kind;
   options.map.tables.tables_per_set = 2;
   std::string segment;
-  lm_builder::LmBuildReport report;
-  EXPECT_TRUE(lm_builder::BuildFromIds(ngrams, options, &segment, &report));
+  nlp::fixtures::LmBuildReport report;
+  EXPECT_TRUE(nlp::fixtures::BuildFromIds(ngrams, options, &segment, &report));
   return std::string(1, padding == 1 ? '\1' : '\0') + segment;
 }
 
@@ -61,9 +61,9 @@ TEST(OfflineLmFuzzTest, RandomBytes) {
 
 TEST(OfflineLmFuzzTest, MutatedModels) {
   std::mt19937_64 rng(2);
-  for (auto kind : {lm_builder::TableKind::kBloomier1, lm_builder::TableKind::kBloomier2,
-                    lm_builder::TableKind::kBloomier3, lm_builder::TableKind::kBloomier4,
-                    lm_builder::TableKind::kUnary, lm_builder::TableKind::kTest}) {
+  for (auto kind : {nlp::fixtures::TableKind::kBloomier1, nlp::fixtures::TableKind::kBloomier2,
+                    nlp::fixtures::TableKind::kBloomier3, nlp::fixtures::TableKind::kBloomier4,
+                    nlp::fixtures::TableKind::kUnary, nlp::fixtures::TableKind::kTest}) {
     for (int padding : {1, 8}) {
       const std::string model = Model(kind, padding);
       FuzzOne(model);

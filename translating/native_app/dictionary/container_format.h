@@ -49,6 +49,8 @@ inline constexpr size_t kMaxSegments = 100;
 
 // MergedDictSegmentType; the low bit is the side (even: LangA, odd: LangB).
 enum MergedDictSegmentType : uint16_t {
+  // Types 0 and 1 name no segment; they keep the numbering (a type's low bit
+  // is its side).
   kZeroUnusedA = 0,
   kZeroUnusedB = 1,
   kEnd = 2,

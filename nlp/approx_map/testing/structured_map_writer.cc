@@ -1,12 +1,12 @@
-#include "tools/lm_builder/structured_map_writer.h"
+#include "nlp/approx_map/testing/structured_map_writer.h"
 
 #include <set>
 
 #include "base/logging.h"
 #include "nlp/approx_map/public/approx_params.pb.h"
-#include "tools/lm_builder/ngram_key.h"
+#include "nlp/approx_map/testing/ngram_key.h"
 
-namespace lm_builder {
+namespace nlp::fixtures {
 
 bool WriteStructuredMap(const NgramValues& ngrams, int max_key_len,
                         const StructuredMapOptions& options, SegmentWriter* out,
@@ -82,4 +82,4 @@ bool WriteStructuredMap(const NgramValues& ngrams, int max_key_len,
   return true;
 }
 
-}  // namespace lm_builder
+}  // namespace nlp::fixtures

@@ -1,8 +1,8 @@
-#include "tools/lm_builder/ngram_key.h"
+#include "nlp/approx_map/testing/ngram_key.h"
 
 #include <cstddef>
 
-namespace lm_builder {
+namespace nlp::fixtures {
 
 uint64_t MixId(uint32_t id, uint64_t y) {
   // Twelve subtract-xor-shift rounds over (id, constant, y); the result
@@ -36,4 +36,4 @@ uint64_t SequenceKey(const std::vector<uint32_t>& ids, uint64_t seed) {
   return key;
 }
 
-}  // namespace lm_builder
+}  // namespace nlp::fixtures

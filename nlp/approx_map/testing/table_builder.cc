@@ -1,4 +1,4 @@
-#include "tools/lm_builder/table_builder.h"
+#include "nlp/approx_map/testing/table_builder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 
 #include "base/logging.h"
 
-namespace lm_builder {
+namespace nlp::fixtures {
 namespace {
 
 struct Hash {
@@ -397,4 +397,4 @@ bool WriteTableSet(const KeyCodes& keys, uint64_t max_code,
   return true;
 }
 
-}  // namespace lm_builder
+}  // namespace nlp::fixtures

@@ -1,5 +1,5 @@
 // Builder → reader round trips of whole language-model segments.
-#include "tools/lm_builder/lm_builder.h"
+#include "nlp/prodlm/testing/lm_builder.h"
 
 #include <cstring>
 #include <string>
@@ -11,7 +11,7 @@
 #include "nlp/common/internal/wordid_simple_fingerprint_map.h"
 #include "nlp/prodlm/internal/offline_lm_approx_map.h"
 
-namespace lm_builder {
+namespace nlp::fixtures {
 namespace {
 
 using nlp::fixtures::AlignedBuffer;
@@ -267,4 +267,4 @@ TEST(LmBuilderTest, InputErrors) {
 }
 
 }  // namespace
-}  // namespace lm_builder
+}  // namespace nlp::fixtures

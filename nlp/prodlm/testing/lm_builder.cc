@@ -1,4 +1,4 @@
-#include "tools/lm_builder/lm_builder.h"
+#include "nlp/prodlm/testing/lm_builder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +14,7 @@
 #include "nlp/common/internal/wordid_simple_fingerprint_map.h"
 #include "nlp/prodlm/internal/prod_lm_metadata.pb.h"
 
-namespace lm_builder {
+namespace nlp::fixtures {
 namespace {
 
 constexpr float kNeverCost = 99.0f;
@@ -280,4 +280,4 @@ bool BuildFromIds(const std::vector<IdNgram>& input, const LmBuildOptions& optio
   return true;
 }
 
-}  // namespace lm_builder
+}  // namespace nlp::fixtures

@@ -1,4 +1,4 @@
-#include "tools/lm_builder/approx_map_writer.h"
+#include "nlp/approx_map/testing/approx_map_writer.h"
 
 #include <algorithm>
 #include <set>
@@ -8,7 +8,7 @@
 #include "nlp/approx_map/public/approx_params.pb.h"
 #include "util/hash/string_hash.h"
 
-namespace lm_builder {
+namespace nlp::fixtures {
 
 bool WriteApproxMap(const std::map<std::string, long long>& entries, uint64_t seed,
                     const TableOptions& tables, SegmentWriter* out, TableStats* stats) {
@@ -43,4 +43,4 @@ bool WriteApproxMap(const std::map<std::string, long long>& entries, uint64_t se
   return true;
 }
 
-}  // namespace lm_builder
+}  // namespace nlp::fixtures

@@ -1,6 +1,6 @@
-#include "tools/lm_builder/segment_writer.h"
+#include "nlp/approx_map/testing/segment_writer.h"
 
-namespace lm_builder {
+namespace nlp::fixtures {
 
 void SegmentWriter::Pad(uint64_t block_length) {
   const uint64_t factor = static_cast<uint64_t>(padding_factor_);
@@ -12,4 +12,4 @@ void SegmentWriter::AlignTo8() {
   if (out_.size() % 8 != 0) out_.append(8 - out_.size() % 8, '\0');
 }
 
-}  // namespace lm_builder
+}  // namespace nlp::fixtures

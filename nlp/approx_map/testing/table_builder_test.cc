@@ -1,5 +1,5 @@
 // Round trips of every table kind through the loaders, and pinned bytes.
-#include "tools/lm_builder/table_builder.h"
+#include "nlp/approx_map/testing/table_builder.h"
 
 #include <random>
 #include <set>
@@ -11,9 +11,9 @@
 #include "nlp/approx_map/internal/mem_reader.h"
 #include "nlp/approx_map/public/bloomier_filter.h"
 #include "nlp/approx_map/testing/aligned_buffer.h"
-#include "tools/lm_builder/ngram_key.h"
+#include "nlp/approx_map/testing/ngram_key.h"
 
-namespace lm_builder {
+namespace nlp::fixtures {
 namespace {
 
 using nlp::fixtures::AlignedBuffer;
@@ -197,4 +197,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<KindCase>& info) { return info.param.name; });
 
 }  // namespace
-}  // namespace lm_builder
+}  // namespace nlp::fixtures

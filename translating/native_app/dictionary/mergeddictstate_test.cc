@@ -346,7 +346,7 @@ TEST_F(StateTest, RuleFiles) {
 TEST_F(StateTest, NeuralSegmentsNeedTheirCompanions) {
   const std::string model = SerializeWordPieceModel(morva_nmt::fixtures::MarkedModel({"x"}));
   nlp::NMTDecoderOptions nmt;
-  nmt.set_src_lang(1);
+  nmt.set_src_lang(i18n::languages::ENGLISH);
   nmt.set_preproc_todo("upp_noseg:lc");
   nmt.set_model_version("v7");
   const std::vector<ExtraSegment> all = {

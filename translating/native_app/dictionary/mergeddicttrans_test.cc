@@ -57,7 +57,7 @@ std::string WordModel(const std::vector<std::string>& words) {
 
 std::vector<ExtraSegment> NeuralSegments() {
   nlp::NMTDecoderOptions nmt;
-  nmt.set_src_lang(1);
+  nmt.set_src_lang(i18n::languages::ENGLISH);
   nmt.set_preproc_todo("upp_noseg:lc:wpm");
   return {Extra(kSegSrcWPMModelLangA,
                 fixtures::SizedPayload(WordModel({"hello", "world", "good", "cat"}))),

@@ -135,6 +135,7 @@ void MergedDictState::Reset() {
   src_lang_code_.clear();
   trg_lang_code_.clear();
   direction_ = 0;
+  initialized_ = false;
   update_copy_.reset();
   for (int i = kNumPhraseDecoders - 1; i >= 0; --i) decoder_[i].reset();
   src_char_lm_.reset();
@@ -167,12 +168,17 @@ void MergedDictState::ClearDerived() {
   preprocessor_spec_.clear();
   src_char_lm_.reset();
   trg_lm_.reset();
-  // A state rebuilt without a neural model must not keep the old one.
+  // A state rebuilt without a neural model or rule files must not keep the
+  // old ones.
   nmt_decoder_.reset();
   nmt_options_.Clear();
+  fallback_rules_.reset();
+  nmt_rr_rules_.reset();
+  stt_rr_rules_.reset();
 }
 
 bool MergedDictState::Init() {
+  initialized_ = false;
   if (!ValidateContainers(files_, &segments_)) return false;
   ClearDerived();
   if (!Dispatch()) return false;
@@ -215,7 +221,8 @@ bool MergedDictState::Init() {
   }
   const bool neural_ok = BuildNeuralDecoder();
   const bool rules_ok = LoadRules();
-  return neural_ok && rules_ok && IsComplete();
+  initialized_ = neural_ok && rules_ok && IsComplete();
+  return initialized_;
 }
 
 bool MergedDictState::Dispatch() {

@@ -16,7 +16,8 @@
 //
 // Engines come from the TranslationEngines given at construction, by
 // default the process-wide registered ones (translation_engines.h).
-// Translate() and the roads live in mergeddicttrans.cc.
+// Translate() and the roads live in mergeddicttrans.cc; a state whose last
+// Init() failed answers requests like an unloaded one (the text as it is).
 #ifndef TRANSLATING_NATIVE_APP_DICTIONARY_MERGEDDICTSTATE_H_
 #define TRANSLATING_NATIVE_APP_DICTIONARY_MERGEDDICTSTATE_H_
 
@@ -144,6 +145,8 @@ class MergedDictState : public DictState {
   int32_t trg_lang_ = 26;
   int direction_ = 0;
   bool use_nmt_ = true;
+  // The last Init() succeeded.
+  bool initialized_ = false;
 
   DictSegments dict_;
   std::unique_ptr<uint8_t[]> update_copy_;

@@ -341,6 +341,9 @@ TEST_F(StateTest, RuleFiles) {
   EXPECT_FALSE(Load(dict.Files(), "en", "es", true, WriteFile("bad", "\xff\xff not a rule set")));
   // Fallback rules are read only with neural translation on.
   EXPECT_TRUE(Load(dict.Files(), "en", "es", false, "/no/such/rules"));
+  // A state whose load failed answers with the text as it is.
+  ASSERT_FALSE(Load(dict.Files(), "en", "es", true, "/no/such/rules"));
+  EXPECT_EQ(Translate("hello"), "hello");
 }
 
 TEST_F(StateTest, NeuralSegmentsNeedTheirCompanions) {

@@ -72,7 +72,7 @@ void MergedDictState::Translate(bool create_decoders, const std::string& source_
   translation->clear();
   if (transliteration != nullptr) transliteration->clear();
   if (lexicon != nullptr) lexicon->clear();
-  if (!HasFiles()) {
+  if (!HasFiles() || !initialized_) {
     *translation = text;
     return;
   }

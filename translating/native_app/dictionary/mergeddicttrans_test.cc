@@ -217,5 +217,47 @@ TEST_F(RoutingTest, CharacterSpacingFollowsTheOptionsVersion) {
   }
 }
 
+TEST_F(RoutingTest, TransliterationIsBuiltFromTheRawOutputsInSentenceOrder) {
+  StateDictionaryOptions options;
+  i18n::languages::Language en, es;
+  ASSERT_TRUE(i18n::languages::LanguageFromCode("en", &en));
+  ASSERT_TRUE(i18n::languages::LanguageFromCode("es", &es));
+  vesk::DecoderOptions proto;
+  proto.set_src_lang(en);
+  proto.set_trg_lang(es);
+  auto* text = proto.add_mode_options();
+  text->set_mode(vesk::DecoderModeOptions::TEXT);
+  text->set_preproc_todo("upp:lc");
+  options.extra = {Extra(kSegDecoderOptionsLangA, fixtures::CountedBlob(proto.SerializeAsString()))};
+  // Target ids are fixed by the word lists: build once to learn them.
+  const fixtures::StateDictionary plain = fixtures::BuildStateDictionary(options);
+  const fixtures::EncodingSpec enc = fixtures::ClassLatinEncoding();
+  std::vector<uint32_t> table(200, 0);
+  table[plain.trg_ids.at(fixtures::CodeLatin(enc, "hola"))] = 500;
+  table[plain.trg_ids.at(fixtures::CodeLatin(enc, "mundo"))] = 501;
+  ExtraSegment translit =
+      Extra(kTransliterationLangA, fixtures::BuildTransliteration({"HOLA", "MUNDO"}, 500, table).payload);
+  translit.target_side = true;
+  translit.spec.firstnum = 500;
+  translit.spec.nextnum = 502;
+  options.extra.push_back(translit);
+  Load(options);
+
+  struct Case {
+    std::string text, transliteration;
+  } cases[] = {{"Hello. Cat. World.", "HOLA  MUNDO"},  // an empty piece between two
+               {"Cat. Hello.", "HOLA"}};               // leading empty pieces add nothing
+  for (const Case& c : cases) {
+    std::string translation, transliteration;
+    ExecutionInfo info;
+    std::multimap<std::string, std::string> lexicon = {{"stale", "entry"}};
+    state_->Translate(false, "en", "es", c.text, true, &translation, &transliteration, &info,
+                      &lexicon);
+    EXPECT_EQ(transliteration, c.transliteration) << c.text;
+    // A query with a space asks for no lexicon.
+    EXPECT_TRUE(lexicon.empty());
+  }
+}
+
 }  // namespace
 }  // namespace translating::native_app::mergeddict

@@ -259,5 +259,21 @@ TEST_F(RoutingTest, TransliterationIsBuiltFromTheRawOutputsInSentenceOrder) {
   }
 }
 
+TEST_F(RoutingTest, ChineseSourceIsConvertedBeforeSplitting) {
+  StateDictionaryOptions options;
+  options.src = "zh";
+  options.trg = "en";
+  // Input table 1 turns 'x' into 'h'; output table 0 turns 'h' into 'H'.
+  options.extra = {Extra(kSourceSegmentationLangA, fixtures::U32Payload(1)),
+                   Extra(kSegC2CLangA, fixtures::C2CPayload({{'h', 'H'}}, {{'x', 'h'}}, {},
+                                                            {{1, 1}}))};
+  Load(options);
+  int kind = 0;
+  EXPECT_EQ(Translate("xello", &kind, true, "zh", "en"), "hola");
+  // "zh-Hant" converts the output back with the output tables; "zh-TW" does not.
+  EXPECT_EQ(Translate("hello", &kind, true, "zh", "zh-Hant"), "Hola");
+  EXPECT_EQ(Translate("hello", &kind, true, "zh", "zh-TW"), "hola");
+}
+
 }  // namespace
 }  // namespace translating::native_app::mergeddict

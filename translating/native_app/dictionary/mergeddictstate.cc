@@ -269,6 +269,7 @@ bool MergedDictState::Dispatch() {
     } else if (pair == kSegCompoundSplitterModelA) {
       VLOG(1) << "Found compound splitter model";
       if (!source_side) continue;
+      if (seg.length < kCommonHeaderSize) return false;
       const absl::string_view payload(reinterpret_cast<const char*>(seg.segment) + 16,
                                       seg.length - 16);
       compound_splitter_model_data_ = seg.segment + 16;

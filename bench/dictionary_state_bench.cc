@@ -1,9 +1,10 @@
 // Loading a dictionary of realistic size through the translator (files
 // read, validated and the state built, OCR cache present) against reading
-// and checksumming the same files once; resident memory after the load
+// and checksumming the same files once; heap in use after the load
 // against the files' size; sentences per second on the phrase-based road.
 // The engines are the test stand-ins, so the figures measure the state and
 // the roads around them.
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,7 +31,7 @@ using translating::offline::service::DictSpec;
 using translating::offline::service::TranslateRequest;
 using translating::offline::service::Translator;
 
-constexpr int kWords = 40000;
+constexpr int kWords = 300000;
 
 std::string Word(int i, const char* prefix) {
   std::string w = prefix;
@@ -95,14 +96,9 @@ Fixture& GetFixture() {
   return *fixture;
 }
 
-uint64_t ResidentBytes() {
-  long pages = 0, resident = 0;
-  FILE* f = fopen("/proc/self/statm", "r");
-  if (f == nullptr) return 0;
-  if (fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-  fclose(f);
-  return static_cast<uint64_t>(resident) * sysconf(_SC_PAGESIZE);
-}
+// Heap bytes in use (the files are read into the heap, so this counts the
+// buffers and everything built from them, and nothing freed before).
+uint64_t HeapBytesInUse() { return mallinfo2().uordblks; }
 
 void BM_ReadAndChecksumFiles(benchmark::State& state) {
   Fixture& fixture = GetFixture();
@@ -123,13 +119,13 @@ void BM_LoadTranslator(benchmark::State& state) {
   Fixture& fixture = GetFixture();
   double growth = 0;
   for (auto _ : state) {
-    const uint64_t before = ResidentBytes();
+    const uint64_t before = HeapBytesInUse();
     Translator translator;
     if (translator.Load(fixture.spec) != 0) state.SkipWithError("load failed");
-    growth = static_cast<double>(ResidentBytes() - before);
+    growth = static_cast<double>(HeapBytesInUse() - before);
   }
-  state.counters["resident_growth_bytes"] = growth;
-  state.counters["growth_per_file_byte"] = growth / fixture.total_size;
+  state.counters["heap_after_load_bytes"] = growth;
+  state.counters["heap_per_file_byte"] = growth / fixture.total_size;
 }
 BENCHMARK(BM_LoadTranslator)->Unit(benchmark::kMillisecond);
 

@@ -110,6 +110,16 @@ TEST_F(StateTest, PhraseBasedRoadTranslatesWordByWord) {
   EXPECT_EQ(state_->VersionId(), "20171219-0730_N");
 }
 
+TEST_F(StateTest, OcrIndexNeedsTwoSourceWordLists) {
+  ASSERT_TRUE(Load(StateDictionaryOptions()));
+  std::string cache;
+  EXPECT_TRUE(state_->WriteOcrCache("en", "es", 0, &cache));
+  StateDictionaryOptions one;
+  one.one_source_list = true;
+  ASSERT_TRUE(Load(one));
+  EXPECT_FALSE(state_->WriteOcrCache("en", "es", 0, &cache));
+}
+
 TEST_F(StateTest, UnloadedAndEmptyRequests) {
   MergedDictState empty(fixtures::FakeEngines());
   std::string translation = "x";

@@ -61,7 +61,7 @@ StateDictionary BuildStateDictionary(const StateDictionaryOptions& options) {
       trg_words.push_back(CodeLatin(enc, t));
     }
   }
-  const size_t half = src_words.size() / 2;
+  const size_t half = options.one_source_list ? src_words.size() : src_words.size() / 2;
   const WordListBuild w1 =
       BuildWordList({src_words.begin(), src_words.begin() + half}, 2, &enc);
   const WordListBuild w2 =
@@ -90,7 +90,8 @@ StateDictionary BuildStateDictionary(const StateDictionaryOptions& options) {
   s2.firstnum = w1.nextnum;
   s2.nextnum = w2.nextnum;
   s2.payload = w2.payload;
-  const uint32_t sum2 = both.Add(s2);
+  const uint32_t sum2 = options.one_source_list ? sum1 : both.Add(s2);
+  if (options.one_source_list) s2.type = s1.type;
   SegmentSpec t1;
   t1.type = kSharedWordsLangA + trg_bit;
   t1.firstnum = kTargetFirst;

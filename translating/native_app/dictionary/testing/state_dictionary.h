@@ -39,6 +39,8 @@ struct StateDictionaryOptions {
   std::vector<ExtraSegment> update;
   // Put the second Encoding (a copy of the first) behind the lists.
   bool two_encodings = false;
+  // All source words in the shared list, no source-only list.
+  bool one_source_list = false;
 };
 
 struct StateDictionary {

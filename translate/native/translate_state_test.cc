@@ -113,6 +113,12 @@ TEST_F(TranslateStateTest, FailureCodes) {
   ASSERT_TRUE(file::WriteFile(from, "garbage garbage garbage garbage garbage garbage garbage!", 56));
   Translator corrupt;
   EXPECT_EQ(corrupt.Load(Spec("en", "es")), 2);
+  // One source word list: the OCR cache cannot be built, a bad dictionary.
+  md::fixtures::StateDictionaryOptions one_list;
+  one_list.one_source_list = true;
+  WriteDictionary(one_list);
+  Translator no_index;
+  EXPECT_EQ(no_index.Load(Spec("en", "es")), 2);
   WriteDictionary(md::fixtures::StateDictionaryOptions());
   DictSpec unwritable = Spec("en", "es");
   unwritable.set_cache_dir(dir_ + "/no/such/dir");

@@ -339,7 +339,10 @@ bool MergedDictState::ParseDecoderOptions() {
   PhraseDecoderOptions parsed;
   const absl::string_view blob(reinterpret_cast<const char*>(decoder_options_data_),
                                decoder_options_size_);
-  if (!ParsePhraseDecoderOptions(blob, &parsed)) return false;
+  const bool parsed_ok = engines_.phrase_options_parser
+                             ? engines_.phrase_options_parser(blob, &parsed)
+                             : ParsePhraseDecoderOptions(blob, &parsed);
+  if (!parsed_ok) return false;
   if (parsed.src_lang != src_lang_ || parsed.trg_lang != trg_lang_) return false;
   if (decoder_options_version_ == 256) {
     for (auto& [mode, options] : parsed.modes) {

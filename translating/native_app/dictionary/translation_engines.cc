@@ -50,6 +50,9 @@ bool ParsePhraseDecoderOptions(absl::string_view blob, PhraseDecoderOptions* opt
 void RegisterTranslationEngines(const TranslationEngines& engines) {
   Registry& registry = GetRegistry();
   absl::MutexLock lock(&registry.mu);
+  if (engines.phrase_options_parser) {
+    registry.engines.phrase_options_parser = engines.phrase_options_parser;
+  }
   if (engines.phrase_decoder) registry.engines.phrase_decoder = engines.phrase_decoder;
   if (engines.nmt_decoder) registry.engines.nmt_decoder = engines.nmt_decoder;
 }

@@ -113,7 +113,12 @@ class NmtDecoder {
 // Null when the blocks do not make a decoder.
 using NmtDecoderFactory = std::function<std::unique_ptr<NmtDecoder>(const NmtModelBlocks&)>;
 
+// Parses the decoder-options segment's blob; false when the options cannot
+// drive a decoder. Empty: ParsePhraseDecoderOptions.
+using PhraseOptionsParser = std::function<bool(absl::string_view, PhraseDecoderOptions*)>;
+
 struct TranslationEngines {
+  PhraseOptionsParser phrase_options_parser;
   PhraseDecoderFactory phrase_decoder;
   NmtDecoderFactory nmt_decoder;
 };

@@ -5,6 +5,13 @@
 // can also be given factories directly (tests). A factory returns null
 // when it cannot build an engine from the data, and the state's
 // initialisation fails with it.
+//
+// A factory over an engine whose constructor ends the process on bad
+// values checks the data first: the phrase-based front needs the text mode
+// in its options (and the options parser rejects values the search cannot
+// take), the neural batch decoder needs its model validated before it is
+// built. The pool handed to NmtDecoder::Decode is this file's ThreadPool;
+// an engine with its own pool interface wraps it.
 #ifndef TRANSLATING_NATIVE_APP_DICTIONARY_TRANSLATION_ENGINES_H_
 #define TRANSLATING_NATIVE_APP_DICTIONARY_TRANSLATION_ENGINES_H_
 

@@ -60,7 +60,9 @@ bool MergedDictionary::InitState(const std::vector<DictFile*>& records) {
 int MergedDictionary::GenerateOcrCacheFile(const std::string& language, DictFile* record) {
   const int side = language != lower_code_ ? 1 : 0;
   std::string content;
-  if (!state_->WriteOcrCache(lower_code_, higher_code_, side, &content)) return kLoadCacheWriteFailed;
+  // A state that cannot index its words is a bad dictionary, not a cache
+  // problem.
+  if (!state_->WriteOcrCache(lower_code_, higher_code_, side, &content)) return kLoadBadDictionary;
   // Written under a private name and renamed into place, so a dictionary
   // loading the same pair never reads a half-written file.
   static std::atomic<int> counter{0};

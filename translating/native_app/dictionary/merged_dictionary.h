@@ -6,9 +6,10 @@
 // direction's buffers to the state, generates the source language's OCR
 // cache file when it is missing, and retries once after deleting the cache
 // files. Codes: 0 loaded; 1 a required file is missing or unreadable (or a
-// generated cache file is missing); 2 a file is empty, fails its digest or
-// the state cannot be built; 6 a cache file cannot be written; 7 a cache
-// file cannot be deleted before the retry. Translate() answers status 5
+// generated cache file is missing); 2 a file is empty, fails its digest,
+// the state cannot be built or cannot index its words for the OCR cache; 6
+// a cache file cannot be written; 7 a cache file cannot be deleted before
+// the retry. Translate() answers status 5
 // until a load succeeded. The state views the file buffers, so it is
 // declared after them and destroyed before them. Without a state given, the
 // dictionary builds a MergedDictState.

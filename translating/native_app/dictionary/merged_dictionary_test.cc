@@ -271,11 +271,11 @@ TEST_F(FakeStateLoadTest, CacheFailures) {
   // A cache directory that cannot be written: 6.
   auto unwritable = Make(Spec("es", "en", dict_dir_, dir_ + "/no/such/dir"), &state);
   EXPECT_EQ(unwritable->Load(), 6);
-  // A state that cannot produce the content counts the same.
+  // A state that cannot index its words fails as a bad dictionary.
   file::RemoveFile(CachePath("merged_dict_en_es_25_ocrfrom_es.bin"));
   auto no_content = Make(Spec("es", "en", dict_dir_, cache_dir_), &state);
   state->ocr_ok = false;
-  EXPECT_EQ(no_content->Load(), 6);
+  EXPECT_EQ(no_content->Load(), 2);
   EXPECT_TRUE(CacheFiles().empty());
 }
 

@@ -32,6 +32,8 @@ class Encoding {
   static Encoding FromSegment(const SegmentEntry& seg);
 
   bool is_null() const { return seg_ == nullptr; }
+  // The Encoding segment's first byte (null for a null view).
+  const uint8_t* segment() const { return seg_; }
   uint32_t charactersize() const;
   uint32_t index_count() const;
   uint8_t table(int which, int code) const { return seg_[32 + 256 * (which - 1) + code]; }

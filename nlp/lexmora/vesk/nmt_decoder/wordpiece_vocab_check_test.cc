@@ -34,7 +34,7 @@ TEST(ValidateNmtWordPiecesTest, ModelAndVocabularyMustAgree) {
   const Case cases[] = {
       {"fits", fixtures::SerializeWordPieceModel(good), full, nullptr},
       {"merged piece missing", fixtures::SerializeWordPieceModel(good),
-       std::string("<s>\n</s>\n<unk>\n") + kBow + "\na\nb\n", "'\\xe2\\x96\\x81\\x61'"},
+       std::string("<s>\n</s>\n<unk>\n") + kBow + "\na\nb\n", "'\xE2\x96\x81" "a'"},
       {"unit piece missing", fixtures::SerializeWordPieceModel(good),
        std::string("<s>\n</s>\n<unk>\n") + kBow + "\na\n" + kBow + "a\n", "'b'"},
       {"unit without symbol", fixtures::SerializeWordPieceModel(unit_without_symbol), full,

@@ -81,6 +81,23 @@ EncodingSpec LatinEncoding(const std::vector<uint16_t>& extra,
   return spec;
 }
 
+EncodingSpec ClassLatinEncoding(const std::vector<uint16_t>& extra,
+                                const std::map<uint16_t, char>& variants) {
+  EncodingSpec spec = LatinEncoding(extra, variants);
+  auto letter_class = [](int c) -> uint8_t {
+    if (c >= 'a' && c <= 'z') return static_cast<uint8_t>(c - 'a' + 1);
+    if (c >= 'A' && c <= 'Z') return static_cast<uint8_t>(c - 'A' + 1);
+    if (c >= '0' && c <= '9') return 27;
+    return 0;
+  };
+  for (int c = 0; c < 128; ++c) spec.t4[c] = letter_class(c);
+  for (size_t i = 0; i < extra.size(); ++i) {
+    const auto v = variants.find(extra[i]);
+    spec.t4[128 + i] = v != variants.end() ? letter_class(v->second) : 0;
+  }
+  return spec;
+}
+
 EncodingSpec TwoByteEncoding(const std::vector<uint8_t>& high_bytes) {
   EncodingSpec spec;
   spec.charactersize = 2;
@@ -299,6 +316,27 @@ SegmentEntry SegmentSet::Add(const SegmentSpec& spec) {
   entries_.push_back({reinterpret_cast<const uint8_t*>(seg.data()),
                       static_cast<uint32_t>(seg.size()), 0});
   return entries_.back();
+}
+
+std::string SizedPayload(const std::string& data) {
+  std::string out;
+  const uint64_t size = data.size();
+  for (int i = 0; i < 8; ++i) out.push_back(static_cast<char>(size >> (8 * i)));
+  return out + data;
+}
+
+std::string CompoundSplitterPayload(const std::string& model) {
+  return "length=" + std::to_string(model.size()) + ":" + model;
+}
+
+std::string CountedBlob(const std::string& bytes) {
+  return std::to_string(bytes.size()) + ":" + bytes;
+}
+
+std::string U32Payload(uint32_t value) {
+  std::string out;
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>(value >> (8 * i)));
+  return out;
 }
 
 }  // namespace translating::native_app::mergeddict::fixtures

@@ -54,6 +54,11 @@ struct EncodingSpec {
 // variant of (same T3 and T4 as that letter).
 EncodingSpec LatinEncoding(const std::vector<uint16_t>& extra = {},
                            const std::map<uint16_t, char>& variants = {});
+// LatinEncoding with T4 as letter classes that fit the OCR index's 5-bit
+// key fields: a-z and A-Z 1-26 (variants their letter's class), digits 27,
+// everything else 0. Word order under it is the letters' order.
+EncodingSpec ClassLatinEncoding(const std::vector<uint16_t>& extra = {},
+                                const std::map<uint16_t, char>& variants = {});
 // A two-byte coding whose index holds the given Unicode high bytes.
 EncodingSpec TwoByteEncoding(const std::vector<uint8_t>& high_bytes);
 std::string EncodingPayload(const EncodingSpec& spec);
@@ -119,6 +124,16 @@ using C2CSingles = std::vector<std::pair<uint16_t, uint16_t>>;
 using C2CPairs = std::vector<std::pair<uint32_t, uint32_t>>;
 std::string C2CPayload(const C2CSingles& t0, const C2CSingles& t1, const C2CPairs& t2,
                        const C2CPairs& t3);
+
+// Payload of the segments whose data is a u64 byte count at offset 32 and
+// the data at 40 (reordering and neural segments).
+std::string SizedPayload(const std::string& data);
+// Compound splitter payload (from segment offset 16): "length=N:" + model.
+std::string CompoundSplitterPayload(const std::string& model);
+// Phrase-decoder options blob: decimal byte count, ':', the bytes.
+std::string CountedBlob(const std::string& bytes);
+// A u32 (e.g. the SourceSegmentation parameter word).
+std::string U32Payload(uint32_t value);
 
 // Built segments kept at stable addresses, with their table rows.
 class SegmentSet {

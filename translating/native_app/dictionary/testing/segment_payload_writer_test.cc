@@ -95,5 +95,21 @@ TEST(SegmentPayloadWriterTest, EncodingLayout) {
   EXPECT_EQ(Hex(payload.substr(2096, 2)), "8000");            // codes at 2112
 }
 
+TEST(SegmentPayloadWriterTest, SizedCountedAndHeaderPayloads) {
+  EXPECT_EQ(Hex(SizedPayload("ab")), "02000000000000006162");
+  EXPECT_EQ(CompoundSplitterPayload("xyz"), "length=3:xyz");
+  EXPECT_EQ(CountedBlob("ab"), "2:ab");
+  EXPECT_EQ(Hex(U32Payload(0x01020304)), "04030201");
+}
+
+TEST(SegmentPayloadWriterTest, ClassLatinEncodingKeysFitFiveBits) {
+  const EncodingSpec spec = ClassLatinEncoding({0xE9}, {{0xE9, 'e'}});
+  EXPECT_EQ(spec.t4['a'], 1);
+  EXPECT_EQ(spec.t4['Z'], 26);
+  EXPECT_EQ(spec.t4['7'], 27);
+  EXPECT_EQ(spec.t4['.'], 0);
+  EXPECT_EQ(spec.t4[128], 5);  // the variant takes its letter's class
+}
+
 }  // namespace
 }  // namespace translating::native_app::mergeddict::fixtures

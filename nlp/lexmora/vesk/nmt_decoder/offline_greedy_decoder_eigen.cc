@@ -17,9 +17,11 @@ struct OfflineGreedyDecoderEigen::GreedySentence {
 };
 
 int MaxDecodeSteps(int src_len, float max_length_factor) {
-  // In double and capped before the conversion, so no factor from a file
-  // can overflow the count or make the reservations below unbounded.
-  const double steps = static_cast<double>(src_len) * static_cast<double>(max_length_factor);
+  // The product is taken in float (a double product can fall just below a
+  // whole number that the float product rounds up to) and capped before the
+  // conversion, so no factor from a file can overflow the count or make the
+  // reservations below unbounded.
+  const float steps = static_cast<float>(src_len) * max_length_factor;
   if (!(steps < kMaxDecodeSteps)) return kMaxDecodeSteps;  // also NaN
   const int truncated = static_cast<int>(steps);
   return truncated <= 9 ? 10 : truncated;

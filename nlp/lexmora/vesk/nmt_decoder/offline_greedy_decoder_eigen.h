@@ -10,7 +10,7 @@
 // each with one attention probability per output piece.
 //
 // The length limit: the longest prepared source length times
-// max_length_factor, computed in double, truncated, at least 10 and at most
+// max_length_factor, computed in float, truncated, at least 10 and at most
 // kMaxDecodeSteps; at most limit - 1 pieces come out.
 //
 // Construction treats bad data as a broken invariant (fatal): data from a

@@ -62,6 +62,8 @@ TEST(MaxDecodeStepsTest, FactorFloorAndCap) {
   EXPECT_EQ(MaxDecodeSteps(5, 2.0f), 10);
   EXPECT_EQ(MaxDecodeSteps(20, 1.5f), 30);
   EXPECT_EQ(MaxDecodeSteps(7, 1.49f), 10);  // 10.43 truncated
+  // 30 * 0.7f is 20.9999996 exactly but 21.0 once rounded to float.
+  EXPECT_EQ(MaxDecodeSteps(30, 0.7f), 21);
   EXPECT_EQ(MaxDecodeSteps(100, 3e38f), kMaxDecodeSteps);  // beyond float range
   EXPECT_EQ(MaxDecodeSteps(1000000, 2.0f), kMaxDecodeSteps);
 }

@@ -71,6 +71,30 @@ TEST(EmbeddingNetworkParamsFromProtoTest, RefusesUndecodableEmbeddings) {
   }
 }
 
+TEST(EmbeddingNetworkParamsFromProtoTest, RefusesQuantizedLayers) {
+  // The layer accessors serve float32 only; a file with another layer type
+  // leaves the parameters invalid instead of ending the process later.
+  const MatrixParams bf16 = QuantMatrix(1, 1, QuantizationType::BFLOAT16, "12", {});
+  const MatrixParams uint8 = QuantMatrix(1, 1, QuantizationType::UINT8, "1", {1});
+  for (int layer = 0; layer < 2; ++layer) {
+    for (const MatrixParams& matrix : {bf16, uint8}) {
+      auto proto = WithEmbedding(FloatMatrix(1, 1, {1.0f}));
+      if (layer == 0) {
+        *proto->add_hidden() = matrix;
+        *proto->add_hidden_bias() = FloatMatrix(1, 1, {0.0f});
+        *proto->mutable_softmax() = FloatMatrix(1, 1, {1.0f});
+      } else {
+        *proto->mutable_softmax() = matrix;
+      }
+      *proto->mutable_softmax_bias() = FloatMatrix(1, 1, {0.0f});
+      platform::ScopedAndroidLogCapture log;
+      EmbeddingNetworkParamsFromProto params(std::move(proto));
+      EXPECT_FALSE(params.is_valid()) << layer;
+      EXPECT_EQ(log.CountContaining("Unsupported quantization type: "), 1) << log.AllText();
+    }
+  }
+}
+
 TEST(EmbeddingNetworkParamsFromProtoTest, TaskSpecAndIndexChecks) {
   auto proto = std::make_unique<EmbeddingNetworkProto>();
   for (int i = 0; i < 5; ++i) *proto->add_embeddings() = FloatMatrix(1, 1, {1.0f});

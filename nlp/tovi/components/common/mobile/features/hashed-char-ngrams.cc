@@ -3,6 +3,7 @@
 #include <string>
 
 #include "nlp/tovi/components/common/mobile/features/feature-hash.h"
+#include "nlp/tovi/components/common/mobile/fel/task-spec-utils.h"
 
 namespace nlp_tovi {
 namespace mobile {
@@ -13,11 +14,14 @@ bool HashedCharNgramsFunction::Setup(TaskContext* context) {
   const int size = GetIntParameter("size", 3);
   use_outside_ = GetBoolParameter("use_outside", false);
   if (size <= 0) {
-    LOG(ERROR) << "Illegal n-gram size for feature " << Name() << ": " << size;
+    LOG(ERROR) << "Illegal n-gram size for feature " << TextForLog(Name()) << ": " << size;
     return false;
   }
-  if (id_dim_ == 0) {
-    LOG(ERROR) << "Illegal id_dim for feature " << Name() << ": 0";
+  // 0 would divide by zero; -1 with use_outside gives an empty domain that
+  // the extractor's Init accepts, while the values (hash mod 2^32 - 1, and
+  // -1 outside) lie outside it. Other negative values fail at Init.
+  if (id_dim_ == 0 || (id_dim_ == -1 && use_outside_)) {
+    LOG(ERROR) << "Illegal id_dim for feature " << TextForLog(Name()) << ": " << id_dim_;
     return false;
   }
   extractor_ = std::make_unique<CharNgramExtractor>(size);

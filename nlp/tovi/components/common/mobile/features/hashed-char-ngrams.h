@@ -20,7 +20,8 @@ class HashedCharNgramsFunction : public SentenceFeature {
   static constexpr uint32_t kSeed = 0xBEEF;
 
   // Reads the parameters. Model texts may come from files, so a size of 0 or
-  // below and an id_dim of 0 are refused here (ERROR, false) rather than
+  // below, an id_dim of 0, and -1 with use_outside (an empty domain that Init
+  // would accept) are refused here (ERROR, false) rather than
   // ending the process or dividing by zero later.
   bool Setup(TaskContext* context) override;
   // Creates a NumericFeatureType(Name(), id_dim + use_outside).

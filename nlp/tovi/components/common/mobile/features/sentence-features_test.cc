@@ -129,6 +129,12 @@ TEST(SentenceFeaturesTest, HashedCharNgramsBadSettings) {
   EXPECT_EQ(log.CountContaining("Illegal n-gram size"), 1);
   EXPECT_FALSE(Extractor("hashed-char-ngrams(id_dim=0)").ok);
   EXPECT_EQ(log.CountContaining("Illegal id_dim"), 1);
+  EXPECT_FALSE(Extractor("hashed-char-ngrams(id_dim=-1,use_outside=true)").ok);
+  EXPECT_EQ(log.CountContaining("Illegal id_dim"), 2);
+  // Feature names carry the model's text and are escaped in the log.
+  EXPECT_FALSE(Extractor("hashed-char-ngrams(id_dim=0,x=\"a\nb\")").ok);
+  EXPECT_EQ(log.CountContaining("hashed-char-ngrams(id_dim=\"0\",x=\"a\\nb\"): 0"), 1)
+      << log.AllText();
   EXPECT_FALSE(Extractor("hashed-char-ngrams(id_dim=-4)").ok);
   EXPECT_EQ(log.CountContaining("Illegal domain size for feature hashed-char-ngrams(id_dim=\"-4\"): -4"),
             1);

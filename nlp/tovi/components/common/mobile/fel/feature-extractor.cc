@@ -89,7 +89,7 @@ bool GenericFeatureExtractor::InitializeFeatureTypes() {
     type->set_base(static_cast<int64_t>(i));
     const int64_t size = type->GetDomainSize();
     if (size < 0) {
-      LOG(ERROR) << "Illegal domain size for feature " << type->name() << ": "
+      LOG(ERROR) << "Illegal domain size for feature " << TextForLog(type->name()) << ": "
                  << static_cast<double>(size);
       return false;
     }

@@ -14,7 +14,7 @@ bool FillTaskContext(TaskContext* context, const TaskSpec& spec) {
   for (const TaskInput& input : spec.input()) {
     if (input.part_size() == 0) continue;
     if (input.part_size() > 1) {
-      LOG(ERROR) << "Unsupported: TaskInput " << input.name() << " has " << input.part_size()
+      LOG(ERROR) << "Unsupported: TaskInput " << TextForLog(input.name()) << " has " << input.part_size()
                  << " > 1 files";
       return false;
     }

@@ -97,6 +97,14 @@ IRREGULAR = [
 WORD = re.compile(r"^[a-z]{3,20}$")
 
 
+# Pairs that are always kept: the British form is listed only as a variant
+# (kilogramme) or the American one only as a rarer variant (esthete).
+ALWAYS = [
+    ("aesthete", "esthete"),
+    ("kilogramme", "kilogram"),
+]
+
+
 def read_words(kind, level):
     words = set()
     for n in LEVELS:
@@ -161,6 +169,10 @@ def build_pairs(level):
             counts[name] = counts.get(name, 0) + 1
     for b, a in IRREGULAR:
         if (b in british or b in shared) and a in american and b not in pairs:
+            pairs[b] = a
+            counts["irregular"] = counts.get("irregular", 0) + 1
+    for b, a in ALWAYS:
+        if b not in pairs:
             pairs[b] = a
             counts["irregular"] = counts.get("irregular", 0) + 1
     return pairs, counts

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "absl/memory/memory.h"
 #include "absl/strings/str_cat.h"
 #include "absl/strings/str_join.h"
 #include "absl/strings/str_split.h"
@@ -59,10 +60,10 @@ CompoundSplitter::CompoundSplitter(const CompoundVocabularies& vocabularies)
     for (uint64_t exception : vocab.exceptions()) {
       exception_list_.emplace(language, static_cast<uint32_t>(exception));
     }
-    CHECK(
-        scorers_
-            .emplace(language, std::make_unique<CompoundSplitterScorer>(vocab, word_mapper_.get()))
-            .second);
+    CHECK(scorers_
+              .emplace(language, absl::make_unique<CompoundSplitterScorer>(
+                                     vocab, word_mapper_.get()))
+              .second);
   }
 }
 

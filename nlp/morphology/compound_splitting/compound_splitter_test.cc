@@ -151,7 +151,11 @@ TEST(CompoundSplitterTest, ValidateRejectsWhatConstructionCannotBuild) {
   const CompoundVocabularies twice = Model({Toy(), Toy()});
   EXPECT_FALSE(CompoundSplitter::Validate(twice, &error));
   EXPECT_EQ(error, "two compound vocabularies for language 5");
-  EXPECT_DEATH(CompoundSplitter{twice}, "scorers_");
+  EXPECT_DEATH(CompoundSplitter{twice},
+               "Check failed: scorers_ \\.emplace\\(language, "
+               "absl::make_unique<CompoundSplitterScorer>\\( "
+               "vocab, word_mapper_\\.get\\(\\)\\)\\) "
+               "\\.second");
   CompoundVocabulary duplicate = Toy();
   duplicate.mutable_morphemes()->add_head_suffixes("er");
   EXPECT_FALSE(CompoundSplitter::Validate(Model({duplicate}), &error));

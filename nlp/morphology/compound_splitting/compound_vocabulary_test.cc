@@ -59,7 +59,8 @@ TEST(WordMapperTest, LowerCasesForEveryLanguage) {
   EXPECT_EQ(mapper.Map(5, "Haust\xC3\x9Cr"), "haust\xC3\xBCr");
   EXPECT_EQ(mapper.Map(26, "Haust\xC3\x9Cr"), "haust\xC3\xBCr");
   EXPECT_EQ(mapper.Map(5, ""), "");
-  EXPECT_DEATH(WordMapper("ALL/lc=no"), "ALL/lc=no vs. ALL/lc=yes");
+  EXPECT_DEATH(WordMapper("ALL/lc=no"),
+               "Check failed: s == \"ALL/lc=yes\" \\(ALL/lc=no vs. ALL/lc=yes\\)");
 }
 
 }  // namespace

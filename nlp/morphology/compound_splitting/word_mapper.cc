@@ -5,7 +5,7 @@
 
 namespace nlp {
 
-WordMapper::WordMapper(absl::string_view s) { CHECK_EQ(s, absl::string_view(kSpec)); }
+WordMapper::WordMapper(absl::string_view s) { CHECK_EQ(s, "ALL/lc=yes"); }
 
 std::string WordMapper::Map(int32_t /*language*/, absl::string_view text) const {
   return UniLib::LowercaseString(text.data(), static_cast<int32_t>(text.size()));

@@ -13,7 +13,7 @@ const char kBritishToAmericanSpellings[] =
 # Licence: SCOWL's permissive licence (copyright Kevin Atkinson and others:
 # use, copy, modify, distribute and sell with the copyright and permission
 # notice kept; see /usr/share/doc/scowl/copyright).
-# Pairs by rule: ae>e 52, ence>ense 10, irregular 40, is>iz 1081, ll>l 209, mme>m 2, oe>e 11, ogue>og 2, our>or 152, re>er 63, ys>yz 14.
+# Pairs by rule: ae>e 52, ence>ense 10, irregular 42, is>iz 1081, ll>l 209, mme>m 2, oe>e 11, ogue>og 2, our>or 152, re>er 63, ys>yz 14.
 # Format: british<TAB>american, one pair per line.
 acclimatisation	acclimatization
 acclimatise	acclimatize
@@ -34,6 +34,7 @@ aeon	eon
 aeons	eons
 aeroplane	airplane
 aeroplanes	airplanes
+aesthete	esthete
 aetiology	etiology
 ageing	aging
 aggrandise	aggrandize
@@ -404,9 +405,9 @@ digitise	digitize
 digitised	digitized
 digitises	digitizes
 digitising	digitizing
-discolour	discolor
 )B2A"
-    R"B2A(discolouration	discoloration
+    R"B2A(discolour	discolor
+discolouration	discoloration
 discolourations	discolorations
 discoloured	discolored
 discolouring	discoloring
@@ -772,6 +773,7 @@ kennelled	kenneled
 kennelling	kenneling
 kerb	curb
 kerbs	curbs
+kilogramme	kilogram
 kilometre	kilometer
 kilometres	kilometers
 labelled	labeled
@@ -804,10 +806,10 @@ libelling	libeling
 libellous	libelous
 liberalisation	liberalization
 liberalisations	liberalizations
-liberalise	liberalize
-liberalised	liberalized
 )B2A"
-    R"B2A(liberalises	liberalizes
+    R"B2A(liberalise	liberalize
+liberalised	liberalized
+liberalises	liberalizes
 liberalising	liberalizing
 licence	license
 licences	licenses
@@ -1205,10 +1207,10 @@ rationalising	rationalizing
 ravelled	raveled
 ravelling	raveling
 realisable	realizable
-realisation	realization
-realise	realize
 )B2A"
-    R"B2A(realised	realized
+    R"B2A(realisation	realization
+realise	realize
+realised	realized
 realises	realizes
 realising	realizing
 recognisable	recognizable
@@ -1606,10 +1608,10 @@ vitalise	vitalize
 vitalised	vitalized
 vitalises	vitalizes
 vitalising	vitalizing
-vocalisation	vocalization
-vocalisations	vocalizations
 )B2A"
-    R"B2A(vocalise	vocalize
+    R"B2A(vocalisation	vocalization
+vocalisations	vocalizations
+vocalise	vocalize
 vocalised	vocalized
 vocalises	vocalizes
 vocalising	vocalizing

@@ -285,7 +285,10 @@ bool PreprocUniversalPreprocessing::TokenizeText(
     if (text->empty()) rift_groups->clear();
     if (extract_tags && !ExtractTranslationTags(text, tags, rift_groups)) return false;
     if (tags->empty()) {
-      CHECK_EQ(CountWords(*text), rift_groups->size());
+      const size_t num_tokens = CountWords(*text);
+      CHECK_WITH_TEXT(num_tokens == rift_groups->size(),
+                      "rift_pos + num_tokens == rift_groups->size()")
+          << num_tokens << " vs. " << rift_groups->size();
     }
   }
   UniversalPreprocessor2::GetSingleton()->ProcessText(options.language, run_todo_, *text, tokens);
@@ -378,7 +381,8 @@ void PreprocUniversalPreprocessing::Tokenize(
     segment->Swap(fresh.get());
   }
   if (!options.ignore_user_input) {
-    CHECK(PreprocUtilities::IsUserInputConsistent(*segments));
+    CHECK_WITH_TEXT(PreprocUtilities::IsUserInputConsistent(*segments),
+                    "PreprocUtilities::IsUserInputConsistent(segments)");
   }
 }
 

@@ -65,6 +65,23 @@ TEST(PreprocUniversalPreprocessingDeathTest, BadOptionsAreFatalInInit) {
                "strings::safe_strtob\\(value, &skip_pre_normalization_\\)");
 }
 
+// Rift groups that do not match the words of a markup-free input stay fatal.
+TEST(PreprocUniversalPreprocessingDeathTest, GroupsThatMissWordsAreFatal) {
+  PreprocUniversalPreprocessing upp;
+  upp.Init("upp_todo=identity");
+  std::vector<nlp::Segment> segments;
+  PreprocUtilities::TextToSegments("a", &segments, false);
+  std::vector<std::unique_ptr<PreprocSegment>> owned;
+  owned.push_back(std::make_unique<PreprocSegment>(new nlp::Segment(segments[0])));
+  owned[0]->GetOrAddTokenAnnotation(0, nlp::RIFT_GROUP)->add_labels()->set_value(0);
+  owned[0]->GetOrAddSegmentAnnotation(nlp::USER_INPUT)->mutable_labels(0)->mutable_spans(0)->set_data(
+      "a b");
+  ExtendedPreprocOptions options(i18n::languages::ENGLISH);
+  options.pre_normalize = false;
+  EXPECT_DEATH(upp.Tokenize(options, &owned),
+               "rift_pos \\+ num_tokens == rift_groups->size\\(\\)");
+}
+
 TEST(PreprocUniversalPreprocessingTest, RemoveIgnoredCharacters) {
   PreprocUniversalPreprocessing upp;
   upp.Init("");

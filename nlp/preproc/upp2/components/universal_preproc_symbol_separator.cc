@@ -80,8 +80,8 @@ class UniversalPreprocSymbolSeparator : public UniversalPreprocComponent {
     std::string characters;
     if (set == "doublequotes") {
       characters = "\"";
-      Add(R"((^|[^\p{Hebrew}])([")" + characters + "]+)", R"(\1 \2 )");
-      Add(R"(([")" + characters + R"(]+)([^\p{Hebrew}]|$))", R"( \1 \2)");
+      Add(R"((^|[^\p{Hebrew}])([)" + characters + "]+)", R"(\1 \2 )");
+      Add("([" + characters + R"(]+)([^\p{Hebrew}]|$))", R"( \1 \2)");
     } else if (set == "brackets") {
       characters = "()[]<>{}";
       Add(RunPattern(characters), R"( \1 )");

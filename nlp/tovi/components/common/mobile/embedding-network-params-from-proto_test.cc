@@ -57,6 +57,9 @@ TEST(EmbeddingNetworkParamsFromProtoTest, RefusesUndecodableEmbeddings) {
         "Problem decoding quant_weights for embeddings #0"}},
       {QuantMatrix(1, 2, QuantizationType::UINT8, "12", {1, 2}),
        {"Problem decoding col_scales for embeddings #0"}},
+      // A shape far larger than its bytes must not allocate the claimed size.
+      {QuantMatrix(2000000000, 2000000000, QuantizationType::UINT8, "1234", {1}),
+       {"Problem decoding quant_weights for embeddings #0"}},
       {QuantMatrix(1, 2, QuantizationType::BFLOAT16, "1234", {}),
        {"Unsupported quantization type: 3"}},
       {FloatMatrix(2, 2, {1.0f}), {"Invalid network: "}},

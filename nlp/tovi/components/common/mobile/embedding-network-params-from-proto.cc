@@ -89,6 +89,20 @@ bool EmbeddingNetworkParamsFromProto::Decode() {
     LOG(ERROR) << "Invalid network: " << error;
     return false;
   }
+  // Hidden and final layers are served as floats only; their accessors treat
+  // another type as a broken invariant, so a file that claims one is refused.
+  for (int i = 0; i < proto_->hidden_size(); ++i) {
+    if (MatrixQuantType(proto_->hidden(i)) != 0) {
+      LOG(ERROR) << "Unsupported quantization type: " << MatrixQuantType(proto_->hidden(i))
+                 << " for hidden layer " << i;
+      return false;
+    }
+  }
+  if (proto_->has_softmax() && MatrixQuantType(proto_->softmax()) != 0) {
+    LOG(ERROR) << "Unsupported quantization type: " << MatrixQuantType(proto_->softmax())
+               << " for softmax layer";
+    return false;
+  }
   for (int i = 0; i < n; ++i) {
     MatrixParams* matrix = proto_->mutable_embeddings(i);
     if (MatrixQuantType(*matrix) == 0) continue;

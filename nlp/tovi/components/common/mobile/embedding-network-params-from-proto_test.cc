@@ -57,10 +57,24 @@ TEST(EmbeddingNetworkParamsFromProtoTest, RefusesUndecodableEmbeddings) {
         "Problem decoding quant_weights for embeddings #0"}},
       {QuantMatrix(1, 2, QuantizationType::UINT8, "12", {1, 2}),
        {"Problem decoding col_scales for embeddings #0"}},
+      // A shape far larger than its bytes must not allocate the claimed size.
+      {QuantMatrix(2000000000, 2000000000, QuantizationType::UINT8, "1234", {1}),
+       {"Problem decoding quant_weights for embeddings #0"}},
       {QuantMatrix(1, 2, QuantizationType::BFLOAT16, "1234", {}),
        {"Unsupported quantization type: 3"}},
       {FloatMatrix(2, 2, {1.0f}), {"Invalid network: "}},
   };
+  // Hidden and final layers that claim a quantized type (with bytes that fit
+  // it) are refused here rather than stopping the process in an accessor.
+  for (const bool softmax : {false, true}) {
+    auto proto = WithEmbedding(FloatMatrix(1, 2, {1.0f, 2.0f}));
+    MatrixParams layer = QuantMatrix(2, 2, QuantizationType::UINT8, "1234", {1, 2});
+    *(softmax ? proto->mutable_softmax() : proto->add_hidden()) = layer;
+    platform::ScopedAndroidLogCapture log;
+    EmbeddingNetworkParamsFromProto params(std::move(proto));
+    EXPECT_FALSE(params.is_valid());
+    EXPECT_EQ(log.CountContaining("Unsupported quantization type: 1"), 1) << log.AllText();
+  }
   for (const Case& c : cases) {
     platform::ScopedAndroidLogCapture log;
     EmbeddingNetworkParamsFromProto params(WithEmbedding(c.matrix));

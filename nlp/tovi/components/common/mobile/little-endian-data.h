@@ -22,7 +22,10 @@ bool FillVectorFromDataBytesInLittleEndian(const std::string& bytes, int64_t n,
     LOG(ERROR) << "Wrong number of bytes: actual " << bytes.size() << " vs expected " << n
                << " elements of sizeof(element) = " << kSize
                << " bytes each ; will fill vector with zeros";
-    out->assign(n < 0 ? 0 : static_cast<size_t>(n), T(0));
+    // The zeros are never read (the caller fails); a count claimed by file
+    // data far beyond its bytes must not make us allocate it.
+    const bool small = n >= 0 && n <= static_cast<int64_t>(bytes.size());
+    out->assign(small ? static_cast<size_t>(n) : 0, T(0));
     return false;
   }
   out->resize(static_cast<size_t>(n));

@@ -104,7 +104,10 @@ FeatureValue ParserTagFeatureFunction::Compute(const WorkspaceSet&, const Parser
                                                int focus) const {
   if (!InSentence(state, focus)) return outside_value_;
   const auto it = tag_ids_.find(state.sentence()->token(focus).tag());
-  return it == tag_ids_.end() ? unknown_value_ : it->second;
+  // A tag map that lists a tag more than once gives later ids past the
+  // feature's domain; like a missing tag, such an id counts as unknown.
+  if (it == tag_ids_.end() || it->second > outside_value_) return unknown_value_;
+  return it->second;
 }
 
 bool ApproxMapClusterFeatureFunction::Init(TaskContext* context) {

@@ -121,6 +121,37 @@ TEST_F(ReorderingFeaturesTest, ChainsAfterAppend) {
   EXPECT_EQ(Values("stack.precedes.approx-map-cluster"), std::vector<FeatureValue>({4}));
 }
 
+TEST(ReorderingFeaturesInitTest, RepeatedTagsStayInsideTheDomain) {
+  // NN NN NN NN VB: ids NN 3, VB 4; two distinct tags give unknown 2, outside
+  // 3 and a domain of 4, so VB's id would index past the embedding rows.
+  ReorderingModelParts parts;
+  parts.inputs["tag-map"] = TagMap({"NN", "NN", "NN", "NN", "VB"});
+  AlignedImage image(WriteReorderingModel(parts));
+  ModelTaskContext context("repeated-tags", image.data(), image.size());
+  Sentence sentence;
+  for (const char* tag : {"NN", "VB"}) {
+    Token* token = sentence.add_token();
+    token->set_word("w");
+    token->set_tag(tag);
+  }
+  std::unique_ptr<ParserTransitionSystem> system(ParserTransitionSystem::Create("sort"));
+  ParserState state(&sentence, system->NewState(false));
+  FeatureExtractor<ParserState> extractor;
+  ASSERT_TRUE(extractor.Parse("sort-input.no-vendrit-tag sort-input(1).no-vendrit-tag"));
+  ASSERT_TRUE(extractor.Setup(&context));
+  ASSERT_TRUE(extractor.Init(&context));
+  EXPECT_EQ(extractor.feature_types().back()->GetDomainSize(), 4);
+  WorkspaceRegistry registry;
+  extractor.RequestWorkspaces(&registry);
+  WorkspaceSet workspaces;
+  workspaces.Reset(registry);
+  FeatureVector features;
+  extractor.FillFeatures(workspaces, state, &features);
+  ASSERT_EQ(features.size(), 2);
+  EXPECT_EQ(features.value(0), 3);
+  EXPECT_EQ(features.value(1), 2);
+}
+
 TEST(ReorderingFeaturesInitTest, ModelDataThatCannotServeAFunctionFailsInit) {
   ReorderingModelParts parts;
   parts.inputs["tag-map"] = "3\nNN 1\n";

@@ -69,19 +69,6 @@ bool EmbeddingNetworkParamsFromProto::Decode() {
       return false;
     }
   }
-  // Hidden and final layers are served as float32 only, and their type
-  // accessors end the process on any other type: refuse such a file here.
-  for (int i = 0; i < proto_->hidden_size(); ++i) {
-    const int type = MatrixQuantType(proto_->hidden(i));
-    if (type != 0) {
-      LOG(ERROR) << "Unsupported quantization type: " << type;
-      return false;
-    }
-  }
-  if (proto_->has_softmax() && MatrixQuantType(proto_->softmax()) != 0) {
-    LOG(ERROR) << "Unsupported quantization type: " << MatrixQuantType(proto_->softmax());
-    return false;
-  }
   // The decoded bytes match their shapes; check the float matrices (and
   // every shape) before the message's quantized copies are released.
   std::string error;

@@ -22,11 +22,11 @@ SEED = 20261214
 NUM_CHARS, NUM_BIGRAMS = 6000, 15000
 SPACE_C, UNK_C, OUT_C = 6000, 6001, 6002
 UNK_B, OUT_B = 15000, 15001
-EPOCHS = 5
+EPOCHS = 3
 BATCH = 4096
 # Examples drawn (without replacement) per epoch, and sentences read per
 # language: enough for the lexicon, small enough to train on a few cores.
-EPOCH_EXAMPLES = 3000000
+EPOCH_EXAMPLES = 2000000
 MAX_SENTENCES = 45000
 LANGS = ("zh", "ja", "ko", "th")
 
@@ -80,6 +80,23 @@ def examples(sents, cid, bid):
     return np.array(feats, dtype=np.int64), np.array(labels, dtype=np.int64)
 
 
+def write_outputs(out_dir, chars, bigrams, net):
+    os.makedirs(out_dir, exist_ok=True)
+    with open(os.path.join(out_dir, "chars.txt"), "w", encoding="utf-8") as f:
+        f.write("\n".join(chars) + "\n")
+    with open(os.path.join(out_dir, "bigrams.txt"), "w", encoding="utf-8") as f:
+        f.write("\n".join(bigrams) + "\n")
+    # Float32 little-endian, in this order: bigram embeddings, char
+    # embeddings, hidden weights 0 (288 x 256, one row per input), bias 0,
+    # hidden weights 1 (256 x 256), bias 1, output weights (256 x 2), bias.
+    parts = [net.eb.weight, net.ec.weight, net.h0.weight.t(), net.h0.bias,
+             net.h1.weight.t(), net.h1.bias, net.out.weight.t(), net.out.bias]
+    with open(os.path.join(out_dir, "weights.f32"), "wb") as f:
+        for p in parts:
+            f.write(p.detach().contiguous().numpy().astype("<f4").tobytes())
+
+
+
 class Net(torch.nn.Module):
     def __init__(self):
         super().__init__()
@@ -122,7 +139,7 @@ def main():
     print("examples", len(y), file=sys.stderr, flush=True)
     net = Net()
     opt = torch.optim.Adam(net.parameters(), lr=3e-3)
-    sched = torch.optim.lr_scheduler.StepLR(opt, step_size=1, gamma=0.6)
+    sched = torch.optim.lr_scheduler.StepLR(opt, step_size=1, gamma=0.5)
     loss_fn = torch.nn.CrossEntropyLoss()
     xt, yt = torch.from_numpy(x), torch.from_numpy(y)
     unk = torch.tensor([UNK_B] * 4 + [UNK_C] * 7)
@@ -148,19 +165,8 @@ def main():
         print("epoch", epoch, "loss %.4f" % (total / len(perm)),
               " ".join("%s=%.4f" % (l, f1(net, *evals[l])) for l in LANGS),
               file=sys.stderr, flush=True)
-    os.makedirs(out_dir, exist_ok=True)
-    with open(os.path.join(out_dir, "chars.txt"), "w", encoding="utf-8") as f:
-        f.write("\n".join(chars) + "\n")
-    with open(os.path.join(out_dir, "bigrams.txt"), "w", encoding="utf-8") as f:
-        f.write("\n".join(bigrams) + "\n")
-    # Float32 little-endian, in this order: bigram embeddings, char
-    # embeddings, hidden weights 0 (288 x 256, one row per input), bias 0,
-    # hidden weights 1 (256 x 256), bias 1, output weights (256 x 2), bias.
-    parts = [net.eb.weight, net.ec.weight, net.h0.weight.t(), net.h0.bias,
-             net.h1.weight.t(), net.h1.bias, net.out.weight.t(), net.out.bias]
-    with open(os.path.join(out_dir, "weights.f32"), "wb") as f:
-        for p in parts:
-            f.write(p.detach().contiguous().numpy().astype("<f4").tobytes())
+        # Written after every epoch, so a shortened run still leaves a model.
+        write_outputs(out_dir, chars, bigrams, net)
 
 
 if __name__ == "__main__":

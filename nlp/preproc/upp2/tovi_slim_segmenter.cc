@@ -3,6 +3,7 @@
 #include "absl/strings/str_join.h"
 #include "base/logging.h"
 #include "nlp/preproc/upp2/universal_preproc_token.h"
+#include "util/registration/registerer.h"
 
 namespace nlp {
 namespace universal_preprocessor {
@@ -31,6 +32,22 @@ void TOVISlimSegmenter::Segment(absl::string_view text, std::vector<std::string>
   }
   VLOG(2) << TextForLog(absl::StrJoin(*tokens, " "));
 }
+
+namespace {
+
+// The named segmenter factories all hand out the singleton (never deleted).
+SegmenterInterface* SlimSegmenter() { return TOVISlimSegmenter::GetSingleton(); }
+
+using SegmenterRegisterer = Registerer<SegmenterInterface>;
+const SegmenterRegisterer::ObjectRegistration kChinese("CHINESE_TOVI_SLIM", __FILE__,
+                                                       &SlimSegmenter);
+const SegmenterRegisterer::ObjectRegistration kJapanese("JAPANESE_TOVI_SLIM", __FILE__,
+                                                        &SlimSegmenter);
+const SegmenterRegisterer::ObjectRegistration kKorean("KOREAN_TOVI_SLIM", __FILE__,
+                                                      &SlimSegmenter);
+const SegmenterRegisterer::ObjectRegistration kThai("THAI_TOVI_SLIM", __FILE__, &SlimSegmenter);
+
+}  // namespace
 
 }  // namespace universal_preprocessor
 }  // namespace nlp

@@ -4,6 +4,9 @@
 // a built-in model that fails to load ends the process ("Invalid segmenter:
 // most likely, missing / corrupted model data; see earlier error logs"),
 // since the model is compiled in. Segment is safe on any number of threads.
+// The names "CHINESE_TOVI_SLIM", "JAPANESE_TOVI_SLIM", "KOREAN_TOVI_SLIM"
+// and "THAI_TOVI_SLIM" are registered in Registerer<SegmenterInterface>;
+// their factories return this singleton, which callers must not delete.
 #ifndef NLP_PREPROC_UPP2_TOVI_SLIM_SEGMENTER_H_
 #define NLP_PREPROC_UPP2_TOVI_SLIM_SEGMENTER_H_
 

@@ -8,8 +8,10 @@
 #include "absl/strings/str_join.h"
 #include "gtest/gtest.h"
 #include "i18n/languages/language_enum.h"
+#include "nlp/preproc/upp2/tovi_slim_segmenter.h"
 #include "nlp/preproc/upp2/universal_preprocessor2.h"
 #include "platform/android/testing/log_capture.h"
+#include "util/registration/registerer.h"
 
 namespace nlp {
 namespace universal_preprocessor {
@@ -84,6 +86,19 @@ TEST(UniversalPreprocSegmentTest, FirstStrongScriptFoldsKanaAndSkipsCommon) {
   EXPECT_EQ(19, UniversalPreprocSegment::FirstStrongScript("ก"));
   EXPECT_EQ(152, UniversalPreprocSegment::FirstStrongScript("12 ,"));
   EXPECT_EQ(152, UniversalPreprocSegment::FirstStrongScript(""));
+}
+
+TEST(UniversalPreprocSegmentTest, SegmenterNamesGiveTheSingleton) {
+  for (const char* name :
+       {"CHINESE_TOVI_SLIM", "JAPANESE_TOVI_SLIM", "KOREAN_TOVI_SLIM", "THAI_TOVI_SLIM"}) {
+    ASSERT_TRUE(Registerer<SegmenterInterface>::IsRegistered(name)) << name;
+    EXPECT_EQ(TOVISlimSegmenter::GetSingleton(),
+              Registerer<SegmenterInterface>::GetFactory(name)->Run());
+  }
+  std::vector<std::string> words = {"stale"};
+  TOVISlimSegmenter::GetSingleton()->Segment("", &words);
+  EXPECT_TRUE(words.empty());
+  EXPECT_DEATH(TOVISlimSegmenter::GetSingleton()->Segment("x", nullptr), "tokens != nullptr");
 }
 
 TEST(UniversalPreprocSegmentTest, SingletonSegmentsChineseWithCallerOffsets) {

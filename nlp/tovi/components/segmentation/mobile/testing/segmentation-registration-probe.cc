@@ -1,5 +1,5 @@
 // Probe: the segmentation features (sentence and parser families) and the
-// universal preprocessor's segment component, registered from static
+// universal preprocessor's segment component and segmenter names, registered from static
 // initialisers, are present inside the JNI library. Depends only on the
 // registries it queries.
 #include <algorithm>
@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "nlp/common/public/nlp_component_registrar.h"
+#include "nlp/preproc/upp2/segmenter_interface.h"
 #include "nlp/tovi/components/common/mobile/sentence-features.h"
 #include "nlp/tovi/components/dependencies/mobile/parser-features.h"
 #include "translate/native/testing/registration_probe.h"
+#include "util/registration/registerer.h"
 
 namespace {
 
@@ -35,6 +37,12 @@ bool SegmentationRegistered(std::string* error) {
   const std::string segment = std::string(kGroup) + "::UniversalPreprocSegment";
   if (std::find(registered.begin(), registered.end(), segment) == registered.end()) {
     missing += segment + " ";
+  }
+  for (const char* name :
+       {"CHINESE_TOVI_SLIM", "JAPANESE_TOVI_SLIM", "KOREAN_TOVI_SLIM", "THAI_TOVI_SLIM"}) {
+    if (!Registerer<nlp::universal_preprocessor::SegmenterInterface>::IsRegistered(name)) {
+      missing += std::string("segmenter ") + name + " ";
+    }
   }
   if (!missing.empty()) {
     *error = "not registered: " + missing;

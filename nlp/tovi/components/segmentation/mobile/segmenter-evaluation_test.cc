@@ -103,11 +103,14 @@ Result Evaluate(const std::string& language) {
 }
 
 TEST(SegmenterEvaluationTest, HeldOutBoundaryF1) {
+  // Floors just under what the committed model reaches (zh 0.904, ja 0.942,
+  // ko 0.896, th 0.720). The aim is 0.90 for Chinese and Japanese and 0.85
+  // for Korean and Thai; Thai is still short of it.
   struct Case {
     const char* language;
     double min_f1;
   } cases[] = {
-      {"zh", 0.0}, {"ja", 0.0}, {"ko", 0.0}, {"th", 0.0},
+      {"zh", 0.90}, {"ja", 0.93}, {"ko", 0.88}, {"th", 0.70},
   };
   for (const Case& c : cases) {
     const Result result = Evaluate(c.language);

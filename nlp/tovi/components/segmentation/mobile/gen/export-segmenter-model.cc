@@ -1,0 +1,181 @@
+// Lays out a trained segmentation network as the compiled-in model files.
+//
+//   export-segmenter-model WEIGHTS CHARS BIGRAMS OUT_DIR
+//
+// WEIGHTS holds float32 little-endian values written by train_segmenter.py
+// (bigram embeddings 15002 x 16, char embeddings 6003 x 32, hidden weights
+// 288 x 256 and bias 256, 256 x 256 and bias 256, output 256 x 2 and bias 2);
+// CHARS and BIGRAMS one vocabulary entry per line. Writes
+// segmenter_model.bin (layout of segmenter-params.h, embeddings quantised to
+// 8 bits with one bfloat16 scale per row: value = (byte - 128) * scale),
+// segmenter_chars.bin and segmenter_bigrams.bin (zero-terminated entries,
+// then an empty one).
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "nlp/tovi/components/common/mobile/task_spec.pb.h"
+
+namespace {
+
+constexpr int kEmbeddingRows[2] = {15002, 6003};
+constexpr int kEmbeddingCols[2] = {16, 32};
+constexpr int kHiddenRows[2] = {288, 256};
+constexpr int kHiddenCols[2] = {256, 256};
+constexpr int kClasses = 2;
+constexpr int kNumFeatures[2] = {4, 7};
+
+void PutInt(std::string* out, int32_t v) {
+  const uint32_t u = static_cast<uint32_t>(v);
+  for (int i = 0; i < 4; ++i) out->push_back(static_cast<char>((u >> (8 * i)) & 0xFF));
+}
+
+void PutFloats(std::string* out, const float* values, size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    uint32_t bits;
+    std::memcpy(&bits, &values[i], 4);
+    PutInt(out, static_cast<int32_t>(bits));
+  }
+}
+
+// Round to nearest even on the upper 16 bits.
+uint16_t ToBfloat16(float f) {
+  uint32_t bits;
+  std::memcpy(&bits, &f, 4);
+  bits += 0x7FFF + ((bits >> 16) & 1);
+  return static_cast<uint16_t>(bits >> 16);
+}
+
+float FromBfloat16(uint16_t v) {
+  const uint32_t bits = static_cast<uint32_t>(v) << 16;
+  float f;
+  std::memcpy(&f, &bits, 4);
+  return f;
+}
+
+void PutQuantisedEmbedding(std::string* out, const float* w, int rows, int cols) {
+  std::string bytes;
+  for (int r = 0; r < rows; ++r) {
+    float max_abs = 0;
+    for (int c = 0; c < cols; ++c) max_abs = std::max(max_abs, std::fabs(w[r * cols + c]));
+    const uint16_t scale_bits = ToBfloat16(max_abs / 127.0f);
+    const float scale = FromBfloat16(scale_bits);
+    out->push_back(static_cast<char>(scale_bits & 0xFF));
+    out->push_back(static_cast<char>(scale_bits >> 8));
+    for (int c = 0; c < cols; ++c) {
+      long q = scale > 0 ? std::lround(w[r * cols + c] / scale) + 128 : 128;
+      q = std::min(255L, std::max(0L, q));
+      bytes.push_back(static_cast<char>(q));
+    }
+  }
+  out->append(bytes);
+}
+
+std::string TaskSpecBytes() {
+  nlp_tovi::mobile::TaskSpec spec;
+  const char* const kParameters[][2] = {
+      {"bin_segmenter_embedding_dims", "16;32"},
+      {"bin_segmenter_embedding_names", "bigrams;chars"},
+      {"bin_segmenter_features",
+       "offset(-2).char-bigram offset(-1).char-bigram char-bigram offset(1).char-bigram; "
+       "offset(-3).char offset(-2).char offset(-1).char offset.char offset(1).char "
+       "offset(2).char offset(3).char"},
+      {"bin_segmenter_features_predicate_maps", "none;none"},
+      {"language", "zh"},
+      {"quirel_feature_syntax_version", "2"},
+      {"space_as_unk", "false"},
+      {"use_embedding_network", "true"},
+      {"document_analyzer", "tovi"},
+  };
+  for (const auto& p : kParameters) {
+    auto* parameter = spec.add_parameter();
+    parameter->set_name(p[0]);
+    parameter->set_value(p[1]);
+  }
+  return spec.SerializeAsString();
+}
+
+bool WriteVocabulary(const std::string& in, const std::string& out, size_t expected) {
+  std::ifstream f(in);
+  std::string line, data;
+  size_t n = 0;
+  while (std::getline(f, line)) {
+    if (line.empty()) continue;
+    data.append(line);
+    data.push_back('\0');
+    ++n;
+  }
+  data.push_back('\0');
+  if (n != expected) {
+    std::cerr << in << ": " << n << " entries, expected " << expected << "\n";
+    return false;
+  }
+  std::ofstream(out, std::ios::binary) << data;
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 5) {
+    std::cerr << "usage: export-segmenter-model WEIGHTS CHARS BIGRAMS OUT_DIR\n";
+    return 2;
+  }
+  std::ifstream in(argv[1], std::ios::binary);
+  std::stringstream raw;
+  raw << in.rdbuf();
+  const std::string bytes = raw.str();
+  std::vector<float> w(bytes.size() / 4);
+  std::memcpy(w.data(), bytes.data(), w.size() * 4);
+  size_t expected = 0;
+  for (int i = 0; i < 2; ++i) expected += static_cast<size_t>(kEmbeddingRows[i]) * kEmbeddingCols[i];
+  for (int i = 0; i < 2; ++i) expected += static_cast<size_t>(kHiddenRows[i] + 1) * kHiddenCols[i];
+  expected += static_cast<size_t>(kHiddenCols[1] + 1) * kClasses;
+  if (w.size() != expected || bytes.size() % 4 != 0) {
+    std::cerr << "weights: " << w.size() << " floats, expected " << expected << "\n";
+    return 1;
+  }
+  const float* p = w.data();
+  std::string out;
+  for (int i = 0; i < 2; ++i) PutInt(&out, kEmbeddingRows[i]);
+  for (int i = 0; i < 2; ++i) PutInt(&out, kEmbeddingCols[i]);
+  for (int i = 0; i < 2; ++i) {
+    PutQuantisedEmbedding(&out, p, kEmbeddingRows[i], kEmbeddingCols[i]);
+    p += static_cast<size_t>(kEmbeddingRows[i]) * kEmbeddingCols[i];
+  }
+  const float* hidden[2];
+  const float* bias[2];
+  for (int i = 0; i < 2; ++i) {
+    hidden[i] = p;
+    p += static_cast<size_t>(kHiddenRows[i]) * kHiddenCols[i];
+    bias[i] = p;
+    p += kHiddenCols[i];
+  }
+  for (int i = 0; i < 2; ++i) PutInt(&out, kHiddenRows[i]);
+  for (int i = 0; i < 2; ++i) PutInt(&out, kHiddenCols[i]);
+  for (int i = 0; i < 2; ++i) PutFloats(&out, hidden[i], static_cast<size_t>(kHiddenRows[i]) * kHiddenCols[i]);
+  for (int i = 0; i < 2; ++i) PutInt(&out, 1);
+  for (int i = 0; i < 2; ++i) PutFloats(&out, bias[i], kHiddenCols[i]);
+  PutInt(&out, kHiddenCols[1]);
+  PutInt(&out, kClasses);
+  PutFloats(&out, p, static_cast<size_t>(kHiddenCols[1]) * kClasses);
+  p += static_cast<size_t>(kHiddenCols[1]) * kClasses;
+  PutInt(&out, 1);
+  PutFloats(&out, p, kClasses);
+  for (int i = 0; i < 2; ++i) PutInt(&out, kNumFeatures[i]);
+  const std::string spec = TaskSpecBytes();
+  PutInt(&out, static_cast<int32_t>(spec.size()));
+  out.append(spec);
+  const std::string dir = argv[4];
+  std::ofstream(dir + "/segmenter_model.bin", std::ios::binary) << out;
+  if (!WriteVocabulary(argv[2], dir + "/segmenter_chars.bin", 6000)) return 1;
+  if (!WriteVocabulary(argv[3], dir + "/segmenter_bigrams.bin", 15000)) return 1;
+  std::cout << "wrote " << out.size() << " model bytes, task spec " << spec.size() << " bytes\n";
+  return 0;
+}

@@ -1,11 +1,11 @@
 #include "nlp/preproc/upp2/universal_preproc_segment.h"
 
+#include "absl/strings/numbers.h"
 #include "absl/strings/str_join.h"
 #include "absl/strings/str_split.h"
 #include "base/logging.h"
 #include "i18n/utf8/strutil.h"
 #include "nlp/components/component_utilities.h"
-#include "nlp/preproc/internal/option_values.h"
 #include "nlp/preproc/upp2/tovi_slim_segmenter.h"
 #include "nlp/preproc/upp2/unicode_scripts.h"
 #include "unicode/utf8.h"
@@ -36,8 +36,9 @@ void UniversalPreprocSegment::Init(const std::string& options) {
   ParseComponentOptions(options, &pairs);
   for (const auto& option : pairs) {
     if (option.first == "use_char_segmenter") {
-      CHECK(strings::safe_strtob(option.second, &use_char_segmenter_))
-          << "strings::safe_strtob(option.second, &use_char_segmenter_)";
+      if (!absl::SimpleAtob(option.second, &use_char_segmenter_)) {
+        LOG(FATAL).AppendCheckFailure("strings::safe_strtob(option.second, &use_char_segmenter_)");
+      }
     } else {
       LOG(WARNING) << "unknown argument: '" << option.first << "'";
     }

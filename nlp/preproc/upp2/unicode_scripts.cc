@@ -94,8 +94,6 @@ int GuessLanguageFromScripts(absl::string_view text) {
   return i18n::languages::UNKNOWN_LANGUAGE;
 }
 
-namespace {
-
 UnicodeScript FoldScript(UnicodeScript s) {
   switch (s) {
     case UScript_Hiragana:
@@ -109,6 +107,8 @@ UnicodeScript FoldScript(UnicodeScript s) {
       return s;
   }
 }
+
+namespace {
 
 bool IsWrittenWithoutBlanks(UnicodeScript s) {
   switch (s) {

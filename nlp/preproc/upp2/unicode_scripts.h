@@ -27,6 +27,10 @@ namespace universal_preprocessor {
 
 UnicodeScript GetUnicodeScript(char32 cp);
 int GuessLanguageFromScripts(absl::string_view text);
+// The script a run is compared by: kana and Bopomofo fold to Han, Greek and
+// Cyrillic to Latin, every other script to itself.
+UnicodeScript FoldScript(UnicodeScript s);
+
 bool IsSameScript(UnicodeScript a, UnicodeScript b);
 
 }  // namespace universal_preprocessor

@@ -58,19 +58,9 @@ int UniversalPreprocSegment::FirstStrongScript(absl::string_view text) {
       c = 0xFFFD;
       i = before + 1;
     }
-    int script = GetUnicodeScript(c);
+    const UnicodeScript script = GetUnicodeScript(c);
     if (script == UScript_Common) continue;
-    switch (script) {
-      case UScript_Hiragana:
-      case UScript_Katakana:
-      case UScript_Bopomofo:
-        return UScript_Han;
-      case UScript_Greek:
-      case UScript_Cyrillic:
-        return UScript_Latin;
-      default:
-        return script;
-    }
+    return FoldScript(script);
   }
   return kNoScript;
 }

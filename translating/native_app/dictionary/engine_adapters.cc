@@ -10,6 +10,7 @@
 #include "nlp/lexmora/vesk/nmt_decoder/model_validator.h"
 #include "nlp/lexmora/vesk/nmt_decoder/offline_batch_decoder_eigen.h"
 #include "nlp/lexmora/vesk/nmt_decoder/nmt_decoder_options.pb.h"
+#include "nlp/lexmora/vesk/nmt_decoder/wordpiece_vocab_check.h"
 
 namespace translating::native_app::mergeddict {
 namespace {
@@ -139,6 +140,15 @@ std::unique_ptr<NmtDecoder> MakeNmtDecoder(const NmtModelBlocks& blocks) {
   // The decoder's constructor treats bad values as fatal: check them first.
   std::string error;
   if (!morva_nmt::ValidateNmtModel(spec, &error)) return nullptr;
+  // A word-piece model whose pieces the network does not know fails the
+  // load rather than decoding garbage.
+  if (blocks.src_wordpieces.size != 0 &&
+      !morva_nmt::ValidateNmtWordPieces(
+          std::string(reinterpret_cast<const char*>(blocks.src_wordpieces.data),
+                      blocks.src_wordpieces.size),
+          spec, &error)) {
+    return nullptr;
+  }
   return std::make_unique<BatchNmtDecoder>(spec);
 }
 

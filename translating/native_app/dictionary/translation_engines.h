@@ -104,6 +104,8 @@ struct NmtModelBlocks {
   ModelBlock graph;
   ModelBlock src_vocab;
   ModelBlock trg_vocab;
+  // The source word-piece model (serialised); empty when absent.
+  ModelBlock src_wordpieces;
 };
 
 class NmtDecoder {

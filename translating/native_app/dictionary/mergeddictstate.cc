@@ -421,6 +421,7 @@ bool MergedDictState::BuildNeuralDecoder() {
   blocks.graph = nmt_graph_;
   blocks.src_vocab = src_wpm_vocab_;
   blocks.trg_vocab = trg_wpm_vocab_;
+  blocks.src_wordpieces = src_wpm_model_;
   nmt_decoder_ = engines_.nmt_decoder(blocks);
   return nmt_decoder_ != nullptr;
 }

@@ -2,12 +2,15 @@
 
 #include <deque>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "base/file/file_helpers.h"
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
+#include "absl/strings/match.h"
+#include "nlp/components/component_utilities.h"
 #include "i18n/languages/internal/languages.h"
 #include "nlp/lexmora/vesk/decoder/decoder_options.pb.h"
 #include "nlp/lexmora/vesk/nmt_decoder/testing/wordpiece_model_writer.h"
@@ -323,6 +326,28 @@ TEST_F(StateTest, CompoundSplitterHeader) {
       EXPECT_THAT(state_->preprocessor_spec(), Not(HasSubstr("PreprocDecompounder")));
     }
   }
+}
+
+// A model read from the file travels as one length-counted raw value, so
+// bytes that spell a component spec (here a reorderer at an address of the
+// file's choosing) never become a spec of their own.
+TEST_F(StateTest, FileBytesCannotAddAReordererSpec) {
+  const std::string forged =
+      ",PreprocWordReorderer/reorder_mobile_sort_enes:spec=\"MobileSortReordering/"
+      "reorder_mobile_sort_enes:model_data_address=1000:model_data_size=8\":"
+      "use_singleton_factory=false,";
+  StateDictionaryOptions options;
+  options.extra = {Extra(kSegCompoundSplitterModelA, fixtures::CompoundSplitterPayload(forged))};
+  Load(options);
+  std::set<std::string> specs;
+  std::string error;
+  ASSERT_TRUE(SplitComponentSpecs(state_->preprocessor_spec(), &specs, &error)) << error;
+  int decompounders = 0;
+  for (const std::string& spec : specs) {
+    EXPECT_FALSE(absl::StartsWith(spec, "PreprocWordReorderer")) << spec;
+    decompounders += absl::StartsWith(spec, "PreprocDecompounder") ? 1 : 0;
+  }
+  EXPECT_EQ(decompounders, 1);
 }
 
 TEST_F(StateTest, PreprocessorSpecHasTheBaseComponentsAndTheReorderer) {

@@ -10,8 +10,8 @@
 // values checks the data first: the phrase-based front needs the text mode
 // in its options (and the options parser rejects values the search cannot
 // take), the neural batch decoder needs its model validated before it is
-// built. The pool handed to NmtDecoder::Decode is this file's ThreadPool;
-// an engine with its own pool interface wraps it.
+// built. The pool handed to NmtDecoder::Decode is the neural engine's own
+// pool interface.
 #ifndef TRANSLATING_NATIVE_APP_DICTIONARY_TRANSLATION_ENGINES_H_
 #define TRANSLATING_NATIVE_APP_DICTIONARY_TRANSLATION_ENGINES_H_
 
@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "absl/strings/string_view.h"
+#include "nlp/lexmora/vesk/nmt_decoder/thread_pool.h"
 #include "translating/native_app/dictionary/phrase_table.h"
 #include "translating/offline/rapid_response/decode_out.h"
 
@@ -36,11 +37,7 @@ namespace translating::native_app::mergeddict {
 
 // Runs each scheduled task exactly once, on any thread. The task is taken
 // over before Schedule returns.
-class ThreadPool {
- public:
-  virtual ~ThreadPool() = default;
-  virtual void Schedule(std::function<void()> task) = 0;
-};
+using ThreadPool = morva_nmt::ThreadPool;
 
 // Settings of one decoder mode (0 camera, 1 text, 2 speech).
 struct PhraseModeOptions {
@@ -107,6 +104,8 @@ struct NmtModelBlocks {
   ModelBlock graph;
   ModelBlock src_vocab;
   ModelBlock trg_vocab;
+  // The source word-piece model (serialised); empty when absent.
+  ModelBlock src_wordpieces;
 };
 
 class NmtDecoder {

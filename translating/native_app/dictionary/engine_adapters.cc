@@ -15,22 +15,11 @@
 namespace translating::native_app::mergeddict {
 namespace {
 
-PhraseModeOptions ToPhraseMode(const vesk::LexmoraModeOptions& m) {
-  PhraseModeOptions mode;
-  mode.pt_weight = m.pt_weight;
-  mode.lm_weight = m.lm_weight;
-  mode.monotone_weight = m.monotone_weight;
-  mode.lm_order = m.lm_order;
-  mode.jump_width = m.jump_width;
-  mode.beamsize_cardinality = m.beamsize_cardinality;
-  mode.beamsize_coverage = m.beamsize_coverage;
-  mode.preproc_todo = m.preproc_todo;
-  mode.extra_flag = m.extra_flag;
-  return mode;
-}
-
-vesk::LexmoraModeOptions ToLexmoraMode(const PhraseModeOptions& m) {
-  vesk::LexmoraModeOptions mode;
+// The state's mode options and the front's hold the same fields; one copy
+// serves both directions.
+template <typename To, typename From>
+To CopyModeOptions(const From& m) {
+  To mode;
   mode.pt_weight = m.pt_weight;
   mode.lm_weight = m.lm_weight;
   mode.monotone_weight = m.monotone_weight;
@@ -52,7 +41,7 @@ bool ParseWithLexmora(absl::string_view blob, PhraseDecoderOptions* options) {
   converted.trg_lang = parsed.trg_lang;
   converted.lm = parsed.lm;
   for (const auto& [mode, values] : parsed.modes) {
-    converted.modes[static_cast<int>(mode)] = ToPhraseMode(values);
+    converted.modes[static_cast<int>(mode)] = CopyModeOptions<PhraseModeOptions>(values);
   }
   *options = std::move(converted);
   return true;
@@ -95,7 +84,8 @@ class LexmoraPhraseDecoder : public PhraseDecoder {
     converted.lm = options.lm;
     for (const auto& [mode, values] : options.modes) {
       if (mode < vesk::CAMERA || mode > vesk::SPEECH) continue;
-      converted.modes[static_cast<vesk::Mode>(mode)] = ToLexmoraMode(values);
+      converted.modes[static_cast<vesk::Mode>(mode)] =
+          CopyModeOptions<vesk::LexmoraModeOptions>(values);
     }
     return converted;
   }

@@ -63,7 +63,7 @@ class EmbeddingNetworkParams {
   virtual bool has_network_flag() const = 0;
   virtual bool network_flag() const = 0;
 
-  // The specification carried with the parameters, or null.
+  // The task spec carried with the parameters, or null.
   virtual const mobile::TaskSpec* GetTaskSpec() const = 0;
 
   bool HasSoftmax() const { return softmax_size() == 1; }

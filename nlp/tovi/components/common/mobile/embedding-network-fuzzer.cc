@@ -2,7 +2,7 @@
 // through the validating path of file-borne models; a model that validates
 // runs on a small sentence. Input: a 16-bit little-endian length n, n bytes of
 // FEL text (when not empty it replaces the "fuzz_features" parameter), then
-// the serialized EmbeddingNetworkProto (its task specification carries the
+// the serialized EmbeddingNetworkProto (its TaskSpec carries the
 // "fuzz_*" parameters).
 #include <cstddef>
 #include <cstdint>

@@ -72,7 +72,7 @@ class EmbeddingNetworkParams {
 // Supplies UpdateTaskContext to both parameter sources.
 class EmbeddingNetworkParamsWithSpec : public EmbeddingNetworkParams {
  public:
-  // False with ERROR "Unable to get TaskSpec" when there is no specification;
+  // False with ERROR "Unable to get TaskSpec" when there is no TaskSpec;
   // otherwise sets every parameter (not the inputs) in order.
   bool UpdateTaskContext(mobile::TaskContext* context) const override;
 };

@@ -6,7 +6,7 @@
 //     "offset" moves the focus by its argument (-2 when the focus or the
 //     result leaves [-1, NumTokens())); "token" evaluates nested sentence
 //     functions ("sentence+index feature function") on the state's sentence.
-// A specification thus reads, for example, "input(1).token.word-byte".
+// A feature text thus reads, for example, "input(1).token.word-byte".
 // ReorderingFeatureExtractor is the embedding extractor over parser states
 // with the parameter prefix "tolvan_parser".
 #ifndef NLP_TOVI_COMPONENTS_DEPENDENCIES_MOBILE_PARSER_FEATURES_H_

@@ -8,8 +8,8 @@
 //   int32 softmax bias cols; float softmax bias
 //   int32 feature counts[2]; uint32 task-spec length; TaskSpec bytes
 // The block is compiled into the library, so a block that does not match
-// this layout is a broken build and fails a fatal check. The task
-// specification is parsed on first request (under a lock).
+// this layout is a broken build and fails a fatal check. The TaskSpec
+// is parsed on first request (under a lock).
 #ifndef NLP_TOVI_COMPONENTS_SEGMENTATION_MOBILE_SEGMENTER_PARAMS_H_
 #define NLP_TOVI_COMPONENTS_SEGMENTATION_MOBILE_SEGMENTER_PARAMS_H_
 

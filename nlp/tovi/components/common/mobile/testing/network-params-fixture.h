@@ -97,7 +97,7 @@ struct NetworkShape {
 // A network of that shape with deterministic pseudo-random weights.
 EmbeddingNetworkProto RandomNetwork(const NetworkShape& shape, uint32_t seed);
 
-// Sets parameter `name` of the message's task specification.
+// Sets parameter `name` of the message's TaskSpec.
 void SetSpecParameter(EmbeddingNetworkProto* proto, const std::string& name,
                       const std::string& value);
 

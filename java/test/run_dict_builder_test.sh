@@ -33,15 +33,18 @@ check() {
 
 # German to English: the likelier of two targets wins (Haus: house, not
 # home), two-word source phrases come out as their phrase translations
-# (guten Tag: hello, not good day; der Hund: the dog), unknown words pass.
+# (guten Tag: hello, not good day; der Hund: the dog), the table's source
+# phrases were preprocessed as the sentences are (E-Mail), unknown words pass.
 check de en "$work/de_en" \
 "das Haus ist groß
 Guten Tag, das Haus ist groß.
 der Hund ist groß
+das E-Mail ist groß
 das Auto ist groß" \
 "the house is big
 Hello, the house is big.
 the dog is big
+the email is big
 the auto is big"
 
 # English to Spanish, phrase-based: the language model puts the adjective

@@ -11,6 +11,7 @@
 #include <iostream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -19,6 +20,7 @@
 #include "absl/strings/str_cat.h"
 #include "i18n/languages/internal/languages.h"
 #include "tools/dict_builder/dictionary_builder.h"
+#include "tools/dict_builder/source_normalizer.h"
 #include "tools/dict_builder/text_language_model.h"
 
 namespace {
@@ -97,7 +99,13 @@ int main(int argc, char** argv) {
   std::string text;
   if (!ReadFile(table_path, &text)) return Fail("cannot read " + table_path);
   std::string error;
-  if (!db::ReadPhraseTable(text, table_path, input.source, &input.characters, &input.pairs,
+  const std::unique_ptr<db::SourceNormalizer> normalizer =
+      db::SourceNormalizer::Create(input.source, input.todo, &error);
+  if (normalizer == nullptr) return Fail("cannot build the preprocessing pipeline: " + error);
+  const db::SourceWordsFn source_words = [&normalizer](absl::string_view phrase) {
+    return normalizer->Words(phrase);
+  };
+  if (!db::ReadPhraseTable(text, table_path, source_words, &input.characters, &input.pairs,
                            &error, Progress)) {
     return Fail(error);
   }

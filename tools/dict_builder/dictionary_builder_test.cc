@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "translating/native_app/dictionary/nearby_lookup.h"
 #include "translating/native_app/dictionary/phrase_table.h"
 #include "translating/native_app/dictionary/quantized_score.h"
+#include "tools/dict_builder/source_normalizer.h"
 #include "tools/dict_builder/text_language_model.h"
 
 namespace translating::dict_builder {
@@ -80,7 +82,11 @@ bool BuildGerman(const std::string& dir, std::string* error) {
   input.source = "de";
   input.target = "en";
   input.table_name = "de_en_table.tsv";
-  if (!ReadPhraseTable(ReadFile(kTestData + "/de_en_table.tsv"), input.table_name, "de",
+  const std::unique_ptr<SourceNormalizer> normalizer =
+      SourceNormalizer::Create("de", input.todo, error);
+  if (normalizer == nullptr) return false;
+  if (!ReadPhraseTable(ReadFile(kTestData + "/de_en_table.tsv"), input.table_name,
+                       [&](absl::string_view p) { return normalizer->Words(p); },
                        &input.characters, &input.pairs, error)) {
     return false;
   }
@@ -123,6 +129,8 @@ TEST(BuildDictionaryCliTest, BadLinesNameFileAndLineAndWriteNothing) {
       {"haus\thouse\t", "score \"\" is not a probability in (0, 1]"},
       {sixteen + "\thouse\t0.5", "source phrase has 16 words, at most 15 are allowed"},
       {"haus\t" + sixteen + "\t0.5", "target phrase has 16 words, at most 15 are allowed"},
+      {"a b c d e f g h i j k l m n e-mail\tx\t0.5",
+       "source phrase has 17 words after preprocessing, at most 15 are allowed"},
       {"ha\x01us\thouse\t0.5", "control character U+0001 cannot be coded"},
       {"haus\thouse \xF0\x9F\x8F\xA0\t0.5", "character U+1F3E0 cannot be coded (outside the Basic Multilingual Plane)"},
       {"ha\xFFus\thouse\t0.5", "not valid UTF-8"},
@@ -168,7 +176,7 @@ TEST(BuildDictionaryTest, IdSpaceLimitsNameTheLine) {
   input.target = "en";
   input.table_name = "t.tsv";
   std::string error;
-  ASSERT_TRUE(ReadPhraseTable("a\tx\t1\nb c\ty\t1\nd\tx y z\t1\n", "t.tsv", "de",
+  ASSERT_TRUE(ReadPhraseTable("a\tx\t1\nb c\ty\t1\nd\tx y z\t1\n", "t.tsv", LowerCaseWords("de"),
                               &input.characters, &input.pairs, &error));
   input.lm = {{{"x"}, 1.0f, 0.0f}};
   DictionaryFiles files;
@@ -212,7 +220,7 @@ TEST(BuildDictionaryTest, PhraseTableReadsBackThroughTheReaders) {
       "guten\tgood\t0.9\nTag\tday\t0.8\nguten Tag\thello\t0.9\nder Hund\tthe dog\t0.8\n"
       "Straße\tstreet\t0.6\nStraße\troad\t0.3\nStraße\tthe long and winding road\t0.01\n"
       "Straße\tstreet\t0.5\n",
-      "t.tsv", "de", &input.characters, &input.pairs, &error))
+      "t.tsv", LowerCaseWords("de"), &input.characters, &input.pairs, &error))
       << error;
   input.lm = {{{"good"}, 1.0f, 0.0f}};
   DictionaryFiles files;
@@ -279,6 +287,8 @@ TEST(BuildDictionaryTest, BuiltDictionaryTranslatesThroughTheState) {
   EXPECT_EQ(translate("guten tag"), "hello");
   EXPECT_EQ(translate("der hund ist groß"), "the dog is big");
   EXPECT_EQ(translate("guten hund"), "good hund");
+  // The table's source phrases went through the same preprocessing.
+  EXPECT_EQ(translate("das E-Mail ist groß"), "the email is big");
 }
 
 }  // namespace

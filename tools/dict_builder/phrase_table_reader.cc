@@ -36,7 +36,7 @@ bool SplitPhrase(absl::string_view phrase, const char* side, std::vector<std::st
   return true;
 }
 
-bool ParseLine(absl::string_view line, const std::string& source_lang, CharacterSet* chars,
+bool ParseLine(absl::string_view line, const SourceWordsFn& source_words, CharacterSet* chars,
                PhrasePair* pair, std::string* why) {
   const std::vector<absl::string_view> fields = absl::StrSplit(line, '\t');
   if (fields.size() != 3) {
@@ -47,11 +47,24 @@ bool ParseLine(absl::string_view line, const std::string& source_lang, Character
   for (absl::string_view field : {fields[0], fields[1]}) {
     if (!line_chars.Add(field, why)) return false;
   }
-  const std::string source = LowerCaseFor(source_lang, fields[0]);
-  if (!line_chars.Add(source, why)) return false;
-  if (!SplitPhrase(source, "source", &pair->source, why) ||
+  std::vector<std::string> raw_source;
+  if (!SplitPhrase(fields[0], "source", &raw_source, why) ||
       !SplitPhrase(fields[1], "target", &pair->target, why)) {
     return false;
+  }
+  pair->source = source_words(fields[0]);
+  if (pair->source.empty()) {
+    *why = "the source phrase has no words after preprocessing";
+    return false;
+  }
+  if (pair->source.size() > static_cast<size_t>(kMaxPhraseWords)) {
+    *why = absl::StrCat("source phrase has ", pair->source.size(),
+                        " words after preprocessing, at most ", kMaxPhraseWords,
+                        " are allowed");
+    return false;
+  }
+  for (const std::string& w : pair->source) {
+    if (!line_chars.Add(w, why)) return false;
   }
   double p = 0;
   if (!absl::SimpleAtod(absl::StripAsciiWhitespace(fields[2]), &p) || !std::isfinite(p) ||
@@ -88,8 +101,14 @@ std::string LowerCaseFor(const std::string& lang, absl::string_view text) {
   return U_SUCCESS(status) ? out : std::string(text);
 }
 
+SourceWordsFn LowerCaseWords(const std::string& lang) {
+  return [lang](absl::string_view phrase) -> std::vector<std::string> {
+    return absl::StrSplit(LowerCaseFor(lang, phrase), ' ', absl::SkipEmpty());
+  };
+}
+
 bool ReadPhraseTable(absl::string_view text, const std::string& name,
-                     const std::string& source_lang, CharacterSet* chars,
+                     const SourceWordsFn& source_words, CharacterSet* chars,
                      std::vector<PhrasePair>* pairs, std::string* error,
                      const ProgressFn& progress) {
   int number = 0;
@@ -102,7 +121,7 @@ bool ReadPhraseTable(absl::string_view text, const std::string& name,
     if (absl::StripAsciiWhitespace(line).empty() || line[0] == '#') continue;
     PhrasePair pair;
     std::string why;
-    if (!ParseLine(line, source_lang, chars, &pair, &why)) {
+    if (!ParseLine(line, source_words, chars, &pair, &why)) {
       *error = absl::StrCat(name, ":", number, ": ", why);
       return false;
     }

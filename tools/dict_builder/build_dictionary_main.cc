@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
   std::string error;
   const std::unique_ptr<db::SourceNormalizer> normalizer =
       db::SourceNormalizer::Create(input.source, input.todo, &error);
-  if (normalizer == nullptr) return Fail("cannot build the preprocessing pipeline: " + error);
+  if (normalizer == nullptr) return Usage(error);
   const db::SourceWordsFn source_words = [&normalizer](absl::string_view phrase) {
     return normalizer->Words(phrase);
   };
@@ -146,6 +146,7 @@ int main(int argc, char** argv) {
     Progress("neural model read from " + flags["nmt-model"]);
   }
 
+  Progress("building the dictionary and its language model");
   db::DictionaryFiles files;
   db::BuildReport report;
   if (!db::BuildDictionary(input, db::BuildLimits(), &files, &report, &error)) {

@@ -4,6 +4,7 @@
 #include "absl/strings/str_split.h"
 #include "i18n/languages/internal/languages.h"
 #include "nlp/lexmora/vesk/decoder/offline_decoder_base.h"
+#include "nlp/preproc/internal/extended_preproc_options.h"
 #include "nlp/preproc/internal/extended_preprocessor.h"
 #include "translating/native_app/dictionary/mergeddictstate.h"
 
@@ -27,6 +28,13 @@ std::unique_ptr<SourceNormalizer> SourceNormalizer::Create(const std::string& so
     if (step == "upp") step = "upp_noseg";
   }
   normalizer->todo_ = absl::StrJoin(steps, ":");
+  // A todo naming a step the pipeline lacks would fail every sentence.
+  std::vector<nlp::Segment> segments;
+  if (!normalizer->preprocessor_->Preprocess(ExtendedPreprocOptions(language), normalizer->todo_,
+                                             "a", &segments)) {
+    *error = "the preprocessing todo \"" + todo + "\" names a step the pipeline does not have";
+    return nullptr;
+  }
   return normalizer;
 }
 

@@ -19,8 +19,8 @@ namespace translating::dict_builder {
 
 class SourceNormalizer {
  public:
-  // Null with *error when the pipeline cannot be built or the language
-  // code is unknown.
+  // Null with *error when the pipeline cannot be built, the todo names a
+  // step it does not have, or the language code is unknown.
   static std::unique_ptr<SourceNormalizer> Create(const std::string& source_lang,
                                                   const std::string& todo, std::string* error);
   ~SourceNormalizer();

@@ -219,7 +219,7 @@ TEST(BuildDictionaryTest, PhraseTableReadsBackThroughTheReaders) {
   ASSERT_TRUE(ReadPhraseTable(
       "guten\tgood\t0.9\nTag\tday\t0.8\nguten Tag\thello\t0.9\nder Hund\tthe dog\t0.8\n"
       "Straße\tstreet\t0.6\nStraße\troad\t0.3\nStraße\tthe long and winding road\t0.01\n"
-      "Straße\tstreet\t0.5\n",
+      "Straße\tstreet\t0.5\n\xC3\x98l\toil\t0.9\n",
       "t.tsv", LowerCaseWords("de"), &input.characters, &input.pairs, &error))
       << error;
   input.lm = {{{"good"}, 1.0f, 0.0f}};
@@ -245,10 +245,12 @@ TEST(BuildDictionaryTest, PhraseTableReadsBackThroughTheReaders) {
 
   std::vector<std::string> internal;
   std::vector<int32_t> ids;
-  md::LookupSourceTokens(dict, {"Guten", "tag", "der", "hund", "Straße"}, &internal,
-                         &ids);
+  // Case differences are found through the Encoding's case maps, also for
+  // a letter without an ASCII base (Ø).
+  md::LookupSourceTokens(dict, {"Guten", "tag", "der", "hund", "Straße", "\xC3\x98L"},
+                         &internal, &ids);
   EXPECT_THAT(internal, ::testing::ElementsAre("guten", "tag", "der", "hund",
-                                               "stra\xC3\x9F" "e"));
+                                               "stra\xC3\x9F" "e", "\xC3\xB8l"));
   const md::PhraseTable phrases = md::BuildPhraseTable(dict, ids);
   auto cost = [](double p) { return ::testing::FloatNear(-std::log10(p), 0.011); };
   using ::testing::ElementsAre;
@@ -260,7 +262,8 @@ TEST(BuildDictionaryTest, PhraseTableReadsBackThroughTheReaders) {
                           Pair("stra\xC3\x9F" "e",
                                ElementsAre(Pair("road", cost(0.3)), Pair("street", cost(0.6)),
                                            Pair("the long and winding road", cost(0.01)))),
-                          Pair("tag", ElementsAre(Pair("day", cost(0.8))))));
+                          Pair("tag", ElementsAre(Pair("day", cost(0.8)))),
+                          Pair("\xC3\xB8l", ElementsAre(Pair("oil", cost(0.9))))));
 }
 
 // The phrase-based road over a dictionary built from the checked-in data:

@@ -7,10 +7,10 @@
 #include "absl/strings/str_split.h"
 #include "base/file/file_helpers.h"
 #include "base/logging.h"
+#include "tools/dict_builder/dictionary_builder.h"
 #include "tools/dict_builder/neural_model_files.h"
 #include "tools/lm_builder/lm_builder.h"
 #include "i18n/languages/internal/languages.h"
-#include "nlp/lexmora/vesk/decoder/decoder_options.pb.h"
 #include "translating/native_app/dictionary/container_format.h"
 #include "translating/native_app/dictionary/dict_file.h"
 #include "translating/native_app/dictionary/language_codes.h"
@@ -73,23 +73,9 @@ StateDictionaryOptions PhraseDemoDictionary() {
       {"drinks", "bebe"}, {"water", "agua"}, {"man", "hombre"},  {"reads", "lee"},
       {"a", "un"},       {"book", "libro"},  {"big", "grande"},  {"house", "casa"}};
 
-  vesk::DecoderOptions proto;
-  proto.set_src_lang(i18n::languages::ENGLISH);
-  proto.set_trg_lang(i18n::languages::SPANISH);
-  for (auto mode : {vesk::DecoderModeOptions::CAMERA, vesk::DecoderModeOptions::TEXT,
-                    vesk::DecoderModeOptions::SPEECH}) {
-    vesk::DecoderModeOptions* m = proto.add_mode_options();
-    m->set_mode(mode);
-    // Both features are costs: negative weights prefer the cheaper path.
-    m->set_pt_weight(-1.0f);
-    for (float w : {-1.0f, -1.0f, -40.0f}) m->add_lm_weight(w);
-    m->set_lm_order(2);
-    m->set_jump_width(2);
-    m->set_beamsize_cardinality(5);
-    m->set_beamsize_coverage(5);
-    m->set_preproc_todo("upp:lc");
-  }
-  options.extra = {Extra(kSegDecoderOptionsLangA, CountedBlob(proto.SerializeAsString())),
+  options.extra = {Extra(kSegDecoderOptionsLangA,
+                         dict_builder::DecoderOptionsPayload(
+                             i18n::languages::ENGLISH, i18n::languages::SPANISH, 2, "upp:lc")),
                    SpanishLanguageModel()};
   return options;
 }

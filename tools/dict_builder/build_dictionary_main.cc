@@ -72,6 +72,7 @@ int main(int argc, char** argv) {
   for (const char* required : {"source", "target", "phrases", "output-dir"}) {
     if (!flags.count(required)) return Usage(absl::StrCat("--", required, " is required"));
   }
+  if (flags["output-dir"].empty()) return Usage("--output-dir must not be empty");
   if (flags.count("target-text") == flags.count("arpa")) {
     return Usage("give exactly one of --target-text and --arpa");
   }

@@ -206,6 +206,49 @@ TEST(BuildDictionaryTest, ScoresDecodeThroughTheReadersScoreTable) {
   EXPECT_EQ(ScoreField(1e-30), 510u);
 }
 
+// The segments of built files, checked as the loader checks them.
+void CollectBuilt(const DictionaryFiles& files, std::vector<md::SegmentEntry>* table,
+                  md::DictSegments* dict) {
+  std::vector<md::DictBuffer> buffers;
+  for (const std::string* f : {&files.both, &files.from, &files.update}) {
+    buffers.push_back({reinterpret_cast<const uint8_t*>(f->data()),
+                       static_cast<uint32_t>(f->size())});
+  }
+  ASSERT_TRUE(md::CheckFileHeaders(buffers));
+  ASSERT_TRUE(md::CheckFilesAgree(buffers));
+  ASSERT_TRUE(md::CollectSegments(buffers, table));
+  ASSERT_TRUE(md::SanityCheckSegments(*table));
+  ASSERT_TRUE(md::CheckAllDependencies(*table));
+  ASSERT_TRUE(md::CollectDictSegments(*table, /*direction=*/0, dict));
+}
+
+// A word and its accent variant stay in one source word list: the lookup
+// takes a variant from the first list that has one, even when the second
+// holds the exact word.
+TEST(BuildDictionaryTest, VariantsStayInOneWordList) {
+  DictionaryInput input;
+  input.source = "de";
+  input.target = "en";
+  input.table_name = "t.tsv";
+  std::string error;
+  ASSERT_TRUE(ReadPhraseTable("ab\tx\t1\nfur\tfur\t1\nf\xC3\xBCr\tfor\t1\nxyz\ty\t1\n",
+                              "t.tsv", LowerCaseWords("de"), &input.characters, &input.pairs,
+                              &error));
+  input.lm = {{{"x"}, 1.0f, 0.0f}};
+  DictionaryFiles files;
+  BuildReport report;
+  ASSERT_TRUE(BuildDictionary(input, BuildLimits(), &files, &report, &error)) << error;
+  std::vector<md::SegmentEntry> table;
+  md::DictSegments dict;
+  CollectBuilt(files, &table, &dict);
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(dict.src_word_lists.size(), 2u);
+  std::vector<std::string> internal;
+  std::vector<int32_t> ids;
+  md::LookupSourceTokens(dict, {"f\xC3\xBCr", "fur", "xyz"}, &internal, &ids);
+  EXPECT_THAT(internal, ::testing::ElementsAre("f\xC3\xBCr", "fur", "xyz"));
+}
+
 // The built files read back through the dictionary's readers: the phrase
 // table of a sentence holds single words, a phrase of two source words
 // reached through the n-gram list (with and without a translation of its
@@ -229,19 +272,10 @@ TEST(BuildDictionaryTest, PhraseTableReadsBackThroughTheReaders) {
   EXPECT_EQ(report.phrase_entries, 2u);  // the dog; straße
   EXPECT_EQ(report.ngram_records, 2u);
 
-  std::vector<md::DictBuffer> buffers;
-  for (const std::string* f : {&files.both, &files.from, &files.update}) {
-    buffers.push_back({reinterpret_cast<const uint8_t*>(f->data()),
-                       static_cast<uint32_t>(f->size())});
-  }
-  ASSERT_TRUE(md::CheckFileHeaders(buffers));
-  ASSERT_TRUE(md::CheckFilesAgree(buffers));
   std::vector<md::SegmentEntry> table;
-  ASSERT_TRUE(md::CollectSegments(buffers, &table));
-  ASSERT_TRUE(md::SanityCheckSegments(table));
-  ASSERT_TRUE(md::CheckAllDependencies(table));
   md::DictSegments dict;
-  ASSERT_TRUE(md::CollectDictSegments(table, /*direction=*/0, &dict));
+  CollectBuilt(files, &table, &dict);
+  if (HasFatalFailure()) return;
 
   std::vector<std::string> internal;
   std::vector<int32_t> ids;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "absl/container/flat_hash_map.h"
+#include "absl/numeric/int128.h"
 #include "absl/strings/ascii.h"
 #include "absl/strings/match.h"
 #include "absl/strings/str_cat.h"
@@ -13,9 +14,29 @@
 namespace translating::dict_builder {
 namespace {
 
-using Key = std::vector<uint32_t>;
-using Counts = absl::flat_hash_map<Key, uint64_t>;
+// An n-gram of one order as its word ids packed 21 bits each, the first
+// word highest: the history is the key shifted right by one word, the
+// suffix the key without its highest word.
+using Key = absl::uint128;
+constexpr int kIdBits = 21;
+constexpr uint32_t kMaxWords = (1u << kIdBits) - 1;
 constexpr uint32_t kBegin = 0, kEnd = 1;
+
+Key History(Key key) { return key >> kIdBits; }
+Key Suffix(Key key, int n) {
+  return n <= 1 ? Key(0) : key & ((Key(1) << (kIdBits * (n - 1))) - 1);
+}
+
+struct Stat {
+  uint64_t count = 0;
+  double probability = 0;
+};
+using Stats = absl::flat_hash_map<Key, Stat>;
+
+struct HistoryStat {
+  uint64_t total = 0;
+  uint64_t distinct = 0;
+};
 
 bool IsUtf8(absl::string_view text) {
   const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
@@ -29,11 +50,11 @@ bool IsUtf8(absl::string_view text) {
 }
 
 // D = n1 / (n1 + 2 n2), kept inside (0, 1); 0.5 when the counts say nothing.
-double Discount(const Counts& counts) {
+double Discount(const Stats& stats) {
   uint64_t n1 = 0, n2 = 0;
-  for (const auto& [key, c] : counts) {
-    n1 += c == 1;
-    n2 += c == 2;
+  for (const auto& [key, s] : stats) {
+    n1 += s.count == 1;
+    n2 += s.count == 2;
   }
   if (n1 == 0 || n2 == 0) return 0.5;
   return std::clamp(static_cast<double>(n1) / (n1 + 2.0 * n2), 0.05, 0.95);
@@ -75,8 +96,9 @@ bool EstimateLanguageModel(absl::string_view text, const std::string& name, int 
   *report = TextLmReport();
   std::vector<std::string> vocab = {"<s>", "</s>"};
   absl::flat_hash_map<std::string, uint32_t> ids = {{"<s>", kBegin}, {"</s>", kEnd}};
-  std::vector<Counts> counts(order);
+  std::vector<Stats> stats(order);
   int number = 0;
+  std::vector<uint32_t> seq;
   for (absl::string_view line : absl::StrSplit(text, '\n')) {
     ++number;
     if (progress && number % 100000 == 0) {
@@ -92,16 +114,26 @@ bool EstimateLanguageModel(absl::string_view text, const std::string& name, int 
     if (lower != tokens[0] && target_words.count(lower) && !target_words.count(tokens[0])) {
       tokens[0] = lower;
     }
-    Key seq = {kBegin};
+    seq.assign(1, kBegin);
     for (const std::string& t : tokens) {
       auto [it, added] = ids.emplace(t, static_cast<uint32_t>(vocab.size()));
-      if (added) vocab.push_back(t);
+      if (added) {
+        if (vocab.size() > kMaxWords) {
+          *error = absl::StrCat(name, ":", number, ": more than ", kMaxWords - 2,
+                                " different words");
+          return false;
+        }
+        vocab.push_back(t);
+      }
       seq.push_back(it->second);
     }
     seq.push_back(kEnd);
     for (size_t i = 1; i < seq.size(); ++i) {
+      Key key = 0;
       for (int n = 1; n <= order && static_cast<size_t>(n) <= i + 1; ++n) {
-        ++counts[n - 1][Key(seq.begin() + (i + 1 - n), seq.begin() + (i + 1))];
+        // Grows to the left: the n-gram ending at i.
+        key |= Key(seq[i + 1 - n]) << (kIdBits * (n - 1));
+        ++stats[n - 1][key].count;
       }
     }
     ++report->sentences;
@@ -113,53 +145,55 @@ bool EstimateLanguageModel(absl::string_view text, const std::string& name, int 
   }
 
   // Totals and distinct continuations of each history.
-  struct History {
-    uint64_t total = 0;
-    uint64_t distinct = 0;
-  };
-  std::vector<absl::flat_hash_map<Key, History>> histories(order);
+  std::vector<absl::flat_hash_map<Key, HistoryStat>> histories(order);
   for (int n = 1; n <= order; ++n) {
-    for (const auto& [key, c] : counts[n - 1]) {
-      History& h = histories[n - 1][Key(key.begin(), key.end() - 1)];
-      h.total += c;
+    for (const auto& [key, s] : stats[n - 1]) {
+      HistoryStat& h = histories[n - 1][History(key)];
+      h.total += s.count;
       ++h.distinct;
     }
-    report->ngrams.push_back(counts[n - 1].size());
-    report->discounts.push_back(Discount(counts[n - 1]));
+    report->ngrams.push_back(stats[n - 1].size());
+    report->discounts.push_back(Discount(stats[n - 1]));
   }
-  auto weight = [&](int n, const Key& h) {
-    const History& s = histories[n - 1].at(h);
+  auto weight = [&](int n, Key h) {
+    const HistoryStat& s = histories[n - 1].at(h);
     return report->discounts[n - 1] * s.distinct / s.total;
   };
 
-  std::vector<absl::flat_hash_map<Key, double>> prob(order);
-  const History& all = histories[0].at(Key());
-  const double uniform_share = weight(1, Key()) / (all.distinct + 1.0);
-  for (const auto& [key, c] : counts[0]) {
-    prob[0][key] = (c - report->discounts[0]) / all.total + uniform_share;
+  const HistoryStat& all = histories[0].at(Key(0));
+  const double uniform_share = weight(1, Key(0)) / (all.distinct + 1.0);
+  for (auto& [key, s] : stats[0]) {
+    s.probability = (s.count - report->discounts[0]) / all.total + uniform_share;
   }
   for (int n = 2; n <= order; ++n) {
-    for (const auto& [key, c] : counts[n - 1]) {
-      const Key h(key.begin(), key.end() - 1);
-      const double lower = prob[n - 2].at(Key(key.begin() + 1, key.end()));
-      prob[n - 1][key] = (c - report->discounts[n - 1]) / histories[n - 1].at(h).total +
-                         weight(n, h) * lower;
+    for (auto& [key, s] : stats[n - 1]) {
+      const double lower = stats[n - 2].at(Suffix(key, n)).probability;
+      s.probability = (s.count - report->discounts[n - 1]) / histories[n - 1].at(History(key)).total +
+                      weight(n, History(key)) * lower;
     }
   }
 
   entries->clear();
   float largest_unigram_cost = Cost(uniform_share);
-  auto add = [&](const Key& key, double p) {
+  auto add = [&](Key key, int n, double p) {
     nlp::fixtures::NgramEntry e;
-    for (uint32_t id : key) e.words.push_back(vocab[id]);
+    e.words.resize(n);
+    for (int i = n - 1; i >= 0; --i, key >>= kIdBits) {
+      e.words[i] = vocab[static_cast<uint32_t>(key & kMaxWords)];
+    }
     e.cost = Cost(p);
-    const int n = static_cast<int>(key.size());
-    if (n < order && histories[n].count(key)) e.backoff = Cost(weight(n + 1, key));
     if (n == 1) largest_unigram_cost = std::max(largest_unigram_cost, e.cost);
     entries->push_back(std::move(e));
   };
   for (int n = 1; n <= order; ++n) {
-    for (const auto& [key, p] : prob[n - 1]) add(key, p);
+    for (const auto& [key, s] : stats[n - 1]) {
+      add(key, n, s.probability);
+      if (n < order) {
+        auto h = histories[n].find(key);
+        if (h != histories[n].end()) entries->back().backoff = Cost(weight(n + 1, key));
+      }
+    }
+    stats[n - 1] = Stats();
   }
   nlp::fixtures::NgramEntry unk;
   unk.words = {"<unk>"};
@@ -167,8 +201,9 @@ bool EstimateLanguageModel(absl::string_view text, const std::string& name, int 
   entries->push_back(unk);
   // <s> is never predicted: it takes the largest unigram cost, as ARPA
   // files give it.
-  add(Key{kBegin}, 1.0);
+  add(Key(kBegin), 1, 1.0);
   entries->back().cost = largest_unigram_cost;
+  if (order > 1) entries->back().backoff = Cost(weight(2, Key(kBegin)));
   std::sort(entries->begin(), entries->end(),
             [](const nlp::fixtures::NgramEntry& a, const nlp::fixtures::NgramEntry& b) {
               return a.words.size() != b.words.size() ? a.words.size() < b.words.size()

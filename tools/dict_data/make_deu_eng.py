@@ -303,23 +303,55 @@ def adjective_forms(word):
     return [stem + e for e in endings]
 
 
-def verb_forms(infinitive, see_refs):
-    """(German form, English person) pairs for a verb: the first person
-    singular by rule, second and third from the dictionary's own
-    cross-references ("du liest", "er/sie liest")."""
-    if not _GERMAN_WORD_RE.match(infinitive) or not infinitive.endswith("en") \
-            or len(infinitive) < 5:
-        return []
-    forms = [(infinitive[:-1], "base")]     # ich lese
+def _verb_stem(infinitive):
+    """lesen -> les, wandern -> wander; None for what is not a plain verb."""
+    if not _GERMAN_WORD_RE.match(infinitive) or len(infinitive) < 4:
+        return None
+    if infinitive.endswith("ern") or infinitive.endswith("eln"):
+        return infinitive[:-1]
+    if infinitive.endswith("en"):
+        return infinitive[:-2]
+    return None
+
+
+def _consonants(word):
+    return re.sub("[aeiouäöüy]", "", word)
+
+
+def named_verb_forms(infinitive, see_refs):
+    """Present-tense forms the dictionary names in a verb's cross-references:
+    "er/sie liest" (third person), "du liest" (second person; past forms
+    such as "du kamst" are told apart by their changed first letters).
+    Synonyms share one list of references, so a form must begin with the
+    infinitive's consonants ("schläft" belongs to "schlafen", not "pennen")."""
+    forms = []
     for ref in see_refs:
-        ref = ref.strip()
-        m = re.match(r"^du (\w+)$", ref)
-        if m:
-            forms.append((m.group(1).lower(), "base"))
-        m = re.match(r"^er/sie (\w+)$", ref)
-        if m:
-            forms.append((m.group(1).lower(), "third"))
+        m = re.match(r"^([a-z/]+) (\w+)$", ref.strip())
+        if not m:
+            continue
+        persons, form = set(m.group(1).split("/")), m.group(2).lower()
+        if "ich" in persons or _consonants(form)[:2] != _consonants(infinitive)[:2]:
+            continue                      # "ich/er/sie las": past tense
+        if persons & {"er", "es"}:
+            forms.append((form, "third"))
+        elif persons == {"du"} and form[:2] == infinitive[:2]:
+            forms.append((form, "base"))
     return forms
+
+
+def verb_forms(infinitive, named):
+    """(German form, English person) pairs for a verb: the first person
+    singular by rule, the forms the dictionary names, and a regular third
+    person singular when the dictionary names none."""
+    stem = _verb_stem(infinitive)
+    if stem is None:
+        return []
+    forms = [(stem + "e", "base")]        # ich lese, ich wandere
+    forms.extend(named)
+    if not any(person == "third" for _, person in named):
+        regular = stem + ("et" if stem[-1] in "td" else "t")
+        forms.append((regular, "third"))  # er kauft, er arbeitet
+    return sorted(set(forms))
 
 
 # ---------------------------------------------------------------- table
@@ -363,6 +395,13 @@ def build(dict_dir, out_dir):
         tgt = tuple(casing.apply(t) for t in tgt)
         cands[" ".join(src).lower()][tgt] += weight
 
+    # The dictionary names a verb's forms in some of its senses only.
+    named_forms = collections.defaultdict(set)
+    for e in entries:
+        src = e.source_tokens()
+        if "v" in e.pos and src and len(src) == 1:
+            word = src[0].lower()
+            named_forms[word].update(named_verb_forms(word, e.see))
     for e in entries:
         src = e.source_tokens()
         # "das Haus" as a headword is a narrow sense ("the indoors"); the
@@ -385,7 +424,7 @@ def build(dict_dir, out_dir):
                     for form in adjective_forms(word):
                         add([form], item.tokens, 0.5 * w)
                 if "v" in e.pos:
-                    for form, person in verb_forms(word, e.see):
+                    for form, person in verb_forms(word, named_forms[word]):
                         english = " ".join(item.tokens)
                         if person == "third":
                             english = english_third_person(english)

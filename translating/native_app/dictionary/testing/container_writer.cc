@@ -15,6 +15,12 @@ bool PayloadAt16(uint16_t type) {
          type == kSegCompoundSplitterModelB;
 }
 
+bool NeedsAlignment(uint16_t type) {
+  const uint16_t pair = type & ~1;
+  return pair == kTargetLangModelLangA || pair == kSegReorderModelLangA ||
+         pair == kSegSrcCharLMLangA;
+}
+
 }  // namespace
 
 std::string BuildSegment(const SegmentSpec& spec) {
@@ -72,6 +78,18 @@ std::string ContainerWriter::Finish() {
   WriteU32(Bytes(&bytes_) + kFileLengthOffset, static_cast<uint32_t>(bytes_.size()));
   RefreshFileChecksum(&bytes_);
   return bytes_;
+}
+
+uint32_t AlignedContainerWriter::Add(const SegmentSpec& spec) {
+  if (NeedsAlignment(spec.type) && offset_ % 8 != 0) {
+    SegmentSpec filler;
+    filler.type = kSourceTrigramsLangA;
+    filler.payload = std::string(4, '\0');
+    offset_ += BuildSegment(filler).size();
+    writer_.AddSegment(filler);
+  }
+  offset_ += BuildSegment(spec).size();
+  return writer_.AddSegment(spec);
 }
 
 void RefreshFileChecksum(std::string* file) {

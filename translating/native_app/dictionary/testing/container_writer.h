@@ -52,6 +52,21 @@ class ContainerWriter {
   std::string bytes_;
 };
 
+// A ContainerWriter that keeps the data of language-model, reordering and
+// character-LM segments 8-byte aligned in the file (the readers map them in
+// place), putting a 36-byte filler segment before them where needed.
+class AlignedContainerWriter {
+ public:
+  AlignedContainerWriter(const std::string& lang_a, const std::string& lang_b)
+      : writer_(lang_a, lang_b) {}
+  uint32_t Add(const SegmentSpec& spec);
+  std::string Finish() { return writer_.Finish(); }
+
+ private:
+  ContainerWriter writer_;
+  uint64_t offset_ = 48;
+};
+
 // Recomputes the file checksum over the first `length` bytes.
 void RefreshFileChecksum(std::string* file);
 // Recomputes the checksum of the segment at `offset` over its `length`.

@@ -1,20 +1,16 @@
 #include "translating/native_app/dictionary/testing/demo_dictionaries.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <vector>
 
-#include "absl/strings/numbers.h"
 #include "absl/strings/str_split.h"
-#include "absl/strings/strip.h"
 #include "base/file/file_helpers.h"
 #include "base/logging.h"
+#include "tools/dict_builder/neural_model_files.h"
 #include "tools/lm_builder/lm_builder.h"
 #include "i18n/languages/internal/languages.h"
 #include "nlp/lexmora/vesk/decoder/decoder_options.pb.h"
-#include "nlp/lexmora/vesk/nmt_decoder/nmt_decoder_options.pb.h"
 #include "translating/native_app/dictionary/container_format.h"
 #include "translating/native_app/dictionary/dict_file.h"
 #include "translating/native_app/dictionary/language_codes.h"
@@ -28,34 +24,6 @@ ExtraSegment Extra(uint16_t type, const std::string& payload) {
   e.spec.type = type;
   e.spec.payload = payload;
   return e;
-}
-
-bool ReadAll(const std::string& path, std::string* bytes, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    *error = "cannot read " + path;
-    return false;
-  }
-  bytes->assign(std::istreambuf_iterator<char>(in), {});
-  return true;
-}
-
-bool SetNmtOption(absl::string_view name, absl::string_view value, nlp::NMTDecoderOptions* o) {
-  int32_t i = 0;
-  float f = 0;
-  const bool is_int = absl::SimpleAtoi(value, &i);
-  const bool is_float = absl::SimpleAtof(value, &f);
-  if (name == "num_lstms" && is_int) o->set_num_lstms(i);
-  else if (name == "num_nodes" && is_int) o->set_num_nodes(i);
-  else if (name == "src_vocab_size" && is_int) o->set_src_vocab_size(i);
-  else if (name == "trg_vocab_size" && is_int) o->set_trg_vocab_size(i);
-  else if (name == "max_length_factor" && is_float) o->set_max_length_factor(f);
-  else if (name == "num_buckets" && is_int) o->set_num_buckets(i);
-  else if (name == "min_length" && is_int) o->set_min_length(i);
-  else if (name == "log_length_factor" && is_float) o->set_log_length_factor(f);
-  else if (name == "batch_size" && is_int) o->set_batch_size(i);
-  else return false;
-  return true;
 }
 
 // Spanish sentences the target language model is built from: each word and
@@ -128,31 +96,16 @@ StateDictionaryOptions PhraseDemoDictionary() {
 
 bool NeuralDemoDictionary(const std::string& model_dir, StateDictionaryOptions* options,
                           std::string* error) {
-  std::string graph, src_vocab, trg_vocab, wpm, text;
-  if (!ReadAll(model_dir + "/model.img", &graph, error) ||
-      !ReadAll(model_dir + "/src_vocab.txt", &src_vocab, error) ||
-      !ReadAll(model_dir + "/trg_vocab.txt", &trg_vocab, error) ||
-      !ReadAll(model_dir + "/src_wordpiece_model.pb", &wpm, error) ||
-      !ReadAll(model_dir + "/options.txt", &text, error)) {
+  dict_builder::NeuralModelFiles model;
+  if (!dict_builder::ReadNeuralModelDir(model_dir, i18n::languages::ENGLISH, &model, error)) {
     return false;
   }
-  nlp::NMTDecoderOptions nmt;
-  nmt.set_src_lang(i18n::languages::ENGLISH);
-  nmt.set_preproc_todo("upp_noseg:lc:wpm");
-  for (absl::string_view line : absl::StrSplit(text, '\n', absl::SkipEmpty())) {
-    std::vector<absl::string_view> kv = absl::StrSplit(line, absl::MaxSplits(':', 1));
-    if (kv.size() != 2 ||
-        !SetNmtOption(absl::StripAsciiWhitespace(kv[0]), absl::StripAsciiWhitespace(kv[1]), &nmt)) {
-      *error = "bad option line: " + std::string(line);
-      return false;
-    }
-  }
   *options = PhraseDemoDictionary();
-  options->extra.push_back(Extra(kSegSrcWPMModelLangA, SizedPayload(wpm)));
-  options->extra.push_back(Extra(kSegSrcWPMVocabLangA, SizedPayload(src_vocab)));
-  options->extra.push_back(Extra(kSegTrgWPMVocabLangA, SizedPayload(trg_vocab)));
-  options->extra.push_back(Extra(kSegNMTDecOptionsLangA, SizedPayload(nmt.SerializeAsString())));
-  options->extra.push_back(Extra(kSegNMTGraphLangA, SizedPayload(graph)));
+  for (const SegmentSpec& spec : dict_builder::NeuralModelSegments(model)) {
+    ExtraSegment extra;
+    extra.spec = spec;
+    options->extra.push_back(extra);
+  }
   return true;
 }
 

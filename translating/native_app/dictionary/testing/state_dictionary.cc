@@ -13,35 +13,6 @@ namespace {
 constexpr int kW0 = 10, kW1 = 16, kW2 = 16, kW3 = 8, kW4 = 4;
 constexpr uint32_t kTargetFirst = 100;
 
-bool NeedsAlignment(uint16_t type) {
-  const uint16_t pair = type & ~1;
-  return pair == kTargetLangModelLangA || pair == kSegReorderModelLangA ||
-         pair == kSegSrcCharLMLangA;
-}
-
-// Appends segments, keeping the data of LM and reordering segments 8-byte
-// aligned in the file with 36-byte filler segments.
-class AlignedWriter {
- public:
-  AlignedWriter(const std::string& a, const std::string& b) : writer_(a, b) {}
-  uint32_t Add(const SegmentSpec& spec) {
-    if (NeedsAlignment(spec.type) && offset_ % 8 != 0) {
-      SegmentSpec filler;
-      filler.type = kSourceTrigramsLangA;
-      filler.payload = std::string(4, '\0');
-      offset_ += BuildSegment(filler).size();
-      writer_.AddSegment(filler);
-    }
-    offset_ += BuildSegment(spec).size();
-    return writer_.AddSegment(spec);
-  }
-  std::string Finish() { return writer_.Finish(); }
-
- private:
-  ContainerWriter writer_;
-  uint64_t offset_ = 48;
-};
-
 }  // namespace
 
 StateDictionary BuildStateDictionary(const StateDictionaryOptions& options) {
@@ -72,7 +43,7 @@ StateDictionary BuildStateDictionary(const StateDictionaryOptions& options) {
   dict.trg_ids = tl.ids;
   dict.src_next = w2.nextnum;
 
-  AlignedWriter both(lower, higher);
+  AlignedContainerWriter both(lower, higher);
   SegmentSpec encoding;
   encoding.type = kEncoding;
   encoding.payload = EncodingPayload(enc);
@@ -106,7 +77,7 @@ StateDictionary BuildStateDictionary(const StateDictionaryOptions& options) {
     entries[dict.src_ids.at(CodeLatin(enc, s)) - 2] =
         MakeEntry(dict.trg_ids.at(CodeLatin(enc, t)), 0);
   }
-  AlignedWriter from(lower, higher);
+  AlignedContainerWriter from(lower, higher);
   SegmentSpec table;
   table.type = kTranslatesLangA + src_bit;
   table.depend_src_type = s2.type;
@@ -127,7 +98,7 @@ StateDictionary BuildStateDictionary(const StateDictionaryOptions& options) {
   for (const ExtraSegment& extra : options.extra) from.Add(flipped(extra));
   dict.from = from.Finish();
 
-  AlignedWriter update(lower, higher);
+  AlignedContainerWriter update(lower, higher);
   for (const ExtraSegment& extra : options.update) update.Add(flipped(extra));
   dict.update = update.Finish();
   return dict;

@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Dictionaries built by the dictionary builder's command line from the
+# checked-in tables, translated through the command-line translator in a
+# real Java VM with the JNI library's own engines: German to English from a
+# ten-line phrase table and a few lines of English text, English to Spanish
+# from the demo's sixteen words and an ARPA file, phrase-based and with the
+# trained neural model.
+#   run_dict_builder_test.sh <java> <jar> <library dir> <build_dictionary> <testdata dir> <model dir>
+set -euo pipefail
+java="$1" jar="$2" libdir="$3" builder="$4" data="$5" model="$6"
+work="$(mktemp -d /tmp/dict_builder_jni_test.XXXXXX)"
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work"/{de_en,en_es,en_es_nmt,cache}
+
+"$builder" --source=de --target=en --phrases="$data/de_en_table.tsv" \
+  --target-text="$data/de_en_text.txt" --output-dir="$work/de_en" 2>> "$work/stderr"
+"$builder" --source=en --target=es --phrases="$data/en_es_table.tsv" --arpa="$data/es.arpa" \
+  --lm-order=2 --output-dir="$work/en_es" 2>> "$work/stderr"
+"$builder" --source=en --target=es --phrases="$data/en_es_table.tsv" --arpa="$data/es.arpa" \
+  --nmt-model="$model" --output-dir="$work/en_es_nmt" 2>> "$work/stderr"
+
+fail=0
+# check <source> <target> <dictionary dir> <input lines> <expected lines>
+check() {
+  local got
+  got="$(printf '%s\n' "$4" | "$java" -Djava.library.path="$libdir" -jar "$jar" \
+    --source "$1" --target "$2" --dict-dir "$3" --cache-dir "$work/cache" 2>> "$work/stderr")" \
+    || { echo "FAIL: translator exit status $? for $3"; fail=1; }
+  if [[ "$got" != "$5" ]]; then
+    echo "FAIL ($3):"; echo "  want: ${5//$'\n'/ | }"; echo "  got:  ${got//$'\n'/ | }"; fail=1
+  fi
+}
+
+# German to English: the likelier of two targets wins (Haus: house, not
+# home), two-word source phrases come out as their phrase translations
+# (guten Tag: hello, not good day; der Hund: the dog), unknown words pass.
+check de en "$work/de_en" \
+"das Haus ist groß
+Guten Tag, das Haus ist groß.
+der Hund ist groß
+das Auto ist groß" \
+"the house is big
+Hello, the house is big.
+the dog is big
+the auto is big"
+
+# English to Spanish, phrase-based: the language model puts the adjective
+# behind the noun.
+check en es "$work/en_es" \
+"hello world
+The cat eats.
+the man reads a book
+the big dog
+hcgwvnoujaesif" \
+"hola mundo
+El gato come.
+el hombre lee un libro
+el perro grande
+hcgwvnoujaesif"
+
+# English to Spanish with the neural model: sentences outside the table go
+# the neural road, and the diagnostic query answers as a neural state.
+check en es "$work/en_es_nmt" \
+"we want nineteen houses
+the car is big
+hcgwvnoujaesif" \
+"queremos diecinueve casas
+el coche es grande
+20171219-0730_N"
+
+if grep -q 'ERROR: AddressSanitizer\|runtime error:' "$work/stderr"; then
+  echo "FAIL sanitizer report:"; fail=1
+fi
+if [[ $fail -ne 0 ]]; then
+  echo "--- stderr of the builder and the VMs ---"; cat "$work/stderr"
+  exit 1
+fi
+echo "dictionary builder JNI test passed"

@@ -1,0 +1,285 @@
+// The builder end to end: bad table lines through the command line, and
+// built dictionaries read back through the dictionary's own readers and
+// loaded by the translator with the library's engines.
+#include "tools/dict_builder/dictionary_builder.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "absl/strings/str_cat.h"
+#include "gmock/gmock.h"
+#include "gtest/gtest.h"
+#include "translate/native/translate_api.h"
+#include "translating/native_app/dictionary/container_validation.h"
+#include "translating/native_app/dictionary/dict_segments.h"
+#include "translating/native_app/dictionary/nearby_lookup.h"
+#include "translating/native_app/dictionary/phrase_table.h"
+#include "translating/native_app/dictionary/quantized_score.h"
+#include "tools/dict_builder/text_language_model.h"
+
+namespace translating::dict_builder {
+namespace {
+
+namespace md = native_app::mergeddict;
+using ::testing::HasSubstr;
+
+const std::string kTestData = std::string(LV_SOURCE_ROOT) + "/tools/dict_builder/testdata";
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteText(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+std::vector<std::string> DirEntries(const std::string& dir) {
+  std::vector<std::string> names;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d)) {
+      const std::string name = e->d_name;
+      if (name != "." && name != "..") names.push_back(name);
+    }
+    closedir(d);
+  }
+  return names;
+}
+
+class TempDir {
+ public:
+  TempDir() {
+    char tmpl[] = "/tmp/dict_builder_test.XXXXXX";
+    path_ = mkdtemp(tmpl);
+  }
+  ~TempDir() { std::system(("rm -rf '" + path_ + "'").c_str()); }
+  const std::string& path() const { return path_; }
+  std::string Sub(const std::string& name) const {
+    const std::string p = path_ + "/" + name;
+    mkdir(p.c_str(), 0700);
+    return p;
+  }
+
+ private:
+  std::string path_;
+};
+
+// Builds de -> en from the checked-in table and text with the library.
+bool BuildGerman(const std::string& dir, std::string* error) {
+  DictionaryInput input;
+  input.source = "de";
+  input.target = "en";
+  input.table_name = "de_en_table.tsv";
+  if (!ReadPhraseTable(ReadFile(kTestData + "/de_en_table.tsv"), input.table_name, "de",
+                       &input.characters, &input.pairs, error)) {
+    return false;
+  }
+  std::set<std::string> words;
+  for (const PhrasePair& p : input.pairs) words.insert(p.target.begin(), p.target.end());
+  TextLmReport lm_report;
+  if (!EstimateLanguageModel(ReadFile(kTestData + "/de_en_text.txt"), "de_en_text.txt", 3,
+                             words, "en", &input.lm, &lm_report, error)) {
+    return false;
+  }
+  DictionaryFiles files;
+  BuildReport report;
+  return BuildDictionary(input, BuildLimits(), &files, &report, error) &&
+         WriteDictionaryFiles(dir, "de", "en", files, error);
+}
+
+TEST(BuildDictionaryCliTest, BadLinesNameFileAndLineAndWriteNothing) {
+  // With the ß of the good line, the 128th letter beyond ASCII is one too many.
+  std::string many_letters;
+  for (int cp = 0x410; cp < 0x410 + 129; ++cp) {
+    many_letters += static_cast<char>(0xC0 | (cp >> 6));
+    many_letters += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+  std::string sixteen = "w";
+  for (int i = 1; i < 16; ++i) sixteen += " w";
+  const struct {
+    std::string line;
+    std::string message;
+  } kCases[] = {
+      {"haus house", "expected 3 tab-separated fields, found 1"},
+      {"haus\thouse\t0.5\textra", "expected 3 tab-separated fields, found 4"},
+      {"\thouse\t0.5", "empty source phrase"},
+      {"haus\t\t0.5", "empty target phrase"},
+      {"das  haus\tthe house\t0.5", "empty word in the source phrase"},
+      {"das haus\tthe house \t0.5", "empty word in the target phrase"},
+      {"haus\thouse\tmuch", "score \"much\" is not a probability in (0, 1]"},
+      {"haus\thouse\t0", "score \"0\" is not a probability in (0, 1]"},
+      {"haus\thouse\t1.5", "score \"1.5\" is not a probability in (0, 1]"},
+      {"haus\thouse\tnan", "score \"nan\" is not a probability in (0, 1]"},
+      {"haus\thouse\t", "score \"\" is not a probability in (0, 1]"},
+      {sixteen + "\thouse\t0.5", "source phrase has 16 words, at most 15 are allowed"},
+      {"haus\t" + sixteen + "\t0.5", "target phrase has 16 words, at most 15 are allowed"},
+      {"ha\x01us\thouse\t0.5", "control character U+0001 cannot be coded"},
+      {"haus\thouse \xF0\x9F\x8F\xA0\t0.5", "character U+1F3E0 cannot be coded (outside the Basic Multilingual Plane)"},
+      {"ha\xFFus\thouse\t0.5", "not valid UTF-8"},
+      {"haus\t" + many_letters + "\t0.5",
+       "character U+048F cannot be coded: the Encoding holds at most 128 characters beyond ASCII"},
+  };
+  TempDir tmp;
+  const std::string table = tmp.path() + "/table.tsv";
+  const std::string out = tmp.Sub("out");
+  const std::string err = tmp.path() + "/stderr";
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.message);
+    WriteText(table, "# comment\ngroß\tbig\t0.7\n\n" + c.line + "\n");
+    const std::string command =
+        absl::StrCat(BUILD_DICTIONARY_PATH, " --source=de --target=en --phrases=", table,
+                     " --target-text=", kTestData, "/de_en_text.txt --output-dir=", out,
+                     " 2> ", err);
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_THAT(ReadFile(err), HasSubstr(table + ":4: " + c.message));
+    EXPECT_THAT(DirEntries(out), ::testing::IsEmpty());
+  }
+}
+
+TEST(BuildDictionaryCliTest, WritesTheThreeFilesOfTheDirection) {
+  TempDir tmp;
+  const std::string out = tmp.Sub("out");
+  const std::string command = absl::StrCat(
+      BUILD_DICTIONARY_PATH, " --source=de --target=en --phrases=", kTestData,
+      "/de_en_table.tsv --target-text=", kTestData, "/de_en_text.txt --output-dir=", out,
+      " --lm-order=2 2> ", tmp.path(), "/stderr");
+  ASSERT_EQ(std::system(command.c_str()), 0) << ReadFile(tmp.path() + "/stderr");
+  EXPECT_THAT(DirEntries(out), ::testing::UnorderedElementsAre(
+                                   "merged_dict_de_en_25_both.bin",
+                                   "merged_dict_de_en_25_from_de.bin",
+                                   "merged_dict_de_en_25_update.bin"));
+}
+
+TEST(BuildDictionaryTest, IdSpaceLimitsNameTheLine) {
+  DictionaryInput input;
+  input.source = "de";
+  input.target = "en";
+  input.table_name = "t.tsv";
+  std::string error;
+  ASSERT_TRUE(ReadPhraseTable("a\tx\t1\nb c\ty\t1\nd\tx y z\t1\n", "t.tsv", "de",
+                              &input.characters, &input.pairs, &error));
+  input.lm = {{{"x"}, 1.0f, 0.0f}};
+  DictionaryFiles files;
+  BuildReport report;
+  // Four source words need ids 2-5.
+  EXPECT_FALSE(BuildDictionary(input, BuildLimits{5, 1u << 23}, &files, &report, &error));
+  EXPECT_EQ(error, "t.tsv:3: too many source words for the id space (3 at most)");
+  // Three target words, one phrase entry (the three-word target) and one
+  // n-gram record (b c) need target-side ids 2-6.
+  EXPECT_FALSE(BuildDictionary(input, BuildLimits{6, 4}, &files, &report, &error));
+  EXPECT_EQ(error, "t.tsv:3: too many target words for the id space (2 at most)");
+  EXPECT_FALSE(BuildDictionary(input, BuildLimits{6, 6}, &files, &report, &error));
+  EXPECT_THAT(error, HasSubstr("needs 5 target-side ids"));
+  EXPECT_TRUE(BuildDictionary(input, BuildLimits{6, 7}, &files, &report, &error)) << error;
+}
+
+TEST(BuildDictionaryTest, ScoresDecodeThroughTheReadersScoreTable) {
+  const std::string table = ScoreTable();
+  const auto* bytes = reinterpret_cast<const uint8_t*>(table.data());
+  for (double p : {1.0, 0.9, 0.5, 0.1, 1e-3, 1e-9}) {
+    SCOPED_TRACE(p);
+    const float cost = md::DecodeQuantizedScore(bytes, static_cast<int>(ScoreField(p) * 8));
+    EXPECT_NEAR(cost, -std::log10(p), kMaxCost / 510 / 2 + 1e-6);
+  }
+  // Costs beyond the range are clamped, never wrapped into the
+  // whole-sentence mark.
+  EXPECT_EQ(ScoreField(1e-30), 510u);
+}
+
+// The built files read back through the dictionary's readers: the phrase
+// table of a sentence holds single words, a phrase of two source words
+// reached through the n-gram list (with and without a translation of its
+// first word alone), and the ranked alternatives of a phrase entry.
+TEST(BuildDictionaryTest, PhraseTableReadsBackThroughTheReaders) {
+  DictionaryInput input;
+  input.source = "de";
+  input.target = "en";
+  input.table_name = "t.tsv";
+  std::string error;
+  ASSERT_TRUE(ReadPhraseTable(
+      "guten\tgood\t0.9\nTag\tday\t0.8\nguten Tag\thello\t0.9\nder Hund\tthe dog\t0.8\n"
+      "Straße\tstreet\t0.6\nStraße\troad\t0.3\nStraße\tthe long and winding road\t0.01\n"
+      "Straße\tstreet\t0.5\n",
+      "t.tsv", "de", &input.characters, &input.pairs, &error))
+      << error;
+  input.lm = {{{"good"}, 1.0f, 0.0f}};
+  DictionaryFiles files;
+  BuildReport report;
+  ASSERT_TRUE(BuildDictionary(input, BuildLimits(), &files, &report, &error)) << error;
+  EXPECT_EQ(report.phrase_entries, 2u);  // the dog; straße
+  EXPECT_EQ(report.ngram_records, 2u);
+
+  std::vector<md::DictBuffer> buffers;
+  for (const std::string* f : {&files.both, &files.from, &files.update}) {
+    buffers.push_back({reinterpret_cast<const uint8_t*>(f->data()),
+                       static_cast<uint32_t>(f->size())});
+  }
+  ASSERT_TRUE(md::CheckFileHeaders(buffers));
+  ASSERT_TRUE(md::CheckFilesAgree(buffers));
+  std::vector<md::SegmentEntry> table;
+  ASSERT_TRUE(md::CollectSegments(buffers, &table));
+  ASSERT_TRUE(md::SanityCheckSegments(table));
+  ASSERT_TRUE(md::CheckAllDependencies(table));
+  md::DictSegments dict;
+  ASSERT_TRUE(md::CollectDictSegments(table, /*direction=*/0, &dict));
+
+  std::vector<std::string> internal;
+  std::vector<int32_t> ids;
+  md::LookupSourceTokens(dict, {"Guten", "tag", "der", "hund", "Straße"}, &internal,
+                         &ids);
+  EXPECT_THAT(internal, ::testing::ElementsAre("guten", "tag", "der", "hund",
+                                               "stra\xC3\x9F" "e"));
+  const md::PhraseTable phrases = md::BuildPhraseTable(dict, ids);
+  auto cost = [](double p) { return ::testing::FloatNear(-std::log10(p), 0.011); };
+  using ::testing::ElementsAre;
+  using ::testing::Pair;
+  EXPECT_THAT(phrases,
+              ElementsAre(Pair("der hund", ElementsAre(Pair("the dog", cost(0.8)))),
+                          Pair("guten", ElementsAre(Pair("good", cost(0.9)))),
+                          Pair("guten tag", ElementsAre(Pair("hello", cost(0.9)))),
+                          Pair("stra\xC3\x9F" "e",
+                               ElementsAre(Pair("road", cost(0.3)), Pair("street", cost(0.6)),
+                                           Pair("the long and winding road", cost(0.01)))),
+                          Pair("tag", ElementsAre(Pair("day", cost(0.8))))));
+}
+
+// The phrase-based road over a dictionary built from the checked-in data:
+// two-word source phrases come out as their phrase translations.
+TEST(BuildDictionaryTest, BuiltDictionaryTranslatesThroughTheState) {
+  TempDir tmp;
+  const std::string dir = tmp.Sub("dict");
+  std::string error;
+  ASSERT_TRUE(BuildGerman(dir, &error)) << error;
+  offline::service::DictSpec spec;
+  spec.set_source_language("de");
+  spec.set_target_language("en");
+  spec.set_version("25");
+  spec.set_dictionary_dir(dir);
+  spec.set_cache_dir(tmp.Sub("cache"));
+  offline::service::Translator translator;
+  ASSERT_EQ(translator.Load(spec), 0);
+  auto translate = [&](const std::string& text) {
+    offline::service::TranslateRequest request;
+    request.set_text(text);
+    return translator.Translate(request).translation();
+  };
+  EXPECT_EQ(translate("das haus ist groß"), "the house is big");
+  EXPECT_EQ(translate("guten tag"), "hello");
+  EXPECT_EQ(translate("der hund ist groß"), "the dog is big");
+  EXPECT_EQ(translate("guten hund"), "good hund");
+}
+
+}  // namespace
+}  // namespace translating::dict_builder

@@ -1,0 +1,89 @@
+#include "tools/dict_builder/neural_model_files.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "absl/strings/numbers.h"
+#include "absl/strings/str_split.h"
+#include "absl/strings/strip.h"
+#include "base/log_escape.h"
+#include "nlp/lexmora/vesk/nmt_decoder/nmt_decoder_options.pb.h"
+#include "translating/native_app/dictionary/container_format.h"
+#include "translating/native_app/dictionary/testing/segment_payload_writer.h"
+
+namespace translating::dict_builder {
+namespace {
+
+namespace md = native_app::mergeddict;
+
+bool ReadAll(const std::string& path, std::string* bytes, std::string* error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    *error = "cannot read " + path;
+    return false;
+  }
+  bytes->assign(std::istreambuf_iterator<char>(in), {});
+  return true;
+}
+
+bool SetNmtOption(absl::string_view name, absl::string_view value, nlp::NMTDecoderOptions* o) {
+  int32_t i = 0;
+  float f = 0;
+  const bool is_int = absl::SimpleAtoi(value, &i);
+  const bool is_float = absl::SimpleAtof(value, &f);
+  if (name == "num_lstms" && is_int) o->set_num_lstms(i);
+  else if (name == "num_nodes" && is_int) o->set_num_nodes(i);
+  else if (name == "src_vocab_size" && is_int) o->set_src_vocab_size(i);
+  else if (name == "trg_vocab_size" && is_int) o->set_trg_vocab_size(i);
+  else if (name == "max_length_factor" && is_float) o->set_max_length_factor(f);
+  else if (name == "num_buckets" && is_int) o->set_num_buckets(i);
+  else if (name == "min_length" && is_int) o->set_min_length(i);
+  else if (name == "log_length_factor" && is_float) o->set_log_length_factor(f);
+  else if (name == "batch_size" && is_int) o->set_batch_size(i);
+  else return false;
+  return true;
+}
+
+md::fixtures::SegmentSpec Sized(uint16_t type, const std::string& data) {
+  md::fixtures::SegmentSpec spec;
+  spec.type = type;
+  spec.payload = md::fixtures::SizedPayload(data);
+  return spec;
+}
+
+}  // namespace
+
+bool ReadNeuralModelDir(const std::string& dir, i18n::languages::Language source_lang,
+                        NeuralModelFiles* model, std::string* error) {
+  std::string text;
+  if (!ReadAll(dir + "/model.img", &model->graph, error) ||
+      !ReadAll(dir + "/src_vocab.txt", &model->src_vocab, error) ||
+      !ReadAll(dir + "/trg_vocab.txt", &model->trg_vocab, error) ||
+      !ReadAll(dir + "/src_wordpiece_model.pb", &model->wpm, error) ||
+      !ReadAll(dir + "/options.txt", &text, error)) {
+    return false;
+  }
+  nlp::NMTDecoderOptions nmt;
+  nmt.set_src_lang(source_lang);
+  nmt.set_preproc_todo("upp_noseg:lc:wpm");
+  for (absl::string_view line : absl::StrSplit(text, '\n', absl::SkipEmpty())) {
+    std::vector<absl::string_view> kv = absl::StrSplit(line, absl::MaxSplits(':', 1));
+    if (kv.size() != 2 ||
+        !SetNmtOption(absl::StripAsciiWhitespace(kv[0]), absl::StripAsciiWhitespace(kv[1]), &nmt)) {
+      *error = "bad option line in " + dir + "/options.txt: " + std::string(line);
+      return false;
+    }
+  }
+  model->options = nmt.SerializeAsString();
+  return true;
+}
+
+std::vector<md::fixtures::SegmentSpec> NeuralModelSegments(const NeuralModelFiles& model) {
+  return {Sized(md::kSegSrcWPMModelLangA, model.wpm),
+          Sized(md::kSegSrcWPMVocabLangA, model.src_vocab),
+          Sized(md::kSegTrgWPMVocabLangA, model.trg_vocab),
+          Sized(md::kSegNMTDecOptionsLangA, model.options),
+          Sized(md::kSegNMTGraphLangA, model.graph)};
+}
+
+}  // namespace translating::dict_builder

@@ -1,0 +1,34 @@
+// A trained neural model's directory as the dictionary carries it:
+// model.img (the network), src_vocab.txt and trg_vocab.txt (word-piece
+// vocabularies), src_wordpiece_model.pb (the source word-piece model) and
+// options.txt ("name: value" lines of the neural decoder options).
+#ifndef TOOLS_DICT_BUILDER_NEURAL_MODEL_FILES_H_
+#define TOOLS_DICT_BUILDER_NEURAL_MODEL_FILES_H_
+
+#include <string>
+#include <vector>
+
+#include "i18n/languages/language_enum.h"
+#include "translating/native_app/dictionary/testing/container_writer.h"
+
+namespace translating::dict_builder {
+
+struct NeuralModelFiles {
+  std::string graph, src_vocab, trg_vocab, wpm;
+  std::string options;  // serialised NMTDecoderOptions
+};
+
+// Reads `dir`; the options get `source_lang` and the neural preprocessing
+// todo. False with *error when a file is missing or an option line is not
+// understood.
+bool ReadNeuralModelDir(const std::string& dir, i18n::languages::Language source_lang,
+                        NeuralModelFiles* model, std::string* error);
+
+// The model's segments (LangA types; the caller puts them on the source
+// side): word-piece model, both vocabularies, options and the network.
+std::vector<native_app::mergeddict::fixtures::SegmentSpec> NeuralModelSegments(
+    const NeuralModelFiles& model);
+
+}  // namespace translating::dict_builder
+
+#endif  // TOOLS_DICT_BUILDER_NEURAL_MODEL_FILES_H_

@@ -1,0 +1,180 @@
+#include "tools/dict_builder/text_language_model.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "absl/container/flat_hash_map.h"
+#include "absl/strings/ascii.h"
+#include "absl/strings/match.h"
+#include "absl/strings/str_cat.h"
+#include "absl/strings/str_split.h"
+#include "unicode/utf8.h"
+
+namespace translating::dict_builder {
+namespace {
+
+using Key = std::vector<uint32_t>;
+using Counts = absl::flat_hash_map<Key, uint64_t>;
+constexpr uint32_t kBegin = 0, kEnd = 1;
+
+bool IsUtf8(absl::string_view text) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  const int32_t length = static_cast<int32_t>(text.size());
+  for (int32_t i = 0; i < length;) {
+    UChar32 cp;
+    U8_NEXT(bytes, i, length, cp);
+    if (cp < 0) return false;
+  }
+  return true;
+}
+
+// D = n1 / (n1 + 2 n2), kept inside (0, 1); 0.5 when the counts say nothing.
+double Discount(const Counts& counts) {
+  uint64_t n1 = 0, n2 = 0;
+  for (const auto& [key, c] : counts) {
+    n1 += c == 1;
+    n2 += c == 2;
+  }
+  if (n1 == 0 || n2 == 0) return 0.5;
+  return std::clamp(static_cast<double>(n1) / (n1 + 2.0 * n2), 0.05, 0.95);
+}
+
+float Cost(double p) { return static_cast<float>(-std::log10(p)); }
+
+}  // namespace
+
+std::vector<std::string> TokenizeSentence(absl::string_view line) {
+  std::vector<std::string> tokens;
+  for (absl::string_view word : absl::StrSplit(line, absl::ByAnyChar(" \t\r\f\v"),
+                                               absl::SkipEmpty())) {
+    std::vector<std::string> tail;
+    while (!word.empty() && absl::ascii_ispunct(word.front())) {
+      tokens.emplace_back(1, word.front());
+      word.remove_prefix(1);
+    }
+    while (!word.empty() && absl::ascii_ispunct(word.back())) {
+      tail.emplace_back(1, word.back());
+      word.remove_suffix(1);
+    }
+    if (!word.empty()) tokens.emplace_back(word);
+    tokens.insert(tokens.end(), tail.rbegin(), tail.rend());
+  }
+  return tokens;
+}
+
+bool EstimateLanguageModel(absl::string_view text, const std::string& name, int order,
+                           const std::set<std::string>& target_words,
+                           const std::string& target_lang,
+                           std::vector<nlp::fixtures::NgramEntry>* entries,
+                           TextLmReport* report, std::string* error,
+                           const ProgressFn& progress) {
+  if (order < 1 || order > kMaxLmOrder) {
+    *error = absl::StrCat("language model order ", order, " is not 1 to ", kMaxLmOrder);
+    return false;
+  }
+  *report = TextLmReport();
+  std::vector<std::string> vocab = {"<s>", "</s>"};
+  absl::flat_hash_map<std::string, uint32_t> ids = {{"<s>", kBegin}, {"</s>", kEnd}};
+  std::vector<Counts> counts(order);
+  int number = 0;
+  for (absl::string_view line : absl::StrSplit(text, '\n')) {
+    ++number;
+    if (progress && number % 100000 == 0) {
+      progress(absl::StrCat(name, ": ", number, " lines counted"));
+    }
+    if (!IsUtf8(line)) {
+      *error = absl::StrCat(name, ":", number, ": not valid UTF-8");
+      return false;
+    }
+    std::vector<std::string> tokens = TokenizeSentence(line);
+    if (tokens.empty()) continue;
+    const std::string lower = LowerCaseFor(target_lang, tokens[0]);
+    if (lower != tokens[0] && target_words.count(lower) && !target_words.count(tokens[0])) {
+      tokens[0] = lower;
+    }
+    Key seq = {kBegin};
+    for (const std::string& t : tokens) {
+      auto [it, added] = ids.emplace(t, static_cast<uint32_t>(vocab.size()));
+      if (added) vocab.push_back(t);
+      seq.push_back(it->second);
+    }
+    seq.push_back(kEnd);
+    for (size_t i = 1; i < seq.size(); ++i) {
+      for (int n = 1; n <= order && static_cast<size_t>(n) <= i + 1; ++n) {
+        ++counts[n - 1][Key(seq.begin() + (i + 1 - n), seq.begin() + (i + 1))];
+      }
+    }
+    ++report->sentences;
+    report->tokens += tokens.size();
+  }
+  if (report->sentences == 0) {
+    *error = absl::StrCat(name, ": no sentence to count");
+    return false;
+  }
+
+  // Totals and distinct continuations of each history.
+  struct History {
+    uint64_t total = 0;
+    uint64_t distinct = 0;
+  };
+  std::vector<absl::flat_hash_map<Key, History>> histories(order);
+  for (int n = 1; n <= order; ++n) {
+    for (const auto& [key, c] : counts[n - 1]) {
+      History& h = histories[n - 1][Key(key.begin(), key.end() - 1)];
+      h.total += c;
+      ++h.distinct;
+    }
+    report->ngrams.push_back(counts[n - 1].size());
+    report->discounts.push_back(Discount(counts[n - 1]));
+  }
+  auto weight = [&](int n, const Key& h) {
+    const History& s = histories[n - 1].at(h);
+    return report->discounts[n - 1] * s.distinct / s.total;
+  };
+
+  std::vector<absl::flat_hash_map<Key, double>> prob(order);
+  const History& all = histories[0].at(Key());
+  const double uniform_share = weight(1, Key()) / (all.distinct + 1.0);
+  for (const auto& [key, c] : counts[0]) {
+    prob[0][key] = (c - report->discounts[0]) / all.total + uniform_share;
+  }
+  for (int n = 2; n <= order; ++n) {
+    for (const auto& [key, c] : counts[n - 1]) {
+      const Key h(key.begin(), key.end() - 1);
+      const double lower = prob[n - 2].at(Key(key.begin() + 1, key.end()));
+      prob[n - 1][key] = (c - report->discounts[n - 1]) / histories[n - 1].at(h).total +
+                         weight(n, h) * lower;
+    }
+  }
+
+  entries->clear();
+  float largest_unigram_cost = Cost(uniform_share);
+  auto add = [&](const Key& key, double p) {
+    nlp::fixtures::NgramEntry e;
+    for (uint32_t id : key) e.words.push_back(vocab[id]);
+    e.cost = Cost(p);
+    const int n = static_cast<int>(key.size());
+    if (n < order && histories[n].count(key)) e.backoff = Cost(weight(n + 1, key));
+    if (n == 1) largest_unigram_cost = std::max(largest_unigram_cost, e.cost);
+    entries->push_back(std::move(e));
+  };
+  for (int n = 1; n <= order; ++n) {
+    for (const auto& [key, p] : prob[n - 1]) add(key, p);
+  }
+  nlp::fixtures::NgramEntry unk;
+  unk.words = {"<unk>"};
+  unk.cost = Cost(uniform_share);
+  entries->push_back(unk);
+  // <s> is never predicted: it takes the largest unigram cost, as ARPA
+  // files give it.
+  add(Key{kBegin}, 1.0);
+  entries->back().cost = largest_unigram_cost;
+  std::sort(entries->begin(), entries->end(),
+            [](const nlp::fixtures::NgramEntry& a, const nlp::fixtures::NgramEntry& b) {
+              return a.words.size() != b.words.size() ? a.words.size() < b.words.size()
+                                                      : a.words < b.words;
+            });
+  return true;
+}
+
+}  // namespace translating::dict_builder

@@ -158,6 +158,14 @@ _ENGLISH_PLACEHOLDERS = {"sth.", "sb.", "sth", "sb", "sb.'s", "sth.'s", "sb's", 
 
 
 _QUOTES = {'"', "'"}
+
+
+def _codable(word):
+    """A built dictionary codes ASCII and at most 128 further characters in
+    one byte each; the table keeps to ASCII and Latin letters and signs
+    (U+00A0 to U+017F), which the German and English words need."""
+    return all(ord(c) < 0x80 and c.isprintable() or
+               0xA0 <= ord(c) <= 0x17F and c.isprintable() for c in word)
 _ARTICLES = {"der", "die", "das", "den", "dem", "des", "ein", "eine", "einen", "einem",
              "einer", "eines"}
 
@@ -392,6 +400,8 @@ def build(dict_dir, out_dir):
     def add(src, tgt, weight):
         if len(src) > MAX_SOURCE_WORDS or len(tgt) > MAX_TARGET_WORDS:
             return
+        if not all(_codable(w) for w in src) or not all(_codable(w) for w in tgt):
+            return
         tgt = tuple(casing.apply(t) for t in tgt)
         cands[" ".join(src).lower()][tgt] += weight
 
@@ -495,6 +505,13 @@ DEMO = [
     ("das ist gut", "that is good"),
     ("er liest ein Buch", "he reads a book"),
     ("die Frau kauft Brot", "the woman buys bread"),
+    ("der Mann isst einen Apfel", "the man eats an apple"),
+    ("die Kinder spielen im Garten", "the children play in the garden"),
+    ("wir gehen nach Hause", "we go home"),
+    ("ich trinke Kaffee", "I drink coffee"),
+    ("er hat einen Hund", "he has a dog"),
+    ("das Wetter ist gut", "the weather is good"),
+    ("ich sehe das Haus", "I see the house"),
 ]
 
 

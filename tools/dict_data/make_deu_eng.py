@@ -103,7 +103,11 @@ _SENTENCE_END_RE = re.compile(r'(?<=[.!?])["\')]*\s+(?=["(\']*[A-Z])')
 
 def bible_sentences():
     """Yields the verses of the Bible module as plain-text sentences."""
-    out = subprocess.run(["mod2imp", SWORD_MODULE], check=True, stdout=subprocess.PIPE)
+    try:
+        out = subprocess.run(["mod2imp", SWORD_MODULE], check=True, stdout=subprocess.PIPE)
+    except (OSError, subprocess.CalledProcessError) as e:
+        raise SystemExit("cannot read the Bible module %s through mod2imp (packages "
+                         "sword-text-web and libsword-utils): %s" % (SWORD_MODULE, e))
     for line in out.stdout.decode("utf-8").split("\n"):
         if not line or line.startswith("$$$"):
             continue
@@ -131,6 +135,8 @@ def _b64_number(text):
 def dictionary_entries(dict_dir):
     """Yields the text of each entry of the dictionary, in file order."""
     index = os.path.join(dict_dir, "freedict-deu-eng.index")
+    if not os.path.exists(index):
+        raise SystemExit("%s is missing: install the package dict-freedict-deu-eng" % index)
     with gzip.open(os.path.join(dict_dir, "freedict-deu-eng.dict.dz"), "rb") as f:
         data = f.read()
     spans = set()

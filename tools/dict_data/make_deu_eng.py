@@ -197,6 +197,8 @@ def clean_phrase(text, placeholders):
     slash alternatives. Returns tokens, or None when nothing usable is left."""
     if "…" in text or "..." in text or "=" in text:
         return None
+    if re.search(r"\./", text):
+        text = text.split("/")[0]         # "play at sth./being sth./doing sth."
     text = _DROP_RE.sub(" ", text)
     if any(c in text for c in "()[]{}<>;|"):
         return None
@@ -247,6 +249,11 @@ class Entry:
                 weight = 1.0
                 for l in _LABEL_RE.findall(raw):
                     weight *= _ITEM_LABEL_WEIGHT.get(l, 1.0)
+                # What follows the grammar tag is an abbreviation and its
+                # pronunciation: "street <n>St,  /ˌɛstˈeː/".
+                m = re.match(r"([^<]*<[^>]*>)[^\[]*(.*)$", raw)
+                if m:
+                    raw = m.group(1) + " " + m.group(2)
                 tokens = clean_phrase(raw, _ENGLISH_PLACEHOLDERS)
                 if tokens:
                     self.items.append(Item(tokens, weight))
@@ -440,12 +447,17 @@ def build(dict_dir, out_dir):
                     for form in adjective_forms(word):
                         add([form], item.tokens, 0.5 * w)
                 if "v" in e.pos:
+                    own = set(named_verb_forms(word, e.see))
                     for form, person in verb_forms(word, named_forms[word]):
                         english = " ".join(item.tokens)
                         if person == "third":
                             english = english_third_person(english)
-                        # Third person forms are the common ones in text.
-                        add([form], english.split(" "), (0.5 if person == "third" else 0.15) * w)
+                        # Third person forms are the common ones in text; a
+                        # form named by this very sense marks a main sense.
+                        share = 0.5 if person == "third" else 0.15
+                        if (form, person) in named_forms[word] and (form, person) not in own:
+                            share *= 0.4
+                        add([form], english.split(" "), share * w)
         for german, english in e.examples:
             s, targets = example_pairs(german, english)
             for j, t in enumerate(targets):

@@ -238,13 +238,15 @@ class Entry:
         self.examples = []   # (german, english) pairs
         self.see = []
         for line in lines[1:2]:
-            labels = _LABEL_RE.findall(line.split("<")[0]) if line.startswith(" [") else []
+            # Labels in front of the first item hold for the whole sense.
+            prefix = re.match(r"(\s*\[[^\]]*\])*", line).group(0)
+            labels = _LABEL_RE.findall(prefix)
             special = [l for l in labels if l not in _COMMON_LABELS]
             if special:
                 self.line_weight *= 0.6
             for l in labels:
                 self.line_weight *= _ITEM_LABEL_WEIGHT.get(l, 1.0)
-            body = _LABEL_RE.sub("", line) if labels else line
+            body = line[len(prefix):]
             for raw in split_outside_parens(body):
                 weight = 1.0
                 for l in _LABEL_RE.findall(raw):
@@ -341,11 +343,13 @@ def _consonants(word):
 
 def named_verb_forms(infinitive, see_refs):
     """Present-tense forms the dictionary names in a verb's cross-references:
-    "er/sie liest" (third person), "du liest" (second person; past forms
-    such as "du kamst" are told apart by their changed first letters).
-    Synonyms share one list of references, so a form must begin with the
-    infinitive's consonants ("schläft" belongs to "schlafen", not "pennen")."""
-    forms = []
+    "er/sie schläft" (third person) and "du schläfst" (second person, taken
+    only beside a matching third person, which leaves out past forms such as
+    "du kamst"; "du liest" equal to the third person is left to it, the far
+    more common reading in text). Synonyms share one list of references, so a form must begin
+    with the infinitive's consonants ("schläft" belongs to "schlafen", not
+    "pennen")."""
+    third, second = [], []
     for ref in see_refs:
         m = re.match(r"^([a-z/]+) (\w+)$", ref.strip())
         if not m:
@@ -354,10 +358,13 @@ def named_verb_forms(infinitive, see_refs):
         if "ich" in persons or _consonants(form)[:2] != _consonants(infinitive)[:2]:
             continue                      # "ich/er/sie las": past tense
         if persons & {"er", "es"}:
-            forms.append((form, "third"))
-        elif persons == {"du"} and form[:2] == infinitive[:2]:
-            forms.append((form, "base"))
-    return forms
+            third.append(form)
+        elif persons == {"du"}:
+            second.append(form)
+    forms = [(f, "third") for f in third]
+    forms += [(f, "base") for f in second
+              if f.endswith("st") and f not in third and f[:-2] + "t" in third]
+    return sorted(set(forms))
 
 
 def verb_forms(infinitive, named):
@@ -454,7 +461,13 @@ def build(dict_dir, out_dir):
                             english = english_third_person(english)
                         # Third person forms are the common ones in text; a
                         # form named by this very sense marks a main sense.
-                        share = 0.5 if person == "third" else 0.15
+                        # The "du" form is rare in text, the "ich" form less so.
+                        if person == "third":
+                            share = 0.5
+                        elif form == _verb_stem(word) + "e":
+                            share = 0.15
+                        else:
+                            share = 0.03
                         if (form, person) in named_forms[word] and (form, person) not in own:
                             share *= 0.4
                         add([form], english.split(" "), share * w)

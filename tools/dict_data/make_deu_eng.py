@@ -45,6 +45,7 @@ SUPPLEMENT = os.path.join(HERE, "deu_eng_function_words.tsv")
 MAX_SOURCE_WORDS = 6
 MAX_TARGET_WORDS = 8
 MAX_CANDIDATES = 12
+FAN_IN_EXPONENT = 0.5
 
 # ---------------------------------------------------------------- tokens
 
@@ -487,8 +488,18 @@ def build(dict_dir, out_dir):
                 if g in wanted:
                     counts[g] += 1
 
+    # How many German headwords the dictionary translates with each English
+    # phrase: a phrase that renders many ("great", "fair") says less about
+    # any one of them than one that renders few ("big", "beautiful").
+    headwords = collections.defaultdict(set)
+    for e in entries:
+        src = e.source_tokens()
+        if src and len(src) == 1:
+            for item in e.items:
+                headwords[tuple(casing.apply(t) for t in item.tokens)].add(src[0].lower())
+
     def prior(tgt):
-        return (1 + counts[tgt]) ** 0.35
+        return (1 + counts[tgt]) ** 0.35 / (1 + len(headwords.get(tgt, ()))) ** FAN_IN_EXPONENT
 
     supplement = read_supplement(SUPPLEMENT)
     lines = []

@@ -25,7 +25,6 @@ Python 3 standard library only.
 import argparse
 import collections
 import gzip
-import math
 import os
 import re
 import subprocess

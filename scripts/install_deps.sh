@@ -14,6 +14,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   unicode-data publicsuffix
   python3
+  dict-freedict-deu-eng sword-text-web libsword-utils
 )
 
 missing=()

@@ -65,9 +65,20 @@ constexpr const char* kSpanishCorpus[] = {
     "el hombre lee un libro", "el gato bebe agua", "el perro come", "el hombre come",
     "un libro grande", "el perro grande", "una casa grande"};
 
-ExtraSegment SpanishLanguageModel() {
+constexpr const char* kEnglishCorpus[] = {
+    "hello world", "good morning", "the cat eats .", "the dog drinks water .",
+    "the man reads a book", "the cat drinks water", "the dog eats", "the man eats",
+    "a big book", "the big dog", "a big house"};
+
+constexpr const char* kGermanCorpus[] = {
+    "hallo welt", "guten morgen", "die katze frisst .", "der hund trinkt wasser .",
+    "der mann liest ein buch", "die katze trinkt wasser", "der hund frisst",
+    "der mann isst", "ein grosses buch", "der grosse hund", "ein grosses haus"};
+
+template <size_t N>
+ExtraSegment LanguageModel(const char* const (&corpus)[N]) {
   std::map<std::vector<std::string>, float> ngrams;
-  for (const char* sentence : kSpanishCorpus) {
+  for (const char* sentence : corpus) {
     std::vector<std::string> words = absl::StrSplit(sentence, ' ');
     words.insert(words.begin(), "<s>");
     words.push_back("</s>");
@@ -95,19 +106,12 @@ ExtraSegment SpanishLanguageModel() {
   return extra;
 }
 
-}  // namespace
-
-StateDictionaryOptions PhraseDemoDictionary() {
-  StateDictionaryOptions options;
-  options.translations = {
-      {"hello", "hola"}, {"world", "mundo"}, {"good", "buenos"}, {"morning", "dias"},
-      {"the", "el"},     {"cat", "gato"},    {"dog", "perro"},   {"eats", "come"},
-      {"drinks", "bebe"}, {"water", "agua"}, {"man", "hombre"},  {"reads", "lee"},
-      {"a", "un"},       {"book", "libro"},  {"big", "grande"},  {"house", "casa"}};
-
+// Options of the three modes, the same in each: phrase and language-model
+// costs, jumps of up to two words, "upp:lc" preprocessing.
+ExtraSegment DemoDecoderOptions(int src_lang, int trg_lang) {
   vesk::DecoderOptions proto;
-  proto.set_src_lang(i18n::languages::ENGLISH);
-  proto.set_trg_lang(i18n::languages::SPANISH);
+  proto.set_src_lang(src_lang);
+  proto.set_trg_lang(trg_lang);
   for (auto mode : {vesk::DecoderModeOptions::CAMERA, vesk::DecoderModeOptions::TEXT,
                     vesk::DecoderModeOptions::SPEECH}) {
     vesk::DecoderModeOptions* m = proto.add_mode_options();
@@ -121,8 +125,54 @@ StateDictionaryOptions PhraseDemoDictionary() {
     m->set_beamsize_coverage(5);
     m->set_preproc_todo("upp:lc");
   }
-  options.extra = {Extra(kSegDecoderOptionsLangA, CountedBlob(proto.SerializeAsString())),
-                   SpanishLanguageModel()};
+  return Extra(kSegDecoderOptionsLangA, CountedBlob(proto.SerializeAsString()));
+}
+
+}  // namespace
+
+StateDictionaryOptions PhraseDemoDictionary() {
+  StateDictionaryOptions options;
+  options.translations = {
+      {"hello", "hola"}, {"world", "mundo"}, {"good", "buenos"}, {"morning", "dias"},
+      {"the", "el"},     {"cat", "gato"},    {"dog", "perro"},   {"eats", "come"},
+      {"drinks", "bebe"}, {"water", "agua"}, {"man", "hombre"},  {"reads", "lee"},
+      {"a", "un"},       {"book", "libro"},  {"big", "grande"},  {"house", "casa"}};
+  options.extra = {DemoDecoderOptions(i18n::languages::ENGLISH, i18n::languages::SPANISH),
+                   LanguageModel(kSpanishCorpus)};
+  return options;
+}
+
+StateDictionaryOptions RevisedPhraseDemoDictionary() {
+  StateDictionaryOptions options = PhraseDemoDictionary();
+  options.translations.push_back({"bird", "pajaro"});
+  return options;
+}
+
+StateDictionaryOptions SpanishEnglishDemoDictionary() {
+  StateDictionaryOptions options;
+  options.src = "es";
+  options.trg = "en";
+  options.translations = {
+      {"hola", "hello"}, {"mundo", "world"}, {"buenos", "good"}, {"dias", "morning"},
+      {"el", "the"},     {"gato", "cat"},    {"perro", "dog"},   {"come", "eats"},
+      {"bebe", "drinks"}, {"agua", "water"}, {"hombre", "man"},  {"lee", "reads"},
+      {"un", "a"},       {"libro", "book"},  {"grande", "big"},  {"casa", "house"}};
+  options.extra = {DemoDecoderOptions(i18n::languages::SPANISH, i18n::languages::ENGLISH),
+                   LanguageModel(kEnglishCorpus)};
+  return options;
+}
+
+StateDictionaryOptions EnglishGermanDemoDictionary() {
+  StateDictionaryOptions options;
+  options.src = "en";
+  options.trg = "de";
+  options.translations = {
+      {"hello", "hallo"}, {"world", "welt"},  {"good", "guten"},   {"morning", "morgen"},
+      {"the", "der"},     {"cat", "katze"},   {"dog", "hund"},     {"eats", "frisst"},
+      {"drinks", "trinkt"}, {"water", "wasser"}, {"man", "mann"},  {"reads", "liest"},
+      {"a", "ein"},       {"book", "buch"},   {"big", "grosse"},   {"house", "haus"}};
+  options.extra = {DemoDecoderOptions(i18n::languages::ENGLISH, i18n::languages::GERMAN),
+                   LanguageModel(kGermanCorpus)};
   return options;
 }
 

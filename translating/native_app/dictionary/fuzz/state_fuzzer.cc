@@ -1,10 +1,11 @@
-// Fuzz entry point: whole dictionaries through the dictionary state (load,
-// one request, the OCR index). The first byte holds flags: bit 0 repairs
-// the file lengths and checksums first (so the input reaches the state's
-// own checks), bit 1 turns neural translation on, bit 2 loads the reverse
-// direction; the rest is up to three files joined by fuzz::kFileSeparator.
-// Engines are the test stand-ins: the state's parsing of every segment kind
-// is what is fuzzed here.
+// Fuzz entry point: whole dictionaries through the dictionary state with
+// the library's own engines, as a load does it (initialisation, the OCR
+// cache built from the state and a second initialisation with it), then
+// requests on both roads. The first byte holds flags: bit 0 repairs the
+// file lengths and checksums first (so the input reaches the state's own
+// checks), bit 1 turns neural translation on, bit 2 loads the reverse
+// direction, bit 3 builds the OCR cache and initialises again with it; the
+// rest is up to three files joined by fuzz::kFileSeparator.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -14,7 +15,6 @@
 #include "translating/native_app/dictionary/fuzz/fuzz_input.h"
 #include "translating/native_app/dictionary/mergeddictstate.h"
 #include "translating/native_app/dictionary/testing/container_writer.h"
-#include "translating/native_app/dictionary/testing/fake_engines.h"
 
 namespace mergeddict = translating::native_app::mergeddict;
 
@@ -51,23 +51,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   buffers.reserve(files.size());
   for (const std::string& file : files) buffers.emplace_back(file.begin(), file.end());
 
-  mergeddict::MergedDictState state(mergeddict::fixtures::FakeEngines(
-      {{"hello", "hola"}, {"world", "mundo"}}));
   const bool reverse = flags & 4;
-  state.Setup(reverse ? "es" : "en", reverse ? "en" : "es", flags & 2, "", "", "");
+  const std::string src = reverse ? "es" : "en";
+  const std::string trg = reverse ? "en" : "es";
+  mergeddict::MergedDictState state;
+  state.Setup(src, trg, flags & 2, "", "", "");
   for (const auto& buffer : buffers) {
     state.AddFile(buffer.data(), static_cast<uint32_t>(buffer.size()));
   }
   if (!state.Init()) return 0;
+  std::string cache;
+  if (state.WriteOcrCache("en", "es", reverse ? 1 : 0, &cache) && (flags & 8)) {
+    state.AddFile(reinterpret_cast<const uint8_t*>(cache.data()),
+                  static_cast<uint32_t>(cache.size()));
+    if (!state.Init()) return 0;
+  }
   std::string translation, transliteration;
   std::multimap<std::string, std::string> lexicon;
   translating::offline::service::ExecutionInfo info;
-  state.Translate(false, reverse ? "es" : "en", reverse ? "en" : "es",
-                  "Hello world. hcgwvnoujaesif", true, &translation, &transliteration, &info,
-                  &lexicon);
-  state.Translate(false, reverse ? "es" : "en", reverse ? "en" : "es", "hello", false,
+  state.Translate(false, src, trg, "Hello world. The cat eats. hcgwvnoujaesif", true,
                   &translation, &transliteration, &info, &lexicon);
-  std::string cache;
-  state.WriteOcrCache("en", "es", reverse ? 1 : 0, &cache);
+  state.Translate(false, src, trg, "hello", false, &translation, &transliteration, &info,
+                  &lexicon);
   return 0;
 }

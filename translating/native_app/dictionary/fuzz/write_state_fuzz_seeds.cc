@@ -1,8 +1,11 @@
 // Seeds of state_fuzzer: writer-made dictionaries holding every segment
 // kind the dictionary state reads, with the flags byte in front. The
 // neural seed carries the small trained model of the source tree.
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include "base/logging.h"
 
 #include "i18n/languages/language_enum.h"
 #include "nlp/lexmora/vesk/decoder/decoder_options.pb.h"
@@ -11,6 +14,9 @@
 #include "nlp/morphology/compound_splitting/testing/compound_model_writer.h"
 #include "nlp/tovi/components/reordering/sort/mobile/testing/reordering-model-writer.h"
 #include "translating/native_app/dictionary/container_format.h"
+#include "translating/native_app/dictionary/container_validation.h"
+#include "translating/native_app/dictionary/dict_segments.h"
+#include "translating/native_app/dictionary/ocr_cache.h"
 #include "translating/native_app/dictionary/fuzz/fuzz_input.h"
 #include "translating/native_app/dictionary/testing/container_writer.h"
 #include "translating/native_app/dictionary/testing/demo_dictionaries.h"
@@ -33,11 +39,40 @@ fixtures::ExtraSegment Extra(uint16_t type, const std::string& payload, uint8_t 
 }
 
 // Flag bits of the fuzz target (state_fuzzer.cc).
-constexpr uint8_t kRepair = 1, kNeural = 2, kReverse = 4, kOcrCache = 8;
+constexpr uint8_t kRepair = 1, kNeural = 2, kReverse = 4, kCacheGiven = 8;
 
 std::string Seed(uint8_t flags, const fixtures::StateDictionaryOptions& options) {
   return std::string(1, static_cast<char>(flags)) +
          mergeddict::fuzz::JoinFiles(fixtures::BuildStateDictionary(options).Files());
+}
+
+// The OCR cache file the loader would build for `dict` (source en).
+std::string OcrCacheOf(const fixtures::StateDictionary& dict) {
+  const std::vector<std::string> files = dict.Files();
+  std::vector<mergeddict::DictBuffer> buffers;
+  for (const std::string& f : files) {
+    buffers.push_back({reinterpret_cast<const uint8_t*>(f.data()), static_cast<uint32_t>(f.size())});
+  }
+  std::vector<mergeddict::SegmentEntry> table;
+  std::ostringstream quiet;
+  CHECK(mergeddict::ValidateContainers(buffers, &table, quiet));
+  mergeddict::DictSegments segments;
+  CHECK(mergeddict::CollectDictSegments(table, dict.side, &segments));
+  CHECK_GE(segments.src_word_lists.size(), 2u);
+  std::string cache, error;
+  CHECK(mergeddict::WriteOcrCache("en", "es", dict.side, segments.src_encoding,
+                                  segments.src_word_lists[0], segments.src_word_lists[1], &cache,
+                                  &error))
+      << error;
+  return cache;
+}
+
+// A dictionary with the given cache file as the fourth piece.
+std::string SeedWithCache(const fixtures::StateDictionary& dict, const std::string& cache) {
+  std::vector<std::string> files = dict.Files();
+  files.push_back(cache);
+  return std::string(1, static_cast<char>(kRepair | kCacheGiven)) +
+         mergeddict::fuzz::JoinFiles(files);
 }
 
 // "length=N:" and the model, with N written in twelve digits: payload
@@ -58,19 +93,22 @@ std::string SyntheticSeed() {
     writer.AddRawSegment(
         std::string(reinterpret_cast<const char*>(entry.segment), entry.length));
   }
-  return std::string(1, static_cast<char>(kRepair)) +
-         mergeddict::fuzz::JoinFiles({writer.Finish(), fixtures::ContainerWriter("en", "es").Finish()});
+  // One source list cannot make an OCR index: the cache given is the empty
+  // one a two-byte Encoding would get (header and End).
+  const std::string empty = fixtures::ContainerWriter("en", "es").Finish();
+  return std::string(1, static_cast<char>(kRepair | kCacheGiven)) +
+         mergeddict::fuzz::JoinFiles({writer.Finish(), empty, empty, empty});
 }
 
 bool WriteSeeds(const std::string& dir) {
   std::vector<std::string> seeds;
   fixtures::StateDictionaryOptions plain;
-  seeds.push_back(Seed(kRepair | kOcrCache, plain));
+  seeds.push_back(Seed(kRepair, plain));
   fixtures::StateDictionaryOptions reverse;
   reverse.src = "es";
   reverse.trg = "en";
   reverse.two_encodings = true;
-  seeds.push_back(Seed(kRepair | kReverse | kOcrCache, reverse));
+  seeds.push_back(Seed(kRepair | kReverse, reverse));
 
   // Language models (target and source characters), decoder options,
   // compound splitter, reordering, segmentation, C2C and the update patch.
@@ -109,7 +147,7 @@ bool WriteSeeds(const std::string& dir) {
   update.spec.firstnum = 2;
   update.spec.nextnum = plain_dict.src_next;
   full.update = {update};
-  seeds.push_back(Seed(kRepair | kOcrCache, full));
+  seeds.push_back(Seed(kRepair, full));
   // Malformed compound splitter header and a reordering model that is none.
   fixtures::StateDictionaryOptions broken = full;
   broken.extra[3] = Extra(mergeddict::kSegCompoundSplitterModelA,
@@ -119,7 +157,7 @@ bool WriteSeeds(const std::string& dir) {
 
   // The demo dictionaries: a bigram language model with phrase-decoder
   // options, and the trained neural model.
-  seeds.push_back(Seed(kRepair | kOcrCache, fixtures::PhraseDemoDictionary()));
+  seeds.push_back(Seed(kRepair, fixtures::PhraseDemoDictionary()));
   fixtures::StateDictionaryOptions neural;
   std::string error;
   if (!fixtures::NeuralDemoDictionary(
@@ -127,7 +165,7 @@ bool WriteSeeds(const std::string& dir) {
           &error)) {
     return false;
   }
-  seeds.push_back(Seed(kRepair | kNeural | kOcrCache, neural));
+  seeds.push_back(Seed(kRepair | kNeural, neural));
   // Neural segments that are no model.
   fixtures::StateDictionaryOptions fake_neural;
   nlp::NMTDecoderOptions nmt;
@@ -144,6 +182,14 @@ bool WriteSeeds(const std::string& dir) {
       Extra(mergeddict::kSegNMTGraphLangA, fixtures::SizedPayload("graph"))};
   seeds.push_back(Seed(kRepair | kNeural, fake_neural));
   seeds.push_back(SyntheticSeed());
+
+  // The cache file given: the dictionary's own, a stale one (another
+  // dictionary's word lists) and bytes that are no container; the last two
+  // take the loader's retry without caches.
+  const fixtures::StateDictionary demo = fixtures::BuildStateDictionary(fixtures::PhraseDemoDictionary());
+  seeds.push_back(SeedWithCache(plain_dict, OcrCacheOf(plain_dict)));
+  seeds.push_back(SeedWithCache(plain_dict, OcrCacheOf(demo)));
+  seeds.push_back(SeedWithCache(plain_dict, "not a container, only bytes"));
 
   bool ok = true;
   for (size_t i = 0; i < seeds.size(); ++i) {

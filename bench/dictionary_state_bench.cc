@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -120,9 +121,13 @@ void BM_LoadTranslator(benchmark::State& state) {
   double growth = 0;
   for (auto _ : state) {
     const uint64_t before = HeapBytesInUse();
-    Translator translator;
-    if (translator.Load(fixture.spec) != 0) state.SkipWithError("load failed");
+    auto translator = std::make_unique<Translator>();
+    if (translator->Load(fixture.spec) != 0) state.SkipWithError("load failed");
     growth = static_cast<double>(HeapBytesInUse() - before);
+    // Freeing the translator is nativeDestroy's work, not the load's.
+    state.PauseTiming();
+    translator.reset();
+    state.ResumeTiming();
   }
   state.counters["heap_after_load_bytes"] = growth;
   state.counters["heap_per_file_byte"] = growth / fixture.total_size;

@@ -402,7 +402,8 @@ std::vector<PathStep> Decoder::BestPath() const {
   while (b != nullptr && !b->hyps.empty()) {
     const TransHyp& h = *b->hyps.front();
     path.push_back(PathStep{absl::StrJoin(h.edge->trg->words, " "),
-                            static_cast<int16_t>(h.edge->src->size())});
+                            static_cast<int16_t>(h.edge->src->size()),
+                            static_cast<int16_t>(h.edge->start)});
     b = h.parent.get();
   }
   std::reverse(path.begin(), path.end());

@@ -81,6 +81,8 @@ using Stacks = std::map<int32_t, CoverageMap>;
 struct PathStep {
   std::string text;
   int16_t length = 0;
+  // First source word the step covers (chart position).
+  int16_t start = 0;
 };
 
 class Decoder {

@@ -65,20 +65,26 @@ bool PreprocB2A::ValidateOptions(const std::string& options, std::string* error)
   return true;
 }
 
-void PreprocB2A::LoadSpellings() {
-  british_to_american_.clear();
-  for (absl::string_view line : absl::StrSplit(kBritishToAmericanSpellings, '\n')) {
-    if (line.empty() || line[0] == '#') continue;
-    std::vector<std::string> v = absl::StrSplit(line, '\t', absl::SkipEmpty());
-    CHECK(v.size() == 2) << "Could not parse '" << line << "'";
-    gtl::InsertOrDie(&british_to_american_, absl::AsciiStrToLower(v[0]),
-                     absl::AsciiStrToLower(v[1]));
-  }
+const PreprocB2A::SpellingMap& PreprocB2A::Spellings() {
+  static const SpellingMap* const kSpellings = [] {
+    auto* map = new SpellingMap();
+    for (absl::string_view line : absl::StrSplit(kBritishToAmericanSpellings, '\n')) {
+      if (line.empty() || line[0] == '#') continue;
+      std::vector<std::string> v = absl::StrSplit(line, '\t', absl::SkipEmpty());
+      CHECK(v.size() == 2) << "Could not parse '" << line << "'";
+      gtl::InsertOrDie(map, absl::AsciiStrToLower(v[0]), absl::AsciiStrToLower(v[1]));
+    }
+    return map;
+  }();
+  return *kSpellings;
 }
 
+void PreprocB2A::LoadSpellings() { british_to_american_ = &Spellings(); }
+
 const std::string* PreprocB2A::Lookup(const std::string& output_text) const {
-  const auto it = british_to_american_.find(absl::AsciiStrToLower(output_text));
-  return it == british_to_american_.end() ? nullptr : &it->second;
+  if (british_to_american_ == nullptr) return nullptr;
+  const auto it = british_to_american_->find(absl::AsciiStrToLower(output_text));
+  return it == british_to_american_->end() ? nullptr : &it->second;
 }
 
 void PreprocB2A::Tokenize(const ExtendedPreprocOptions& options,

@@ -34,11 +34,15 @@ class PreprocB2A : public PreprocComponent {
                 std::vector<std::unique_ptr<PreprocSegment>>* segments) override;
 
  private:
+  using SpellingMap = std::unordered_map<std::string, std::string>;
+  // The compiled-in list, parsed once per process: every dictionary's
+  // pipeline holds an instance, and the list never changes.
+  static const SpellingMap& Spellings();
   void LoadSpellings();
   // The stored American form of the token's output text, or null.
   const std::string* Lookup(const std::string& output_text) const;
 
-  std::unordered_map<std::string, std::string> british_to_american_;
+  const SpellingMap* british_to_american_ = nullptr;
 };
 
 }  // namespace nlp

@@ -6,7 +6,34 @@
 
 namespace translating::native_app::mergeddict {
 
-bool CheckFileHeader(const uint8_t* data, uint32_t size) {
+KnownSums SumFiles(const std::vector<DictBuffer>& files) {
+  KnownSums sums;
+  sums.files.resize(files.size());
+  for (size_t i = 0; i < files.size(); ++i) {
+    const DictBuffer& file = files[i];
+    if (file.data == nullptr || file.size < kFileHeaderSize) continue;
+    const uint32_t length = ReadU32(file.data + kFileLengthOffset);
+    // Files the header check refuses before summing are left alone.
+    if (length > file.size || length < kFileHeaderSize || length % 4 != 0) continue;
+    uint32_t sum = WordSum(file.data, kFileHeaderSize);
+    uint64_t pos = kFileHeaderSize;
+    // Word sums add up: while segments start on whole words, the file's sum
+    // is the sum of theirs.
+    while (length - pos >= kCommonHeaderSize && sums.segments.size() < 4 * kMaxSegments) {
+      const uint8_t* segment = file.data + pos;
+      const uint32_t seg_length = ReadU32(segment + kSegmentLengthOffset);
+      if (seg_length < kCommonHeaderSize || seg_length % 4 != 0 || pos + seg_length > length) break;
+      const uint32_t seg_sum = WordSum(segment, seg_length);
+      sums.segments.emplace(segment, seg_sum);
+      sum += seg_sum;
+      pos += seg_length;
+    }
+    sums.files[i] = sum + WordSum(file.data + pos, length - pos);
+  }
+  return sums;
+}
+
+bool CheckFileHeader(const uint8_t* data, uint32_t size, std::optional<uint32_t> known_sum) {
   if (data == nullptr) return false;
   if (size < kMinFileSize || size > kMaxFileSize) return false;
   const uint32_t length = ReadU32(data + kFileLengthOffset);
@@ -14,17 +41,21 @@ bool CheckFileHeader(const uint8_t* data, uint32_t size) {
   if (memcmp(data, kFileSignature, sizeof(kFileSignature)) != 0) return false;
   if (length % 4 != 0) return false;
   if (data[kFileMajorOffset] == 0) return false;
-  if (WordSum(data, length) != 0xFFFFFFFFu) return false;
+  if ((known_sum.has_value() ? *known_sum : WordSum(data, length)) != 0xFFFFFFFFu) return false;
   if (data[kLangAOffset + kLangSize - 1] != 0 || data[kLangBOffset + kLangSize - 1] != 0) {
     return false;
   }
   return memcmp(data + kLangAOffset, data + kLangBOffset, kLangSize) <= 0;
 }
 
-bool CheckFileHeaders(const std::vector<DictBuffer>& files, std::ostream& out) {
+bool CheckFileHeaders(const std::vector<DictBuffer>& files, std::ostream& out,
+                      const KnownSums* sums) {
   bool ok = true;
-  for (const DictBuffer& file : files) {
-    if (!CheckFileHeader(file.data, file.size)) ok = false;
+  for (size_t i = 0; i < files.size(); ++i) {
+    const DictBuffer& file = files[i];
+    std::optional<uint32_t> known;
+    if (sums != nullptr && i < sums->files.size()) known = sums->files[i];
+    if (!CheckFileHeader(file.data, file.size, known)) ok = false;
     if (!ok && file.data != nullptr && file.size >= kFileHeaderSize) {
       DumpFileHeader(out, file.data);
     }
@@ -84,7 +115,8 @@ bool CollectSegments(const std::vector<DictBuffer>& files, std::vector<SegmentEn
   return ok;
 }
 
-bool SanityCheckCommon(const uint8_t* s, uint32_t length, std::ostream& out) {
+bool SanityCheckCommon(const uint8_t* s, uint32_t length, std::ostream& out,
+                       std::optional<uint32_t> known_sum) {
   if (length < kCommonHeaderSize || length > kMaxSegmentLength) return false;
   const uint32_t type = ReadU16(s + kSegmentTypeOffset);
   const uint32_t header_length = ReadU32(s + kSegmentLengthOffset);
@@ -94,7 +126,8 @@ bool SanityCheckCommon(const uint8_t* s, uint32_t length, std::ostream& out) {
       ReadU16(s + kDependTargTypeOffset) < kNumSegmentTypes &&
       header_length <= kMaxSegmentLength &&
       // The sum never runs past the bytes the caller vouches for.
-      header_length <= length && WordSum(s, header_length) == 0xFFFFFFFFu;
+      header_length <= length &&
+      (known_sum.has_value() ? *known_sum : WordSum(s, header_length)) == 0xFFFFFFFFu;
   if (!common_ok) {
     out << "BAD: SanityCheckCommon not OK.\n";
     return false;
@@ -109,11 +142,20 @@ bool SanityCheckCommon(const uint8_t* s, uint32_t length, std::ostream& out) {
   return true;
 }
 
-bool SanityCheckSegments(const std::vector<SegmentEntry>& table, std::ostream& out) {
+bool SanityCheckSegments(const std::vector<SegmentEntry>& table, std::ostream& out,
+                         const KnownSums* sums) {
   bool ok = true;
   for (size_t i = 0; i < table.size(); ++i) {
     const SegmentEntry& row = table[i];
-    if (!SanityCheckCommon(row.segment, row.length, out)) ok = false;
+    std::optional<uint32_t> known;
+    if (sums != nullptr && row.length >= kCommonHeaderSize) {
+      // A sum taken over the same number of bytes as the check's.
+      const auto it = sums->segments.find(row.segment);
+      if (it != sums->segments.end() && ReadU32(row.segment + kSegmentLengthOffset) == row.length) {
+        known = it->second;
+      }
+    }
+    if (!SanityCheckCommon(row.segment, row.length, out, known)) ok = false;
     if (!ok && row.length >= kCommonHeaderSize) {
       // A collected row other than End is followed by at least the 16
       // bytes of its file's End segment, so offsets 16-31 are readable even
@@ -179,8 +221,9 @@ bool CheckAllDependencies(const std::vector<SegmentEntry>& table) {
 bool ValidateContainers(const std::vector<DictBuffer>& files, std::vector<SegmentEntry>* table,
                         std::ostream& out) {
   table->clear();
-  return CheckFileHeaders(files, out) && CheckFilesAgree(files) &&
-         CollectSegments(files, table) && SanityCheckSegments(*table, out) &&
+  const KnownSums sums = SumFiles(files);
+  return CheckFileHeaders(files, out, &sums) && CheckFilesAgree(files) &&
+         CollectSegments(files, table) && SanityCheckSegments(*table, out, &sums) &&
          CheckAllDependencies(*table);
 }
 

@@ -11,6 +11,9 @@
 // may be handed in: a bad one yields false and nothing outside the given
 // buffers is ever read. Table rows point into the buffers, which must
 // outlive the table.
+// ValidateContainers sums every byte once: the word sums of a file's
+// segments, taken while walking it, also make up the file's own sum, and
+// steps 1 and 4 use them instead of summing again.
 // SanityCheckSegments and CheckDependencies take a table that
 // CollectSegments filled and accepted: there every row but a file's End is
 // followed by at least 16 bytes of its file, and offsets 16-31 of a row
@@ -20,20 +23,38 @@
 #define TRANSLATING_NATIVE_APP_DICTIONARY_CONTAINER_VALIDATION_H_
 
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <vector>
+
+#include "absl/container/flat_hash_map.h"
 
 #include "translating/native_app/dictionary/container_format.h"
 #include "translating/native_app/dictionary/diagnostics.h"
 
 namespace translating::native_app::mergeddict {
 
-bool CheckFileHeader(const uint8_t* data, uint32_t size);
-bool CheckFileHeaders(const std::vector<DictBuffer>& files, std::ostream& out = DiagnosticOut());
+// Word sums already taken: of the `length` bytes of a file (by file index)
+// and of the `length` bytes of a segment (by its first byte).
+struct KnownSums {
+  std::vector<std::optional<uint32_t>> files;
+  absl::flat_hash_map<const uint8_t*, uint32_t> segments;
+};
+// Sums each file's segments as far as they tile it in whole words, and the
+// file from them (and its header and any rest); never reads past `size` or
+// a file's `length`.
+KnownSums SumFiles(const std::vector<DictBuffer>& files);
+
+bool CheckFileHeader(const uint8_t* data, uint32_t size,
+                     std::optional<uint32_t> known_sum = std::nullopt);
+bool CheckFileHeaders(const std::vector<DictBuffer>& files, std::ostream& out = DiagnosticOut(),
+                      const KnownSums* sums = nullptr);
 bool CheckFilesAgree(const std::vector<DictBuffer>& files);
 bool CollectSegments(const std::vector<DictBuffer>& files, std::vector<SegmentEntry>* table);
-bool SanityCheckCommon(const uint8_t* segment, uint32_t length, std::ostream& out = DiagnosticOut());
-bool SanityCheckSegments(const std::vector<SegmentEntry>& table, std::ostream& out = DiagnosticOut());
+bool SanityCheckCommon(const uint8_t* segment, uint32_t length, std::ostream& out = DiagnosticOut(),
+                       std::optional<uint32_t> known_sum = std::nullopt);
+bool SanityCheckSegments(const std::vector<SegmentEntry>& table, std::ostream& out = DiagnosticOut(),
+                         const KnownSums* sums = nullptr);
 bool CheckDependencies(const std::vector<SegmentEntry>& table, size_t index,
                        const uint8_t* segment);
 bool CheckAllDependencies(const std::vector<SegmentEntry>& table);

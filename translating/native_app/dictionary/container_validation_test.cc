@@ -75,6 +75,48 @@ TEST(WordSumTest, SumsWholeLittleEndianWords) {
   EXPECT_EQ(WordSum(many.data(), many.size()), 74u);
 }
 
+// Sums taken once while walking the segments must equal the direct sums,
+// also where the segments stop tiling the file in whole words.
+TEST(SumFilesTest, SharedSumsEqualDirectSums) {
+  ContainerWriter writer("en", "es");
+  SegmentSpec words = Seg(kSharedWordsLangA, 2, 5);
+  words.payload = "abcdefgh";
+  writer.AddSegment(words);
+  const std::string good = writer.Finish();
+  std::string odd_length = good;  // first segment claims 2 bytes more
+  SetU32(&odd_length, kFileHeaderSize + kSegmentLengthOffset,
+         ReadU32(reinterpret_cast<const uint8_t*>(good.data()) + kFileHeaderSize +
+                 kSegmentLengthOffset) + 2);
+  std::string past_end = good;  // first segment runs past the file
+  SetU32(&past_end, kFileHeaderSize + kSegmentLengthOffset, 0x10000);
+  std::string tiny = good;  // a segment shorter than its header
+  SetU32(&tiny, kFileHeaderSize + kSegmentLengthOffset, 4);
+  std::string short_length = good;  // file length stops inside a segment
+  SetU32(&short_length, kFileLengthOffset, kFileHeaderSize + 8);
+  const std::vector<std::string> contents = {good, odd_length, past_end, tiny, short_length,
+                                             "short"};
+  Files files(contents);
+  const KnownSums sums = SumFiles(files.buffers());
+  ASSERT_EQ(sums.files.size(), contents.size());
+  for (size_t i = 0; i < contents.size(); ++i) {
+    const DictBuffer& f = files.buffers()[i];
+    if (f.size < kFileHeaderSize) {
+      EXPECT_FALSE(sums.files[i].has_value()) << i;
+      continue;
+    }
+    const uint32_t length = ReadU32(f.data + kFileLengthOffset);
+    ASSERT_TRUE(sums.files[i].has_value()) << i;
+    EXPECT_EQ(*sums.files[i], WordSum(f.data, length)) << i;
+  }
+  for (const auto& [segment, sum] : sums.segments) {
+    EXPECT_EQ(sum, WordSum(segment, ReadU32(segment + kSegmentLengthOffset)));
+  }
+  // The good file's own two segments (words and End) were summed.
+  EXPECT_EQ(sums.segments.count(files.buffers()[0].data + kFileHeaderSize), 1u);
+  EXPECT_TRUE(Validate({good}));
+  EXPECT_FALSE(Validate({odd_length}));
+}
+
 TEST(FileHeaderTest, SmallestFileAndSizeLimits) {
   std::string out;
   EXPECT_TRUE(Validate({Simple()}, &out));

@@ -196,6 +196,9 @@ bool MergedDictState::Init() {
   } else {
     DefaultDecoderOptions();
   }
+  for (auto& [mode, options] : decoder_options_.modes) {
+    if (options.preproc_todo.empty()) options.preproc_todo = kDefaultPhraseTodo;
+  }
   decoder_options_.lm = trg_lm_.get();
 
   BuildPreprocessorSpec();

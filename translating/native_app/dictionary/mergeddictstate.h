@@ -51,6 +51,10 @@ inline constexpr int kNumPhraseDecoders = 4;
 inline constexpr char kDefaultVersionId[] = "20171219-0730_N";
 // The seven components every pipeline holds (commas included).
 extern const char kBasePreprocessorSpec[];
+// Todo list of a phrase-decoder mode that names none: tokenise and lower-
+// case with the pipeline's base components. (An empty list names one empty
+// component, so every sentence's preprocessing would fail.)
+inline constexpr char kDefaultPhraseTodo[] = "upp:lc";
 
 // How a request is spread over phrase-based decoders.
 struct DecoderWorkerOption {

@@ -14,6 +14,7 @@
 #include "i18n/languages/internal/languages.h"
 #include "nlp/lexmora/vesk/decoder/decoder_options.pb.h"
 #include "nlp/lexmora/vesk/nmt_decoder/testing/wordpiece_model_writer.h"
+#include "platform/android/testing/log_capture.h"
 #include "translating/native_app/dictionary/container_format.h"
 #include "translating/native_app/dictionary/testing/fake_engines.h"
 #include "translating/native_app/dictionary/testing/segment_payload_writer.h"
@@ -110,6 +111,13 @@ TEST_F(StateTest, PhraseBasedRoadTranslatesWordByWord) {
   EXPECT_EQ(text.beamsize_coverage, 7);
   EXPECT_TRUE(text.lm_weight.empty());
   EXPECT_EQ(state_->decoder_options().lm, nullptr);
+  for (int mode : {kCameraMode, kTextMode, kSpeechMode}) {
+    EXPECT_EQ(state_->decoder_options().modes.at(mode).preproc_todo, kDefaultPhraseTodo);
+  }
+  // The default todo list tokenises: punctuation comes off the words.
+  platform::ScopedAndroidLogCapture capture;
+  EXPECT_EQ(Translate("Hello world!"), "Hola mundo!");
+  EXPECT_EQ(capture.CountContaining("Could not find component"), 0);
   EXPECT_EQ(state_->VersionId(), "20171219-0730_N");
 }
 
@@ -229,7 +237,8 @@ TEST_F(StateTest, DecoderOptionsRewriteUppOnlyInVersionOneZero) {
   struct Case {
     uint8_t minor;
     std::string todo, expected;
-  } cases[] = {{0, "upp:lc", "upp_noseg:lc"}, {1, "upp:lc", "upp:lc"}, {0, "uppx:lc", "uppx:lc"}};
+  } cases[] = {{0, "upp:lc", "upp_noseg:lc"}, {1, "upp:lc", "upp:lc"}, {0, "uppx:lc", "uppx:lc"},
+               {0, "", kDefaultPhraseTodo}};
   for (const Case& c : cases) {
     StateDictionaryOptions options;
     options.extra = {Extra(kSegDecoderOptionsLangA, DecoderOptionsBlob(Lang("en"), Lang("es"), c.todo), false,

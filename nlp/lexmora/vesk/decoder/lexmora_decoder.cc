@@ -283,11 +283,11 @@ std::vector<LexmoraPiece> LexmoraDecoder::Decode(const std::vector<LexmoraToken>
     return IdentityPieces(tokens);
   }
 
+  // A piece names the source words it translates: where the search jumped,
+  // that is not the running sum of the lengths before it.
   std::vector<LexmoraPiece> pieces;
-  int32_t start = 0;
   for (size_t i = 1; i + 1 < path.size(); ++i) {
-    pieces.push_back(LexmoraPiece{static_cast<int16_t>(start), path[i].length, path[i].text});
-    start += path[i].length;
+    pieces.push_back(LexmoraPiece{path[i].start, path[i].length, path[i].text});
   }
   VLOG(1) << "RESULT: " << pieces;
   return pieces;

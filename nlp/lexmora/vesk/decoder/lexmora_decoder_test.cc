@@ -1,6 +1,7 @@
 #include "nlp/lexmora/vesk/decoder/lexmora_decoder.h"
 
 #include <deque>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -250,6 +251,31 @@ TEST(LexmoraDecoderTest, TwoWordPhraseBeatsTwoIdentityPairs) {
   EXPECT_EQ(pieces[0].start, 0);
   EXPECT_EQ(pieces[0].length, 2);
   EXPECT_EQ(pieces[0].text, "X Y");
+}
+
+TEST(LexmoraDecoderTest, PiecesNameTheSourceWordsTheyTranslate) {
+  // Without a distortion feature a jump costs nothing, so the search may
+  // put "c" first; whichever order it picks, each piece must name the
+  // words its text translates, and together they cover each word once.
+  const LexmoraPhraseTable table = {{"a b", {{"X Y", 0.5f}}}, {"c", {{"Z", 0.5f}}}};
+  const std::map<std::string, std::pair<int, int>> expected = {{"X Y", {0, 2}}, {"Z", {2, 1}}};
+  for (int jump_width : {0, 3}) {
+    SCOPED_TRACE(jump_width);
+    ModeSettings text;
+    text.pt_weight = -2.5f;
+    text.jump_width = jump_width;
+    LexmoraDecoder decoder(Options({text}));
+    const std::vector<LexmoraPiece> pieces = decoder.Decode(Tokens({"a", "b", "c"}), table, false);
+    ASSERT_EQ(pieces.size(), 2u) << Text(pieces);
+    std::vector<int> covered(3, 0);
+    for (const LexmoraPiece& piece : pieces) {
+      ASSERT_EQ(expected.count(piece.text), 1u) << Text(pieces);
+      EXPECT_EQ(piece.start, expected.at(piece.text).first) << Text(pieces);
+      EXPECT_EQ(piece.length, expected.at(piece.text).second) << Text(pieces);
+      for (int k = piece.start; k < piece.start + piece.length && k < 3; ++k) ++covered[k];
+    }
+    EXPECT_EQ(covered, std::vector<int>(3, 1));
+  }
 }
 
 TEST(LexmoraDecoderTest, IdentityPairsOnlyForWordsWithoutEntries) {

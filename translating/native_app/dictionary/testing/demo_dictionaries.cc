@@ -33,9 +33,20 @@ constexpr const char* kSpanishCorpus[] = {
     "el hombre lee un libro", "el gato bebe agua", "el perro come", "el hombre come",
     "un libro grande", "el perro grande", "una casa grande"};
 
-ExtraSegment SpanishLanguageModel() {
+constexpr const char* kEnglishCorpus[] = {
+    "hello world", "good morning", "the cat eats .", "the dog drinks water .",
+    "the man reads a book", "the cat drinks water", "the dog eats", "the man eats",
+    "a big book", "the big dog", "a big house"};
+
+constexpr const char* kGermanCorpus[] = {
+    "hallo welt", "guten morgen", "die katze frisst .", "der hund trinkt wasser .",
+    "der mann liest ein buch", "die katze trinkt wasser", "der hund frisst",
+    "der mann isst", "ein grosses buch", "der grosse hund", "ein grosses haus"};
+
+template <size_t N>
+ExtraSegment LanguageModel(const char* const (&corpus)[N]) {
   std::map<std::vector<std::string>, float> ngrams;
-  for (const char* sentence : kSpanishCorpus) {
+  for (const char* sentence : corpus) {
     std::vector<std::string> words = absl::StrSplit(sentence, ' ');
     words.insert(words.begin(), "<s>");
     words.push_back("</s>");
@@ -63,6 +74,14 @@ ExtraSegment SpanishLanguageModel() {
   return extra;
 }
 
+// Options of the three modes as the dictionary builder writes them, with
+// a bigram language model and "upp:lc" preprocessing.
+ExtraSegment DemoDecoderOptions(i18n::languages::Language src_lang,
+                                i18n::languages::Language trg_lang) {
+  return Extra(kSegDecoderOptionsLangA,
+               dict_builder::DecoderOptionsPayload(src_lang, trg_lang, 2, "upp:lc"));
+}
+
 }  // namespace
 
 StateDictionaryOptions PhraseDemoDictionary() {
@@ -72,11 +91,42 @@ StateDictionaryOptions PhraseDemoDictionary() {
       {"the", "el"},     {"cat", "gato"},    {"dog", "perro"},   {"eats", "come"},
       {"drinks", "bebe"}, {"water", "agua"}, {"man", "hombre"},  {"reads", "lee"},
       {"a", "un"},       {"book", "libro"},  {"big", "grande"},  {"house", "casa"}};
+  options.extra = {DemoDecoderOptions(i18n::languages::ENGLISH, i18n::languages::SPANISH),
+                   LanguageModel(kSpanishCorpus)};
+  return options;
+}
 
-  options.extra = {Extra(kSegDecoderOptionsLangA,
-                         dict_builder::DecoderOptionsPayload(
-                             i18n::languages::ENGLISH, i18n::languages::SPANISH, 2, "upp:lc")),
-                   SpanishLanguageModel()};
+StateDictionaryOptions RevisedPhraseDemoDictionary() {
+  StateDictionaryOptions options = PhraseDemoDictionary();
+  options.translations.push_back({"bird", "pajaro"});
+  return options;
+}
+
+StateDictionaryOptions SpanishEnglishDemoDictionary() {
+  StateDictionaryOptions options;
+  options.src = "es";
+  options.trg = "en";
+  options.translations = {
+      {"hola", "hello"}, {"mundo", "world"}, {"buenos", "good"}, {"dias", "morning"},
+      {"el", "the"},     {"gato", "cat"},    {"perro", "dog"},   {"come", "eats"},
+      {"bebe", "drinks"}, {"agua", "water"}, {"hombre", "man"},  {"lee", "reads"},
+      {"un", "a"},       {"libro", "book"},  {"grande", "big"},  {"casa", "house"}};
+  options.extra = {DemoDecoderOptions(i18n::languages::SPANISH, i18n::languages::ENGLISH),
+                   LanguageModel(kEnglishCorpus)};
+  return options;
+}
+
+StateDictionaryOptions EnglishGermanDemoDictionary() {
+  StateDictionaryOptions options;
+  options.src = "en";
+  options.trg = "de";
+  options.translations = {
+      {"hello", "hallo"}, {"world", "welt"},  {"good", "guten"},   {"morning", "morgen"},
+      {"the", "der"},     {"cat", "katze"},   {"dog", "hund"},     {"eats", "frisst"},
+      {"drinks", "trinkt"}, {"water", "wasser"}, {"man", "mann"},  {"reads", "liest"},
+      {"a", "ein"},       {"book", "buch"},   {"big", "grosse"},   {"house", "haus"}};
+  options.extra = {DemoDecoderOptions(i18n::languages::ENGLISH, i18n::languages::GERMAN),
+                   LanguageModel(kGermanCorpus)};
   return options;
 }
 

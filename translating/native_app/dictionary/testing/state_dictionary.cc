@@ -1,6 +1,7 @@
 #include "translating/native_app/dictionary/testing/state_dictionary.h"
 
 #include <algorithm>
+#include <set>
 
 #include "base/logging.h"
 #include "tools/lm_builder/lm_builder.h"
@@ -26,11 +27,10 @@ StateDictionary BuildStateDictionary(const StateDictionaryOptions& options) {
   const EncodingSpec enc = ClassLatinEncoding();
 
   std::vector<std::string> src_words, trg_words;
+  std::set<std::string> seen_targets;
   for (const auto& [s, t] : options.translations) {
     src_words.push_back(CodeLatin(enc, s));
-    if (std::find(trg_words.begin(), trg_words.end(), CodeLatin(enc, t)) == trg_words.end()) {
-      trg_words.push_back(CodeLatin(enc, t));
-    }
+    if (seen_targets.insert(CodeLatin(enc, t)).second) trg_words.push_back(CodeLatin(enc, t));
   }
   const size_t half = options.one_source_list ? src_words.size() : src_words.size() / 2;
   const WordListBuild w1 =

@@ -1,8 +1,15 @@
 #!/usr/bin/env bash
 # Main job: installs what is missing, builds the optimised library
-# (build/release) with its jar, and translates English sentences into
-# Spanish with the Java command-line translator through the real JNI entry
-# points, on the phrase-based and on the neural road.
+# (build/release) with its jar and the dictionary builder, builds two
+# dictionaries from data on this machine and translates with them through
+# the Java command-line translator and the real JNI entry points:
+#   - German to English, phrase-based: a phrase table made from Debian's
+#     German-English dictionary and an English language model estimated
+#     from the World English Bible (tools/dict_data/make_deu_eng.py);
+#   - English to Spanish, neural: the small trained model in
+#     nlp/lexmora/vesk/nmt_decoder/data/en_es_small, with a sixteen-word
+#     phrase table beside it.
+# The German-English input data is made once and kept in build/demo_data.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install_deps.sh
@@ -13,11 +20,12 @@ cmake --build build/release -j "$JOBS"
 JAVA="$(sed -n 's/^Java_JAVA_EXECUTABLE:FILEPATH=//p' build/release/CMakeCache.txt)"
 JAR=build/release/java/lingvane-translate.jar
 LIBDIR=build/release/translate/native
-WRITER=build/release/translating/native_app/dictionary/testing/write_demo_dictionaries
+BUILDER=build/release/tools/dict_builder/build_dictionary
 MODEL=nlp/lexmora/vesk/nmt_decoder/data/en_es_small
+DATA=build/demo_data/deu_eng
 work="$(mktemp -d /tmp/lingvane_demo.XXXXXX)"
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/empty" "$work/phrase" "$work/neural" "$work/cache"
+mkdir -p "$work/de_en" "$work/en_es" "$work/cache"
 
 # translate <source> <target> <dictionary dir> <sentences...>: prints each
 # sentence and its translation. The library logs to standard error (kept in
@@ -36,24 +44,31 @@ translate() {
   local i=0 line
   while IFS= read -r line; do
     i=$((i + 1))
-    printf '  %-32s -> %s\n' "${!i}" "$line"
+    printf '  %-34s -> %s\n' "${!i}" "$line"
   done <<< "$out"
 }
 
 echo
-echo "== 1. es->en from a directory without dictionaries"
-translate es en "$work/empty" "hola mundo"
-
-"$WRITER" "$work/phrase" "$work/neural" "$MODEL"
+echo "== 1. German to English, phrase-based"
+if [[ ! -s "$DATA/phrases.tsv" || ! -s "$DATA/target_text.txt" ]]; then
+  echo "   making the phrase table and the English text from Debian's packages ..."
+  mkdir -p "$DATA"
+  python3 tools/dict_data/make_deu_eng.py "$DATA"
+fi
+echo "   building the dictionary with build_dictionary ..."
+"$BUILDER" --source=de --target=en --phrases="$DATA/phrases.tsv" \
+  --target-text="$DATA/target_text.txt" --output-dir="$work/de_en" 2>> "$work/log"
+ls -l "$work/de_en" | awk 'NR > 1 { printf "   %-40s %10d bytes\n", $9, $5 }'
+translate de en "$work/de_en" "das Haus ist groß" "der Hund ist klein" \
+  "ich habe ein Buch" "er liest ein Buch" "Die Katze schläft." "wir trinken Wasser" \
+  "der Mann isst einen Apfel" "die Kinder spielen im Garten" "Wo ist der Bahnhof?" \
+  "wir gehen nach Hause"
 
 echo
-echo "== 2. en->es on the phrase-based road: a writer-made dictionary of"
-echo "      16 word translations with a Spanish bigram language model"
-translate en es "$work/phrase" "hello world" "The cat eats." "the man reads a book" \
-  "The dog drinks water." "the big dog"
-
-echo
-echo "== 3. en->es on the neural road: a dictionary carrying the small trained"
-echo "      model of $MODEL (sentences it never saw in training)"
-translate en es "$work/neural" "we want nineteen houses" "they want the blue books" \
-  "the car is big" "i need sixteen dogs" "the cities are small" "nine hundred forty three"
+echo "== 2. English to Spanish, neural (numbers, dates and short phrases)"
+"$BUILDER" --source=en --target=es --phrases=tools/dict_builder/testdata/en_es_table.tsv \
+  --arpa=tools/dict_builder/testdata/es.arpa --nmt-model="$MODEL" \
+  --output-dir="$work/en_es" 2>> "$work/log"
+translate en es "$work/en_es" "nine hundred forty three" "on friday june 30" "may 11" \
+  "one hundred ninety four" "we want nineteen houses" "the car is big" \
+  "they want the blue books"

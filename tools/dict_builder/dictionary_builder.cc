@@ -181,13 +181,20 @@ std::string DecoderOptionsPayload(i18n::languages::Language source,
                     vesk::DecoderModeOptions::SPEECH}) {
     vesk::DecoderModeOptions* m = proto.add_mode_options();
     m->set_mode(mode);
-    // Both features are costs: negative weights prefer the cheaper path.
-    m->set_pt_weight(-1.0f);
+    // Every feature is a cost: negative weights prefer the cheaper path.
+    // The phrase cost weighs eight times the language model's, so a table
+    // that ranks "big" over "great" is not overruled by a target text in
+    // which "is great" is forty times as common; each word a phrase jumps
+    // costs about one language-model unit; beams of 20 keep the search
+    // from losing the best path on a table of a million pairs. (Tuned on
+    // the German-English demo sentences.)
+    m->set_pt_weight(-8.0f);
     for (float w : {-1.0f, -1.0f, -40.0f}) m->add_lm_weight(w);
     m->set_lm_order(lm_order);
     m->set_jump_width(2);
-    m->set_beamsize_cardinality(5);
-    m->set_beamsize_coverage(5);
+    m->set_monotone_weight(-0.5f);
+    m->set_beamsize_cardinality(20);
+    m->set_beamsize_coverage(20);
     m->set_preproc_todo(todo);
   }
   return fx::CountedBlob(proto.SerializeAsString());

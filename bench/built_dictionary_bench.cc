@@ -16,10 +16,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -107,6 +107,44 @@ Fixture& GetFixture() {
   return *fixture;
 }
 
+// The first load in the process: it also pays for what is built once per
+// process (shared tables, the preprocessing registry) and for touching
+// fresh pages, and gives the resident growth (freed pages may stay
+// resident, so later loads would show none). Runs first.
+void BM_FirstLoadTranslator(benchmark::State& state) {
+  Fixture& fixture = GetFixture();
+  if (!fixture.ok) return state.SkipWithError("set LV_BENCH_DICT_DIR, LV_BENCH_SOURCE, LV_BENCH_TARGET");
+  static Translator* kept = new Translator;  // stays loaded: its pages stay counted
+  for (auto _ : state) {
+    const double rss_before = ResidentBytes();
+    if (kept->Load(fixture.spec) != 0) return state.SkipWithError("load failed");
+    const double rss_growth = ResidentBytes() - rss_before;
+    state.counters["rss_after_load_bytes"] = rss_growth;
+    state.counters["rss_per_file_byte"] = rss_growth / fixture.file_bytes;
+  }
+}
+BENCHMARK(BM_FirstLoadTranslator)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Loads after the first (what each further nativeInit costs); the heap in
+// use after each load against the files' size.
+void BM_LoadTranslator(benchmark::State& state) {
+  Fixture& fixture = GetFixture();
+  if (!fixture.ok) return state.SkipWithError("set LV_BENCH_DICT_DIR, LV_BENCH_SOURCE, LV_BENCH_TARGET");
+  double heap_growth = 0;
+  for (auto _ : state) {
+    const double heap_before = static_cast<double>(mallinfo2().uordblks);
+    auto translator = std::make_unique<Translator>();
+    if (translator->Load(fixture.spec) != 0) return state.SkipWithError("load failed");
+    heap_growth = static_cast<double>(mallinfo2().uordblks) - heap_before;
+    state.PauseTiming();
+    translator.reset();
+    state.ResumeTiming();
+  }
+  state.counters["heap_after_load_bytes"] = heap_growth;
+  state.counters["heap_per_file_byte"] = heap_growth / fixture.file_bytes;
+}
+BENCHMARK(BM_LoadTranslator)->Unit(benchmark::kMillisecond);
+
 void BM_ReadAndChecksumFiles(benchmark::State& state) {
   Fixture& fixture = GetFixture();
   if (!fixture.ok) return state.SkipWithError("set LV_BENCH_DICT_DIR, LV_BENCH_SOURCE, LV_BENCH_TARGET");
@@ -122,26 +160,6 @@ void BM_ReadAndChecksumFiles(benchmark::State& state) {
   state.counters["file_bytes"] = fixture.file_bytes;
 }
 BENCHMARK(BM_ReadAndChecksumFiles)->Unit(benchmark::kMillisecond);
-
-void BM_LoadTranslator(benchmark::State& state) {
-  Fixture& fixture = GetFixture();
-  if (!fixture.ok) return state.SkipWithError("set LV_BENCH_DICT_DIR, LV_BENCH_SOURCE, LV_BENCH_TARGET");
-  // Freed pages may stay resident, so the first load in the process gives
-  // the resident growth; the heap in use is measured on every load.
-  double rss_growth = 0, heap_growth = 0;
-  for (auto _ : state) {
-    const double rss_before = ResidentBytes();
-    const double heap_before = static_cast<double>(mallinfo2().uordblks);
-    Translator translator;
-    if (translator.Load(fixture.spec) != 0) return state.SkipWithError("load failed");
-    rss_growth = std::max(rss_growth, ResidentBytes() - rss_before);
-    heap_growth = static_cast<double>(mallinfo2().uordblks) - heap_before;
-  }
-  state.counters["rss_after_load_bytes"] = rss_growth;
-  state.counters["rss_per_file_byte"] = rss_growth / fixture.file_bytes;
-  state.counters["heap_after_load_bytes"] = heap_growth;
-}
-BENCHMARK(BM_LoadTranslator)->Unit(benchmark::kMillisecond);
 
 // One request per sentence, all sentences per iteration; items are words.
 void BM_TranslateSentences(benchmark::State& state) {

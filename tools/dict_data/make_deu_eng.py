@@ -8,7 +8,11 @@ deu_eng_function_words.tsv beside this script, and writes into OUTPUT_DIR:
 
   phrases.tsv      "german phrase<TAB>english phrase<TAB>probability" lines,
                    probabilities normalised per German phrase, sorted;
-  target_text.txt  tokenised English sentences for the language model.
+  target_text.txt  tokenised English sentences for the language model;
+  german_sentences.txt
+                   1,000 German example sentences of the dictionary that are
+                   too long to be phrases of the table (for measuring
+                   translation speed), spread evenly over the sorted list.
 
 Both files use the same tokens: punctuation split off, words lower-cased
 unless the English text mostly writes them capitalised inside a sentence
@@ -44,6 +48,7 @@ SUPPLEMENT = os.path.join(HERE, "deu_eng_function_words.tsv")
 MAX_SOURCE_WORDS = 6
 MAX_TARGET_WORDS = 8
 MAX_CANDIDATES = 12
+SPEED_SENTENCES = 1000
 FAN_IN_EXPONENT = 0.5
 
 # ---------------------------------------------------------------- tokens
@@ -518,6 +523,13 @@ def build(dict_dir, out_dir):
     with open(os.path.join(out_dir, "target_text.txt"), "w", encoding="utf-8") as f:
         for s in sentences:
             f.write(" ".join(s) + "\n")
+    long_examples = sorted(set(
+        " ".join(german.split()) for e in entries for german, _ in e.examples
+        if german.rstrip()[-1:] in ".!?" and len(german.split()) > MAX_SOURCE_WORDS))
+    step = max(1, len(long_examples) // SPEED_SENTENCES)
+    with open(os.path.join(out_dir, "german_sentences.txt"), "w", encoding="utf-8") as f:
+        for sentence in long_examples[::step][:SPEED_SENTENCES]:
+            f.write(sentence + "\n")
     return len(lines), len(sentences)
 
 

@@ -7,6 +7,7 @@
 # trained neural model.
 #   run_dict_builder_test.sh <java> <jar> <library dir> <build_dictionary> <testdata dir> <model dir>
 set -euo pipefail
+source "$(dirname "$0")/jvm_test_lib.sh"
 java="$1" jar="$2" libdir="$3" builder="$4" data="$5" model="$6"
 work="$(mktemp -d /tmp/dict_builder_jni_test.XXXXXX)"
 trap 'rm -rf "$work"' EXIT
@@ -20,22 +21,12 @@ mkdir -p "$work"/{de_en,en_es,en_es_nmt,cache}
   --nmt-model="$model" --output-dir="$work/en_es_nmt" 2>> "$work/stderr"
 
 fail=0
-# check <source> <target> <dictionary dir> <input lines> <expected lines>
-check() {
-  local got
-  got="$(printf '%s\n' "$4" | "$java" -Djava.library.path="$libdir" -jar "$jar" \
-    --source "$1" --target "$2" --dict-dir "$3" --cache-dir "$work/cache" 2>> "$work/stderr")" \
-    || { echo "FAIL: translator exit status $? for $3"; fail=1; }
-  if [[ "$got" != "$5" ]]; then
-    echo "FAIL ($3):"; echo "  want: ${5//$'\n'/ | }"; echo "  got:  ${got//$'\n'/ | }"; fail=1
-  fi
-}
 
 # German to English: the likelier of two targets wins (Haus: house, not
 # home), two-word source phrases come out as their phrase translations
 # (guten Tag: hello, not good day; der Hund: the dog), the table's source
 # phrases were preprocessed as the sentences are (E-Mail), unknown words pass.
-check de en "$work/de_en" \
+check_translation de en "$work/de_en" \
 "das Haus ist groß
 Guten Tag, das Haus ist groß.
 der Hund ist groß
@@ -49,7 +40,7 @@ the auto is big"
 
 # English to Spanish, phrase-based: the language model puts the adjective
 # behind the noun.
-check en es "$work/en_es" \
+check_translation en es "$work/en_es" \
 "hello world
 The cat eats.
 the man reads a book
@@ -63,7 +54,7 @@ hcgwvnoujaesif"
 
 # English to Spanish with the neural model: sentences outside the table go
 # the neural road, and the diagnostic query answers as a neural state.
-check en es "$work/en_es_nmt" \
+check_translation en es "$work/en_es_nmt" \
 "we want nineteen houses
 the car is big
 hcgwvnoujaesif" \
@@ -71,11 +62,4 @@ hcgwvnoujaesif" \
 el coche es grande
 20171219-0730_N"
 
-if grep -q 'ERROR: AddressSanitizer\|runtime error:' "$work/stderr"; then
-  echo "FAIL sanitizer report:"; fail=1
-fi
-if [[ $fail -ne 0 ]]; then
-  echo "--- stderr of the builder and the VMs ---"; cat "$work/stderr"
-  exit 1
-fi
-echo "dictionary builder JNI test passed"
+finish_jvm_test 0 "dictionary builder JNI test"

@@ -3,6 +3,7 @@
 # checks the library's ERROR lines per case.
 #   run_jvm_test.sh <java> <classpath> <library dir> <write_test_dictionary>
 set -euo pipefail
+source "$(dirname "$0")/jvm_test_lib.sh"
 java="$1" classpath="$2" libdir="$3" writer="$4"
 work="$(mktemp -d /tmp/translate_jni_jvm_test.XXXXXX)"
 trap 'rm -rf "$work"' EXIT
@@ -36,11 +37,4 @@ for name in "${!expected[@]}"; do
     fail=1
   fi
 done
-if grep -q 'ERROR: AddressSanitizer\|runtime error:' "$work/stderr"; then
-  echo "FAIL sanitizer report:"; fail=1
-fi
-if [[ $status -ne 0 || $fail -ne 0 ]]; then
-  echo "--- stderr of the VM ---"; cat "$work/stderr"
-  exit 1
-fi
-echo "JVM test passed"
+finish_jvm_test "$status" "JVM test"

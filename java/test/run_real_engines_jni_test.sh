@@ -19,6 +19,7 @@
 # is not instrumented: reports inside absl::Mutex's deadlock graph are not
 # races of this library.
 set -euo pipefail
+source "$(dirname "$0")/jvm_test_lib.sh"
 java="$1" classpath="$2" libdir="$3" writer="$4" model="$5"
 shift 5
 work="$(mktemp -d /tmp/translate_real_engines_jni_test.XXXXXX)"
@@ -32,11 +33,4 @@ status=0
   2> "$work/stderr" || status=$?
 
 fail=0
-if grep -q 'ERROR: AddressSanitizer\|runtime error:\|WARNING: ThreadSanitizer' "$work/stderr"; then
-  echo "FAIL sanitizer report"; fail=1
-fi
-if [[ $status -ne 0 || $fail -ne 0 ]]; then
-  echo "--- stderr of the VM ---"; cat "$work/stderr"
-  exit 1
-fi
-echo "real engines JNI test passed"
+finish_jvm_test "$status" "real engines JNI test"

@@ -5,6 +5,7 @@
 # the neural one (the trained model).
 #   run_real_engines_test.sh <java> <jar> <library dir> <write_demo_dictionaries> <model dir>
 set -euo pipefail
+source "$(dirname "$0")/jvm_test_lib.sh"
 java="$1" jar="$2" libdir="$3" writer="$4" model="$5"
 work="$(mktemp -d /tmp/translate_real_engines_test.XXXXXX)"
 trap 'rm -rf "$work"' EXIT
@@ -12,16 +13,8 @@ mkdir -p "$work"/{phrase,neural,cache}
 "$writer" "$work/phrase" "$work/neural" "$model"
 
 fail=0
-# check <dictionary dir> <input lines> <expected lines>
-check() {
-  local got
-  got="$(printf '%s\n' "$2" | "$java" -Djava.library.path="$libdir" -jar "$jar" \
-    --source en --target es --dict-dir "$1" --cache-dir "$work/cache" 2>> "$work/stderr")" \
-    || { echo "FAIL: translator exit status $? for $1"; fail=1; }
-  if [[ "$got" != "$3" ]]; then
-    echo "FAIL ($1):"; echo "  want: ${3//$'\n'/ | }"; echo "  got:  ${got//$'\n'/ | }"; fail=1
-  fi
-}
+# check <dictionary dir> <input lines> <expected lines>: en to es.
+check() { check_translation en es "$@"; }
 
 # Phrase-based: word translations, kept in order except where the language
 # model prefers the Spanish order of adjective and noun; the diagnostic
@@ -50,11 +43,4 @@ quieren los libros azules
 el coche es grande
 20171219-0730_N"
 
-if grep -q 'ERROR: AddressSanitizer\|runtime error:' "$work/stderr"; then
-  echo "FAIL sanitizer report:"; fail=1
-fi
-if [[ $fail -ne 0 ]]; then
-  echo "--- stderr of the VMs ---"; cat "$work/stderr"
-  exit 1
-fi
-echo "real engines test passed"
+finish_jvm_test 0 "real engines test"

@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -107,26 +108,85 @@ Fixture& GetFixture() {
   return *fixture;
 }
 
-// The first load in the process: it also pays for what is built once per
-// process (shared tables, the preprocessing registry) and for touching
-// fresh pages, and gives the resident growth (freed pages may stay
-// resident, so later loads would show none). Runs first.
-void BM_FirstLoadTranslator(benchmark::State& state) {
+// What a step costs as the first of its kind in a fresh process: it runs
+// in a forked child of this benchmark (which has loaded nothing), so it
+// pays for touching fresh pages and, for a load, for what is built once
+// per process (shared tables, the preprocessing registry). Also gives the
+// resident growth the step leaves behind.
+struct ChildResult {
+  bool ok = false;
+  double seconds = 0;
+  double rss_growth = 0;
+};
+
+template <typename Step>
+ChildResult RunInChild(Step step) {
+  ChildResult result;
+  int fds[2];
+  if (pipe(fds) != 0) return result;
+  const pid_t child = fork();
+  if (child == 0) {
+    close(fds[0]);
+    ChildResult r;
+    const double rss_before = ResidentBytes();
+    const auto start = std::chrono::steady_clock::now();
+    r.ok = step();
+    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    r.rss_growth = ResidentBytes() - rss_before;
+    _exit(write(fds[1], &r, sizeof r) == sizeof r ? 0 : 1);
+  }
+  close(fds[1]);
+  if (child > 0 && read(fds[0], &result, sizeof result) != sizeof result) result.ok = false;
+  close(fds[0]);
+  int status = 0;
+  if (child > 0) waitpid(child, &status, 0);
+  return result;
+}
+
+bool ReadAndChecksum(const std::vector<std::string>& files) {
+  uint32_t sum = 0;
+  for (const std::string& path : files) {
+    std::vector<char> data;
+    if (!file::ReadFileToBuffer(path, &data)) return false;
+    sum ^= md::WordSum(reinterpret_cast<const uint8_t*>(data.data()), data.size());
+  }
+  benchmark::DoNotOptimize(sum);
+  return true;
+}
+
+void BM_FirstLoadInProcess(benchmark::State& state) {
   Fixture& fixture = GetFixture();
   if (!fixture.ok) return state.SkipWithError("set LV_BENCH_DICT_DIR, LV_BENCH_SOURCE, LV_BENCH_TARGET");
-  static Translator* kept = new Translator;  // stays loaded: its pages stay counted
   for (auto _ : state) {
-    const double rss_before = ResidentBytes();
-    if (kept->Load(fixture.spec) != 0) return state.SkipWithError("load failed");
-    const double rss_growth = ResidentBytes() - rss_before;
-    state.counters["rss_after_load_bytes"] = rss_growth;
-    state.counters["rss_per_file_byte"] = rss_growth / fixture.file_bytes;
+    const ChildResult r = RunInChild([&] {
+      static Translator* translator = new Translator;  // kept: its pages stay counted
+      return translator->Load(fixture.spec) == 0;
+    });
+    if (!r.ok) return state.SkipWithError("load failed");
+    state.SetIterationTime(r.seconds);
+    state.counters["rss_after_load_bytes"] = r.rss_growth;
+    state.counters["rss_per_file_byte"] = r.rss_growth / fixture.file_bytes;
   }
 }
-BENCHMARK(BM_FirstLoadTranslator)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_FirstLoadInProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
-// Loads after the first (what each further nativeInit costs); the heap in
-// use after each load against the files' size.
+void BM_FirstReadAndChecksumInProcess(benchmark::State& state) {
+  Fixture& fixture = GetFixture();
+  if (!fixture.ok) return state.SkipWithError("set LV_BENCH_DICT_DIR, LV_BENCH_SOURCE, LV_BENCH_TARGET");
+  for (auto _ : state) {
+    const ChildResult r = RunInChild([&] { return ReadAndChecksum(fixture.files); });
+    if (!r.ok) return state.SkipWithError("read failed");
+    state.SetIterationTime(r.seconds);
+  }
+}
+BENCHMARK(BM_FirstReadAndChecksumInProcess)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
+
+// Loads after the first in this process, the translator freed between
+// them outside the timing; the heap in use after each load against the
+// files' size.
 void BM_LoadTranslator(benchmark::State& state) {
   Fixture& fixture = GetFixture();
   if (!fixture.ok) return state.SkipWithError("set LV_BENCH_DICT_DIR, LV_BENCH_SOURCE, LV_BENCH_TARGET");
@@ -148,15 +208,7 @@ BENCHMARK(BM_LoadTranslator)->Unit(benchmark::kMillisecond);
 void BM_ReadAndChecksumFiles(benchmark::State& state) {
   Fixture& fixture = GetFixture();
   if (!fixture.ok) return state.SkipWithError("set LV_BENCH_DICT_DIR, LV_BENCH_SOURCE, LV_BENCH_TARGET");
-  for (auto _ : state) {
-    uint32_t sum = 0;
-    for (const std::string& path : fixture.files) {
-      std::vector<char> data;
-      file::ReadFileToBuffer(path, &data);
-      sum ^= md::WordSum(reinterpret_cast<const uint8_t*>(data.data()), data.size());
-    }
-    benchmark::DoNotOptimize(sum);
-  }
+  for (auto _ : state) ReadAndChecksum(fixture.files);
   state.counters["file_bytes"] = fixture.file_bytes;
 }
 BENCHMARK(BM_ReadAndChecksumFiles)->Unit(benchmark::kMillisecond);

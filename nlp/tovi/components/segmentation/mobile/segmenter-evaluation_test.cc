@@ -103,8 +103,8 @@ Result Evaluate(const std::string& set, const std::string& language) {
 }
 
 TEST(SegmenterEvaluationTest, HeldOutBoundaryF1) {
-  // Floors just under what the committed model reaches (zh 0.940, ja 0.970,
-  // ko 0.943, th 0.902; th-text 0.687). The aim is 0.90 for Chinese and
+  // Floors just under what the committed model reaches (zh 0.944, ja 0.974,
+  // ko 0.951, th 0.946; th-text 0.845). The aim is 0.90 for Chinese and
   // Japanese and 0.85 for Korean and Thai. "th-text" is real text with silver
   // boundaries from another segmenter (testdata/PROVENANCE.th-text).
   struct Case {
@@ -112,8 +112,8 @@ TEST(SegmenterEvaluationTest, HeldOutBoundaryF1) {
     const char* language;
     double min_f1;
   } cases[] = {
-      {"zh", "zh", 0.93}, {"ja", "ja", 0.96}, {"ko", "ko", 0.93},
-      {"th", "th", 0.89}, {"th-text", "th", 0.67},
+      {"zh", "zh", 0.94}, {"ja", "ja", 0.97}, {"ko", "ko", 0.945},
+      {"th", "th", 0.94}, {"th-text", "th", 0.84},
   };
   for (const Case& c : cases) {
     const Result result = Evaluate(c.set, c.language);

@@ -27,7 +27,7 @@ UNK_B, OUT_B = 15000, 15001
 # OPENBLAS_NUM_THREADS=4 (see regenerate_model.sh), which is several times
 # faster than Debian's reference BLAS that torch links by default.
 THREADS = 1
-EPOCHS = 5
+EPOCHS = 8
 BATCH = 8192
 LEARNING_RATE = 3e-3
 # Examples drawn (without replacement) per epoch.

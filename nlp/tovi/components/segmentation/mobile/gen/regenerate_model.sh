@@ -4,7 +4,7 @@
 #   gen/regenerate_model.sh BUILD_DIR [WORK_DIR]
 #
 # Needs the Debian packages python3-numpy, python3-torch, libopenblas0-pthread,
-# python3-jieba, mecab-ipadic, hunspell-ko, hunspell-th, libthai0 and
+# python3-icu, python3-jieba, mecab-ipadic, hunspell-ko, hunspell-th, libthai0 and
 # libthai-data, and the exporter built in BUILD_DIR
 # (cmake --build BUILD_DIR --target export-segmenter-model).
 # Seeds are fixed in the Python scripts. Torch runs its own work on one thread

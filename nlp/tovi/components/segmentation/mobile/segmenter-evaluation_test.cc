@@ -67,11 +67,11 @@ struct Result {
   int sentences = 0;
 };
 
-Result Evaluate(const std::string& language) {
+// `set` names testdata/<set>.txt; `language` picks ICU's locale.
+Result Evaluate(const std::string& set, const std::string& language) {
   const char* root = std::getenv("LV_SOURCE_DIR");
   const std::string path = std::string(root ? root : ".") +
-                           "/nlp/tovi/components/segmentation/mobile/testdata/" + language +
-                           ".txt";
+                           "/nlp/tovi/components/segmentation/mobile/testdata/" + set + ".txt";
   std::ifstream in(path);
   EXPECT_TRUE(in.good()) << path;
   static const SegmenterForTranslate* const segmenter = new SegmenterForTranslate();
@@ -96,26 +96,29 @@ Result Evaluate(const std::string& language) {
   std::cout << absl::StrFormat(
       "%s (%d sentences, %ld boundaries): model P %.4f R %.4f F1 %.4f | ICU P %.4f R %.4f F1 "
       "%.4f\n",
-      language, result.sentences, result.model.gold, result.model.precision(),
+      set, result.sentences, result.model.gold, result.model.precision(),
       result.model.recall(), result.model.f1(), result.icu.precision(), result.icu.recall(),
       result.icu.f1());
   return result;
 }
 
 TEST(SegmenterEvaluationTest, HeldOutBoundaryF1) {
-  // Floors just under what the committed model reaches (zh 0.904, ja 0.942,
-  // ko 0.896, th 0.720). The aim is 0.90 for Chinese and Japanese and 0.85
-  // for Korean and Thai; Thai is still short of it.
+  // Floors just under what the committed model reaches (zh 0.944, ja 0.974,
+  // ko 0.951, th 0.946; th-text 0.845). The aim is 0.90 for Chinese and
+  // Japanese and 0.85 for Korean and Thai. "th-text" is real text with silver
+  // boundaries from another segmenter (testdata/PROVENANCE.th-text).
   struct Case {
+    const char* set;
     const char* language;
     double min_f1;
   } cases[] = {
-      {"zh", 0.90}, {"ja", 0.93}, {"ko", 0.88}, {"th", 0.70},
+      {"zh", "zh", 0.94}, {"ja", "ja", 0.97}, {"ko", "ko", 0.945},
+      {"th", "th", 0.94}, {"th-text", "th", 0.84},
   };
   for (const Case& c : cases) {
-    const Result result = Evaluate(c.language);
-    EXPECT_GT(result.sentences, 0) << c.language;
-    EXPECT_GE(result.model.f1(), c.min_f1) << c.language;
+    const Result result = Evaluate(c.set, c.language);
+    EXPECT_GT(result.sentences, 0) << c.set;
+    EXPECT_GE(result.model.f1(), c.min_f1) << c.set;
   }
 }
 

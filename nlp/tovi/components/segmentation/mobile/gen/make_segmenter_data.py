@@ -9,9 +9,12 @@ apart from the training one, and any evaluation sentence is removed from the
 training set.
 
 Usage: make_segmenter_data.py OUT_DIR EVAL_DIR
-Writes OUT_DIR/train.<lang>.txt and EVAL_DIR/<lang>.txt: one sentence per
-line, words separated by one ASCII space.
+Writes OUT_DIR/train.<lang>.txt, OUT_DIR/train.th-common.txt (Thai with
+common words at their running-text frequency) and EVAL_DIR/<lang>.txt: one
+sentence per line, words separated by one ASCII space.
 """
+import collections
+import gettext
 import glob
 import math
 import os
@@ -22,7 +25,11 @@ import unicodedata
 
 TRAIN_SEED = 20261214
 EVAL_SEED = 9127
-TRAIN_SENTENCES = {"zh": 90000, "ja": 70000, "ko": 60000, "th": 60000}
+TRAIN_SENTENCES = {"zh": 300000, "ja": 200000, "ko": 200000, "th": 400000}
+# Thai sentences in which common words come at their frequency in running
+# text (train.th-common.txt, training only).
+TH_COMMON_SENTENCES = 150000
+TH_COMMON_SHARE = 0.5
 EVAL_SENTENCES = 400
 
 SOURCES = {
@@ -114,6 +121,66 @@ def load_th():
     return words, weights
 
 
+# Thai message catalogues whose word counts weight the common-word stream.
+# The catalogues behind the second Thai held-out set (make_thai_text_set.py)
+# and libapt-pkg's, which shares many strings with apt's, are left out, and
+# so is any run of Thai that also occurs in them.
+TH_CATALOGUES = "/usr/share/locale/th/LC_MESSAGES/*.mo"
+TH_CATALOGUES_HELD_OUT = ("dpkg.mo", "glib20.mo", "apt.mo", "libapt-pkg6.0.mo")
+THAI_RUN = "[\u0e01-\u0e3a\u0e40-\u0e4e]+"
+
+
+def catalogue_runs(path):
+    import re
+    with open(path, "rb") as f:
+        catalogue = gettext.GNUTranslations(f)._catalog
+    runs = set()
+    for msgid, text in catalogue.items():
+        if msgid:
+            runs.update(re.findall(THAI_RUN, text))
+    return runs
+
+
+def thai_catalogue_counts(lexicon):
+    """Counts of lexicon words in the Thai runs of the installed message
+    catalogues (minus the held-out ones), split by ICU's word BreakIterator.
+    Returns the counts and the packages the catalogues belong to."""
+    import icu
+    held, runs, packages = set(), set(), set()
+    paths = sorted(glob.glob(TH_CATALOGUES))
+    for path in paths:
+        if os.path.basename(path) in TH_CATALOGUES_HELD_OUT:
+            held |= catalogue_runs(path)
+    for path in paths:
+        if os.path.basename(path) in TH_CATALOGUES_HELD_OUT:
+            continue
+        found = catalogue_runs(path) - held
+        if found:
+            runs |= found
+            out = subprocess.run(["dpkg-query", "-S", path], capture_output=True, text=True)
+            packages.add(out.stdout.split(":")[0].strip())
+    breaker = icu.BreakIterator.createWordInstance(icu.Locale("th"))
+    counts = collections.Counter()
+    for run in sorted(runs):
+        breaker.setText(run)
+        cuts = [0] + list(breaker)  # UTF-16 offsets; Thai is in the BMP
+        for a, b in zip(cuts, cuts[1:]):
+            if run[a:b] in lexicon:
+                counts[run[a:b]] += 1
+    return counts, sorted(packages)
+
+
+class MixedSampler:
+    """Draws from `common` with probability `share`, else from `rest`."""
+
+    def __init__(self, common, rest, share, rng):
+        self.common, self.rest, self.share, self.rng = common, rest, share, rng
+
+    def draw(self, k):
+        return [(self.common if self.rng.random() < self.share else self.rest).draw(1)[0]
+                for _ in range(k)]
+
+
 JA_PARTICLES = ["は", "が", "を", "に", "で", "と", "の", "も", "へ", "から", "まで", "より",
                 "です", "ます", "した", "する", "て", "た"]
 KO_PARTICLES = ["은", "는", "이", "가", "을", "를", "에", "의", "로", "으로", "에서",
@@ -200,6 +267,27 @@ def main():
         with open(os.path.join(eval_dir, "%s.txt" % lang), "w", encoding="utf-8") as f:
             f.write("\n".join(held) + "\n")
         print(lang, len(words), "words", file=sys.stderr)
+        if lang == "th":
+            counts, packages = thai_catalogue_counts(set(words))
+            common_rng = random.Random(TRAIN_SEED + 4)
+            common = sorted(counts)
+            sampler = MixedSampler(Sampler(common, [counts[w] for w in common], common_rng),
+                                   Sampler(words, weights, common_rng), TH_COMMON_SHARE,
+                                   common_rng)
+            with open(os.path.join(out_dir, "train.th-common.txt"), "w", encoding="utf-8") as f:
+                count = 0
+                while count < TH_COMMON_SENTENCES:
+                    s = " ".join(sentence(lang, sampler, common_rng, nouns_set))
+                    if s in seen:
+                        continue
+                    f.write(s + "\n")
+                    count += 1
+            prov.append("# th-common (training only): hunspell-th words weighted by their counts "
+                        "in Thai message catalogues split by ICU %s's word BreakIterator "
+                        "(python3-icu %s, MIT), catalogues of: %s"
+                        % (icu_version(), package_version("python3-icu"), " ".join(packages)))
+            print("th-common", len(common), "words,", sum(counts.values()), "tokens",
+                  file=sys.stderr)
     with open(os.path.join(eval_dir, "PROVENANCE"), "w", encoding="utf-8") as f:
         f.write("\n".join(prov) + "\n")
         f.write("# Held-out sets: %d sentences per language, generator seed %d + "
@@ -207,6 +295,11 @@ def main():
                 % (EVAL_SENTENCES, EVAL_SEED, TRAIN_SEED))
         f.write("# Produced by nlp/tovi/components/segmentation/mobile/gen/"
                 "make_segmenter_data.py\n")
+
+
+def icu_version():
+    import icu
+    return icu.ICU_VERSION
 
 
 def hash_lang(lang):

@@ -3,15 +3,22 @@
 #
 #   gen/regenerate_model.sh BUILD_DIR [WORK_DIR]
 #
-# Needs the Debian packages python3-numpy, python3-torch, python3-jieba,
-# mecab-ipadic, hunspell-ko and hunspell-th, and the exporter built in
-# BUILD_DIR (cmake --build BUILD_DIR --target export-segmenter-model).
-# Seeds are fixed in the Python scripts; torch runs on 3 threads.
+# Needs the Debian packages python3-numpy, python3-torch, libopenblas0-pthread,
+# python3-icu, python3-jieba, mecab-ipadic, hunspell-ko, hunspell-th, libthai0 and
+# libthai-data, and the exporter built in BUILD_DIR
+# (cmake --build BUILD_DIR --target export-segmenter-model).
+# Seeds are fixed in the Python scripts. Torch runs its own work on one thread
+# and its matrix products on OpenBLAS with four threads; OpenBLAS is picked
+# for this run only through the library path, whatever BLAS the system's
+# alternatives select.
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=$1
 work=${2:-$(mktemp -d)}
+openblas=/usr/lib/x86_64-linux-gnu/openblas-pthread
 /usr/bin/python3 "$here/gen/make_segmenter_data.py" "$work/data" "$here/testdata"
-/usr/bin/python3 "$here/gen/train_segmenter.py" "$work/data" "$here/testdata" "$work/out"
+/usr/bin/python3 "$here/gen/make_thai_text_set.py" "$here/testdata"
+LD_LIBRARY_PATH=$openblas OPENBLAS_NUM_THREADS=4 OMP_NUM_THREADS=1 \
+  /usr/bin/python3 "$here/gen/train_segmenter.py" "$work/data" "$here/testdata" "$work/out"
 "$build/nlp/tovi/components/segmentation/mobile/export-segmenter-model" \
   "$work/out/weights.f32" "$work/out/chars.txt" "$work/out/bigrams.txt" "$here/model"

@@ -7,9 +7,10 @@ Usage: train_segmenter.py DATA_DIR EVAL_DIR OUT_DIR
 Shapes are fixed by the segmenter: 15,000 bigrams (+ unknown, outside) x 16,
 6,000 characters (+ space, unknown, outside) x 32, features bigrams at
 i-2..i+1 and characters at i-3..i+3, hidden layers 288->256->256, two labels
-(0 join, 1 split). Deterministic: fixed seed, fixed thread count.
+(0 join, 1 split). Deterministic: fixed seed, fixed thread counts.
 """
 import collections
+import math
 import os
 import random
 import struct
@@ -22,18 +23,38 @@ SEED = 20261214
 NUM_CHARS, NUM_BIGRAMS = 6000, 15000
 SPACE_C, UNK_C, OUT_C = 6000, 6001, 6002
 UNK_B, OUT_B = 15000, 15001
-EPOCHS = 3
-BATCH = 4096
-# Examples drawn (without replacement) per epoch, and sentences read per
-# language: enough for the lexicon, small enough to train on a few cores.
-EPOCH_EXAMPLES = 2000000
-MAX_SENTENCES = 45000
+# Torch's own threads; the matrix products run on OpenBLAS with
+# OPENBLAS_NUM_THREADS=4 (see regenerate_model.sh), which is several times
+# faster than Debian's reference BLAS that torch links by default.
+THREADS = 1
+EPOCHS = 8
+BATCH = 8192
+LEARNING_RATE = 3e-3
+# Examples drawn (without replacement) per epoch.
+EPOCH_EXAMPLES = 40000000
+# The last sentences of each training file are kept apart to follow
+# progress; the held-out sets are only scored once, at the end.
+VALIDATION_SENTENCES = 2000
 LANGS = ("zh", "ja", "ko", "th")
+# Training sources: one per language, plus Thai with common words at their
+# running-text frequency.
+SOURCES = LANGS + ("th-common",)
+# Held-out sets scored at the end (EVAL_DIR/<name>.txt).
+HELD_OUT = LANGS + ("th-text",)
 
 
-def read(path):
+def read(path, limit=None):
     with open(path, encoding="utf-8") as f:
-        return [line.split() for line in f if line.strip()][:MAX_SENTENCES]
+        sents = [line.split() for line in f if line.strip()]
+    return sents[:limit] if limit else sents
+
+
+def codepoints(text):
+    return np.frombuffer(text.encode("utf-32-le"), dtype="<u4").astype(np.int64)
+
+
+def pair_keys(cps):
+    return cps[:-1] * 0x110000 + cps[1:]
 
 
 def build_vocab(data):
@@ -41,16 +62,18 @@ def build_vocab(data):
     # language gets its share of both lists.
     cscore, bscore = collections.defaultdict(float), collections.defaultdict(float)
     for lang, sents in data.items():
-        cc, bc = collections.Counter(), collections.Counter()
-        for words in sents:
-            text = "".join(words)
-            cc.update(text)
-            bc.update(text[i:i + 2] for i in range(len(text) - 1))
-        ct, bt = sum(cc.values()), sum(bc.values())
-        for k, v in cc.items():
-            cscore[k] = max(cscore[k], v / ct)
-        for k, v in bc.items():
-            bscore[k] = max(bscore[k], v / bt)
+        cps = [codepoints("".join(words)) for words in sents]
+        allc = np.concatenate(cps)
+        allb = np.concatenate([pair_keys(c) for c in cps if len(c) > 1])
+        for values, score in ((allc, cscore), (allb, bscore)):
+            keys, counts = np.unique(values, return_counts=True)
+            total = float(counts.sum())
+            for k, v in zip(keys.tolist(), counts.tolist()):
+                if values is allc:
+                    name = chr(k)
+                else:
+                    name = chr(k // 0x110000) + chr(k % 0x110000)
+                score[name] = max(score[name], v / total)
     for c in "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ.,!?-'\"()":
         cscore[c] += 1e-9
     chars = ["，"] + [c for c, _ in sorted(cscore.items(), key=lambda x: (-x[1], x[0])) if c != "，"]
@@ -60,24 +83,58 @@ def build_vocab(data):
     return chars, bigrams
 
 
-def examples(sents, cid, bid):
-    feats, labels = [], []
+class Lookup:
+    """Vectorised character and pair ids."""
+
+    def __init__(self, chars, bigrams):
+        self.cid = np.full(0x110000, UNK_C, dtype=np.int64)
+        for i, c in enumerate(chars):
+            self.cid[ord(c)] = i
+        keys = np.array([ord(b[0]) * 0x110000 + ord(b[1]) for b in bigrams], dtype=np.int64)
+        self.order = np.argsort(keys)
+        self.keys = keys[self.order]
+
+    def pairs(self, keys):
+        pos = np.searchsorted(self.keys, keys)
+        pos = np.minimum(pos, len(self.keys) - 1)
+        found = self.keys[pos] == keys
+        return np.where(found, self.order[pos], UNK_B)
+
+
+def examples(sents, lookup):
+    """One row per character after the first of each sentence: bigram ids at
+    i-2..i+1 and char ids at i-3..i+3 (outside ids past the ends); label 1
+    when the character starts a word."""
+    texts = ["".join(words) for words in sents]
+    lengths = np.array([len(t) for t in texts], dtype=np.int64)
+    cps = codepoints("".join(texts))
+    n = len(cps)
+    sent_start = np.repeat(np.cumsum(lengths) - lengths, lengths)
+    sent_len = np.repeat(lengths, lengths)
+    pos = np.arange(n, dtype=np.int64) - sent_start
+    c = lookup.cid[cps]
+    b = np.full(n, OUT_B, dtype=np.int64)
+    if n > 1:
+        b[:-1] = lookup.pairs(pair_keys(cps))
+    label = np.zeros(n, dtype=np.int64)
+    starts = []
+    offset = 0
     for words in sents:
-        text = "".join(words)
-        n = len(text)
-        starts = set()
-        pos = 0
         for w in words:
-            starts.add(pos)
-            pos += len(w)
-        c = [cid.get(ch, UNK_C) for ch in text]
-        b = [bid.get(text[j:j + 2], UNK_B) for j in range(n - 1)]
-        for i in range(1, n):
-            row = [b[j] if 0 <= j < n - 1 else OUT_B for j in (i - 2, i - 1, i, i + 1)]
-            row += [c[j] if 0 <= j < n else OUT_C for j in range(i - 3, i + 4)]
-            feats.append(row)
-            labels.append(1 if i in starts else 0)
-    return np.array(feats, dtype=np.int64), np.array(labels, dtype=np.int64)
+            starts.append(offset)
+            offset += len(w)
+    label[np.array(starts, dtype=np.int64)] = 1
+    rows = np.nonzero(pos >= 1)[0]
+    cols = []
+    for k in (-2, -1, 0, 1):
+        p = pos[rows] + k
+        ok = (p >= 0) & (p < sent_len[rows] - 1)
+        cols.append(np.where(ok, b[np.clip(rows + k, 0, n - 1)], OUT_B))
+    for k in range(-3, 4):
+        p = pos[rows] + k
+        ok = (p >= 0) & (p < sent_len[rows])
+        cols.append(np.where(ok, c[np.clip(rows + k, 0, n - 1)], OUT_C))
+    return np.stack(cols, 1).astype(np.int32), label[rows]
 
 
 def write_outputs(out_dir, chars, bigrams, net):
@@ -116,7 +173,8 @@ class Net(torch.nn.Module):
 
 def f1(net, x, y):
     with torch.no_grad():
-        pred = net(torch.from_numpy(x)).argmax(1).numpy()
+        pred = torch.cat([net(torch.from_numpy(x[i:i + 65536]).long()).argmax(1)
+                          for i in range(0, len(x), 65536)]).numpy()
     tp = int(((pred == 1) & (y == 1)).sum())
     p = tp / max(1, int((pred == 1).sum()))
     r = tp / max(1, int((y == 1).sum()))
@@ -128,28 +186,36 @@ def main():
     random.seed(SEED)
     np.random.seed(SEED)
     torch.manual_seed(SEED)
-    torch.set_num_threads(3)
-    data = {l: read(os.path.join(data_dir, "train.%s.txt" % l)) for l in LANGS}
+    torch.set_num_threads(THREADS)
+    data, validation = {}, {}
+    for l in SOURCES:
+        sents = read(os.path.join(data_dir, "train.%s.txt" % l))
+        data[l], validation[l] = sents[:-VALIDATION_SENTENCES], sents[-VALIDATION_SENTENCES:]
     chars, bigrams = build_vocab(data)
-    cid = {c: i for i, c in enumerate(chars)}
-    bid = {b: i for i, b in enumerate(bigrams)}
-    xs, ys = zip(*(examples(data[l], cid, bid) for l in LANGS))
+    lookup = Lookup(chars, bigrams)
+    xs, ys = zip(*(examples(data[l], lookup) for l in SOURCES))
+    for l, y in zip(SOURCES, ys):
+        print("examples", l, len(y), file=sys.stderr, flush=True)
     x, y = np.concatenate(xs), np.concatenate(ys)
-    evals = {l: examples(read(os.path.join(eval_dir, "%s.txt" % l)), cid, bid) for l in LANGS}
-    print("examples", len(y), file=sys.stderr, flush=True)
+    del xs, ys, data
+    checks = {l: examples(validation[l], lookup) for l in SOURCES}
     net = Net()
-    opt = torch.optim.Adam(net.parameters(), lr=3e-3)
-    sched = torch.optim.lr_scheduler.StepLR(opt, step_size=1, gamma=0.5)
+    opt = torch.optim.Adam(net.parameters(), lr=LEARNING_RATE)
+    per_epoch = min(EPOCH_EXAMPLES, len(y))
+    steps = EPOCHS * ((per_epoch + BATCH - 1) // BATCH)
+    # Cosine decay over the whole run, per step.
+    sched = torch.optim.lr_scheduler.LambdaLR(
+        opt, lambda step: 0.5 * (1 + math.cos(math.pi * min(step, steps) / steps)))
     loss_fn = torch.nn.CrossEntropyLoss()
     xt, yt = torch.from_numpy(x), torch.from_numpy(y)
     unk = torch.tensor([UNK_B] * 4 + [UNK_C] * 7)
     gen = torch.Generator().manual_seed(SEED)
     for epoch in range(EPOCHS):
-        perm = torch.randperm(len(yt), generator=gen)[:EPOCH_EXAMPLES]
+        perm = torch.randperm(len(yt), generator=gen)[:per_epoch]
         total = 0.0
         for s in range(0, len(perm), BATCH):
             idx = perm[s:s + BATCH]
-            xb = xt[idx]
+            xb = xt[idx].long()
             # Teach the unknown ids: replace a few in-vocabulary ids.
             drop = (torch.rand(xb.shape, generator=gen) < 0.02) & (xb != OUT_B) & (xb != OUT_C)
             drop[:, :4] &= xb[:, :4] != UNK_B
@@ -158,15 +224,19 @@ def main():
             loss = loss_fn(net(xb), yt[idx])
             loss.backward()
             opt.step()
+            sched.step()
             total += float(loss) * len(idx)
-            if (s // BATCH) % 200 == 0:
+            if (s // BATCH) % 1000 == 0:
                 print("  step", s // BATCH, "loss %.4f" % float(loss), file=sys.stderr, flush=True)
-        sched.step()
-        print("epoch", epoch, "loss %.4f" % (total / len(perm)),
-              " ".join("%s=%.4f" % (l, f1(net, *evals[l])) for l in LANGS),
+        print("epoch", epoch, "loss %.4f" % (total / len(perm)), "validation",
+              " ".join("%s=%.4f" % (l, f1(net, *checks[l])) for l in SOURCES),
               file=sys.stderr, flush=True)
         # Written after every epoch, so a shortened run still leaves a model.
         write_outputs(out_dir, chars, bigrams, net)
+    evals = {l: examples(read(os.path.join(eval_dir, "%s.txt" % l)), lookup) for l in HELD_OUT}
+    print("held-out (float weights)",
+          " ".join("%s=%.4f" % (l, f1(net, *evals[l])) for l in HELD_OUT), file=sys.stderr,
+          flush=True)
 
 
 if __name__ == "__main__":

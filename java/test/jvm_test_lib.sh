@@ -2,12 +2,14 @@
 # `libdir` and `work` (the VMs' standard error goes to $work/stderr) and
 # `fail=0` before using these.
 
-# check_translation <source> <target> <dictionary dir> <input lines> <expected lines>:
+# check_translation <source> <target> <dictionary dir> <input lines> <expected lines>
+#                   [more translator options]:
 # runs the command-line translator over the input and compares its output.
 check_translation() {
   local got
   got="$(printf '%s\n' "$4" | "$java" -Djava.library.path="$libdir" -jar "$jar" \
-    --source "$1" --target "$2" --dict-dir "$3" --cache-dir "$work/cache" 2>> "$work/stderr")" \
+    --source "$1" --target "$2" --dict-dir "$3" --cache-dir "$work/cache" "${@:6}" \
+    2>> "$work/stderr")" \
     || { echo "FAIL: translator exit status $? for $3"; fail=1; }
   if [[ "$got" != "$5" ]]; then
     echo "FAIL ($3):"; echo "  want: ${5//$'\n'/ | }"; echo "  got:  ${got//$'\n'/ | }"; fail=1

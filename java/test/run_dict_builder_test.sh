@@ -4,14 +4,15 @@
 # real Java VM with the JNI library's own engines: German to English from a
 # ten-line phrase table and a few lines of English text, English to Spanish
 # from the demo's sixteen words and an ARPA file, phrase-based and with the
-# trained neural model.
+# trained neural model, with and without rule files.
 #   run_dict_builder_test.sh <java> <jar> <library dir> <build_dictionary> <testdata dir> <model dir>
+#                            <write_rule_files>
 set -euo pipefail
 source "$(dirname "$0")/jvm_test_lib.sh"
-java="$1" jar="$2" libdir="$3" builder="$4" data="$5" model="$6"
+java="$1" jar="$2" libdir="$3" builder="$4" data="$5" model="$6" rule_writer="$7"
 work="$(mktemp -d /tmp/dict_builder_jni_test.XXXXXX)"
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work"/{de_en,en_es,en_es_nmt,cache}
+mkdir -p "$work"/{de_en,en_es,en_es_nmt,cache,rules}
 
 "$builder" --source=de --target=en --phrases="$data/de_en_table.tsv" \
   --target-text="$data/de_en_text.txt" --output-dir="$work/de_en" 2>> "$work/stderr"
@@ -61,5 +62,24 @@ hcgwvnoujaesif" \
 "queremos diecinueve casas
 el coche es grande
 20171219-0730_N"
+
+# The same neural dictionary with the three rule files: one-word sentences
+# and sentences containing "reads" go to the phrase-based road, "coche"
+# attended by "car" is post-edited but "grande" is not attended by "big"
+# strongly enough for its rule, and "good morning" has a fixed answer.
+"$rule_writer" "$work/rules"
+check_translation en es "$work/en_es_nmt" \
+"the car is big
+book
+the man reads a book
+good morning
+i have nine cats" \
+"el automóvil es grande
+libro
+el hombre lee un libro
+buenos días
+tengo nueve gatos" \
+  --fallback-pbmt "$work/rules/fallback.pb" --nmt-rr "$work/rules/nmt_rr.pb" \
+  --stt-rr "$work/rules/stt_rr.pb"
 
 finish_jvm_test 0 "dictionary builder JNI test"

@@ -5,7 +5,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install_deps.sh
 JOBS="${JOBS:-$(nproc)}"
-cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLV_SANITIZE=ON >/dev/null
+# Benchmarks are built and run in the optimised build (scripts/demo.sh builds
+# them); the sanitizer build holds what the tests need.
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLV_SANITIZE=ON \
+  -DLV_BUILD_BENCHMARKS=OFF >/dev/null
 cmake --build build/asan -j "$JOBS"
 cd build/asan
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"

@@ -15,9 +15,11 @@
 #include <set>
 #include <string>
 
+#include "absl/flags/flag.h"
 #include "absl/strings/match.h"
 #include "absl/strings/numbers.h"
 #include "absl/strings/str_cat.h"
+#include "base/base_flags.h"
 #include "i18n/languages/internal/languages.h"
 #include "tools/dict_builder/dictionary_builder.h"
 #include "tools/dict_builder/source_normalizer.h"
@@ -54,6 +56,9 @@ bool ReadFile(const std::string& path, std::string* bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The preprocessing pipeline that normalises the table logs its set-up at
+  // INFO; the tool's own output is its progress lines and errors.
+  absl::SetFlag(&FLAGS_min_log_level, 1);
   std::map<std::string, std::string> flags;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];

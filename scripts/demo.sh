@@ -41,10 +41,12 @@ translate() {
     echo "  $out"
     return
   fi
-  local i=0 line
+  local i=0 line sentence
   while IFS= read -r line; do
     i=$((i + 1))
-    printf '  %-34s -> %s\n' "${!i}" "$line"
+    sentence="${!i}"
+    # Padded by characters, not bytes (printf's widths count bytes).
+    printf '  %s%*s -> %s\n' "$sentence" $((34 - $(LC_ALL=C.UTF-8 wc -m <<< "$sentence") + 1)) '' "$line"
   done <<< "$out"
 }
 

@@ -66,9 +66,10 @@ el coche es grande
 # The same neural dictionary with the three rule files: one-word sentences
 # and sentences containing "reads" go to the phrase-based road, "coche"
 # attended by "car" is post-edited but "grande" is not attended by "big"
-# strongly enough for its rule, and "good morning" has a fixed answer.
+# strongly enough for its rule, and "good morning" has a fixed answer. The
+# translator reads and writes UTF-8 also where the locale says ASCII.
 "$rule_writer" "$work/rules"
-check_translation en es "$work/en_es_nmt" \
+LC_ALL=C LANG=C check_translation en es "$work/en_es_nmt" \
 "the car is big
 book
 the man reads a book

@@ -4,7 +4,10 @@ import com.harbec.corvesta.ml.lingvane.translate.LoadingException;
 import com.harbec.corvesta.ml.lingvane.translate.TranslateException;
 import com.harbec.corvesta.ml.lingvane.translate.Translator;
 import java.io.BufferedReader;
+import java.io.FileDescriptor;
+import java.io.FileOutputStream;
 import java.io.InputStreamReader;
+import java.io.PrintStream;
 import java.nio.charset.StandardCharsets;
 
 /**
@@ -58,11 +61,14 @@ public final class TranslateCommand {
         || o.cacheDir.isEmpty()) {
       return usage("--source, --target, --dict-dir and --cache-dir are required");
     }
+    // Lines are read and written as UTF-8 whatever the locale says.
+    PrintStream out =
+        new PrintStream(new FileOutputStream(FileDescriptor.out), true, StandardCharsets.UTF_8);
     Translator translator;
     try {
       translator = Translator.create(o);
     } catch (LoadingException e) {
-      System.out.println("load error " + e.getCode() + ": " + LoadingException.describe(e.getCode()));
+      out.println("load error " + e.getCode() + ": " + LoadingException.describe(e.getCode()));
       return 3;
     }
     int status = 0;
@@ -72,9 +78,9 @@ public final class TranslateCommand {
       String line;
       while ((line = in.readLine()) != null) {
         try {
-          System.out.println(t.translate(line));
+          out.println(t.translate(line));
         } catch (TranslateException e) {
-          System.out.println(
+          out.println(
               "translate error " + e.getCode() + ": " + TranslateException.describe(e.getCode()));
           status = 1;
         }

@@ -60,6 +60,14 @@ bool ReadFileToBuffer(const std::string& path, std::vector<char>* out) {
   return true;
 }
 
+bool ReadFileToString(const std::string& path, std::string* out) {
+  CHECK_NOTNULL(out);
+  std::vector<char> buffer;
+  if (!ReadFileToBuffer(path, &buffer)) return false;
+  out->assign(buffer.begin(), buffer.end());
+  return true;
+}
+
 bool FileExists(const std::string& path, bool* is_directory) {
   if (is_directory != nullptr) *is_directory = false;
   if (AssetManager* assets = GetAssetManager()) {

@@ -4,6 +4,7 @@
 //   the file's size) and returns true; false when the path cannot be opened,
 //   is a directory, its size cannot be measured or allocated, or fewer bytes
 //   than measured could be read. *out is unchanged on failure.
+// ReadFileToString: the same into a string.
 // FileExists: true when the path can be opened for reading (a directory
 //   counts); *is_directory, when given, tells whether it is a directory.
 // RemoveFile: true when remove(path) succeeds.
@@ -21,6 +22,7 @@
 namespace file {
 
 bool ReadFileToBuffer(const std::string& path, std::vector<char>* out);
+bool ReadFileToString(const std::string& path, std::string* out);
 bool FileExists(const std::string& path, bool* is_directory);
 bool RemoveFile(const std::string& path);
 bool WriteFile(const std::string& path, const char* data, size_t len);

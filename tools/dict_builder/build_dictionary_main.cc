@@ -7,9 +7,7 @@
 //
 // Exit status 0 when the files were written, 1 for bad input (nothing is
 // written), 2 for a bad command line.
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
@@ -20,6 +18,7 @@
 #include "absl/strings/numbers.h"
 #include "absl/strings/str_cat.h"
 #include "base/base_flags.h"
+#include "base/file/file_helpers.h"
 #include "i18n/languages/internal/languages.h"
 #include "tools/dict_builder/dictionary_builder.h"
 #include "tools/dict_builder/source_normalizer.h"
@@ -45,13 +44,6 @@ int Fail(const std::string& message) {
 }
 
 void Progress(const std::string& note) { std::cerr << "build_dictionary: " << note << "\n"; }
-
-bool ReadFile(const std::string& path, std::string* bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes->assign(std::istreambuf_iterator<char>(in), {});
-  return !in.bad();
-}
 
 }  // namespace
 
@@ -103,7 +95,7 @@ int main(int argc, char** argv) {
   const std::string table_path = flags["phrases"];
   input.table_name = table_path;
   std::string text;
-  if (!ReadFile(table_path, &text)) return Fail("cannot read " + table_path);
+  if (!file::ReadFileToString(table_path, &text)) return Fail("cannot read " + table_path);
   std::string error;
   const std::unique_ptr<db::SourceNormalizer> normalizer =
       db::SourceNormalizer::Create(input.source, input.todo, &error);
@@ -119,7 +111,7 @@ int main(int argc, char** argv) {
 
   if (flags.count("target-text")) {
     const std::string path = flags["target-text"];
-    if (!ReadFile(path, &text)) return Fail("cannot read " + path);
+    if (!file::ReadFileToString(path, &text)) return Fail("cannot read " + path);
     std::set<std::string> target_words;
     for (const db::PhrasePair& pair : input.pairs) {
       target_words.insert(pair.target.begin(), pair.target.end());
@@ -138,7 +130,7 @@ int main(int argc, char** argv) {
                           " tokens; ", counts));
   } else {
     const std::string path = flags["arpa"];
-    if (!ReadFile(path, &text)) return Fail("cannot read " + path);
+    if (!file::ReadFileToString(path, &text)) return Fail("cannot read " + path);
     if (!nlp::fixtures::ParseArpa(text, &input.lm, &error)) return Fail(path + ": " + error);
     Progress(absl::StrCat(path, ": ", input.lm.size(), " n-grams"));
   }

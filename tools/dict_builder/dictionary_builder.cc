@@ -112,19 +112,23 @@ PhraseEntry MakePhraseEntry(const std::vector<Alternative>& alts, int w1) {
 }
 
 // Sorted by length, then T4 keys, then bytes: the order of the word lists.
-std::vector<std::string> SortedForLists(std::vector<std::string> words,
+std::vector<std::string> SortedForLists(const std::vector<std::string>& words,
                                         const fx::EncodingSpec& enc) {
-  auto keys = [&](const std::string& w) {
+  std::vector<std::pair<std::string, const std::string*>> keyed;  // T4 keys, word
+  keyed.reserve(words.size());
+  for (const std::string& w : words) {
     std::string k;
     for (char c : w) k.push_back(static_cast<char>(enc.t4[static_cast<uint8_t>(c)]));
-    return k;
-  };
-  std::sort(words.begin(), words.end(), [&](const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return a.size() < b.size();
-    const std::string ka = keys(a), kb = keys(b);
-    return ka != kb ? ka < kb : a < b;
+    keyed.emplace_back(std::move(k), &w);
+  }
+  std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+    if (a.first.size() != b.first.size()) return a.first.size() < b.first.size();
+    return a.first != b.first ? a.first < b.first : *a.second < *b.second;
   });
-  return words;
+  std::vector<std::string> sorted;
+  sorted.reserve(keyed.size());
+  for (const auto& [key, word] : keyed) sorted.push_back(*word);
+  return sorted;
 }
 
 // Where to split the sorted source words into the two lists: near the

@@ -1,11 +1,9 @@
 #include "tools/dict_builder/neural_model_files.h"
 
-#include <fstream>
-#include <iterator>
-
 #include "absl/strings/numbers.h"
 #include "absl/strings/str_split.h"
 #include "absl/strings/strip.h"
+#include "base/file/file_helpers.h"
 #include "base/log_escape.h"
 #include "nlp/lexmora/vesk/nmt_decoder/nmt_decoder_options.pb.h"
 #include "translating/native_app/dictionary/container_format.h"
@@ -17,13 +15,9 @@ namespace {
 namespace md = native_app::mergeddict;
 
 bool ReadAll(const std::string& path, std::string* bytes, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    *error = "cannot read " + path;
-    return false;
-  }
-  bytes->assign(std::istreambuf_iterator<char>(in), {});
-  return true;
+  if (file::ReadFileToString(path, bytes)) return true;
+  *error = "cannot read " + path;
+  return false;
 }
 
 bool SetNmtOption(absl::string_view name, absl::string_view value, nlp::NMTDecoderOptions* o) {
@@ -70,7 +64,7 @@ bool ReadNeuralModelDir(const std::string& dir, i18n::languages::Language source
     std::vector<absl::string_view> kv = absl::StrSplit(line, absl::MaxSplits(':', 1));
     if (kv.size() != 2 ||
         !SetNmtOption(absl::StripAsciiWhitespace(kv[0]), absl::StripAsciiWhitespace(kv[1]), &nmt)) {
-      *error = "bad option line in " + dir + "/options.txt: " + std::string(line);
+      *error = "bad option line in " + dir + "/options.txt: " + base::EscapeForLog(line);
       return false;
     }
   }

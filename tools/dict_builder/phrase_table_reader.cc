@@ -8,7 +8,6 @@
 #include "absl/strings/str_cat.h"
 #include "absl/strings/str_split.h"
 #include "base/log_escape.h"
-#include "unicode/ucasemap.h"
 
 namespace translating::dict_builder {
 namespace {
@@ -80,30 +79,24 @@ bool ParseLine(absl::string_view line, const SourceWordsFn& source_words, Charac
 
 }  // namespace
 
-std::string LowerCaseFor(const std::string& lang, absl::string_view text) {
+LowerCaser::LowerCaser(const std::string& lang) {
   UErrorCode status = U_ZERO_ERROR;
   UCaseMap* map = ucasemap_open(lang.c_str(), 0, &status);
-  if (U_FAILURE(status)) return std::string(text);
-  std::string out(text.size() + 16, '\0');
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    status = U_ZERO_ERROR;
-    const int32_t n = ucasemap_utf8ToLower(map, &out[0], static_cast<int32_t>(out.size()),
-                                           text.data(), static_cast<int32_t>(text.size()),
-                                           &status);
-    if (status == U_BUFFER_OVERFLOW_ERROR) {
-      out.resize(n);
-      continue;
-    }
-    out.resize(U_SUCCESS(status) ? n : 0);
-    break;
+  if (U_SUCCESS(status) && map != nullptr) {
+    case_map_ = std::make_shared<const nlp::CaseMapHolder>(map);
+  } else if (map != nullptr) {
+    ucasemap_close(map);
   }
-  ucasemap_close(map);
-  return U_SUCCESS(status) ? out : std::string(text);
+}
+
+std::string LowerCaser::operator()(absl::string_view text) const {
+  if (case_map_ == nullptr) return std::string(text);
+  return nlp::PreprocLowercaser::ToLower(case_map_->casemap(), std::string(text));
 }
 
 SourceWordsFn LowerCaseWords(const std::string& lang) {
-  return [lang](absl::string_view phrase) -> std::vector<std::string> {
-    return absl::StrSplit(LowerCaseFor(lang, phrase), ' ', absl::SkipEmpty());
+  return [lower = LowerCaser(lang)](absl::string_view phrase) -> std::vector<std::string> {
+    return absl::StrSplit(lower(phrase), ' ', absl::SkipEmpty());
   };
 }
 

@@ -10,10 +10,12 @@
 #define TOOLS_DICT_BUILDER_PHRASE_TABLE_READER_H_
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "absl/strings/string_view.h"
+#include "nlp/preproc/internal/preproc_lowercaser.h"
 #include "tools/dict_builder/dictionary_encoding.h"
 
 namespace translating::dict_builder {
@@ -44,8 +46,17 @@ bool ReadPhraseTable(absl::string_view text, const std::string& name,
                      std::vector<PhrasePair>* pairs, std::string* error,
                      const ProgressFn& progress = nullptr);
 
-// `text` lower-cased by the rules of `lang` (a language code).
-std::string LowerCaseFor(const std::string& lang, absl::string_view text);
+// Lower-cases text by the rules of a language (a language code), with the
+// lower-casing step's own ICU case mapping; text is returned unchanged when
+// ICU has no case map for the language. Copies share one case map.
+class LowerCaser {
+ public:
+  explicit LowerCaser(const std::string& lang);
+  std::string operator()(absl::string_view text) const;
+
+ private:
+  std::shared_ptr<const nlp::CaseMapHolder> case_map_;
+};
 
 }  // namespace translating::dict_builder
 

@@ -1,6 +1,5 @@
 #include "tools/dict_builder/source_normalizer.h"
 
-#include "absl/strings/str_join.h"
 #include "absl/strings/str_split.h"
 #include "i18n/languages/internal/languages.h"
 #include "nlp/lexmora/vesk/decoder/offline_decoder_base.h"
@@ -23,11 +22,7 @@ std::unique_ptr<SourceNormalizer> SourceNormalizer::Create(const std::string& so
       ExtendedPreprocessor::Create(native_app::mergeddict::kBasePreprocessorSpec, "", error);
   if (normalizer->preprocessor_ == nullptr) return nullptr;
   normalizer->language_ = language;
-  std::vector<std::string> steps = absl::StrSplit(todo, ':');
-  for (std::string& step : steps) {
-    if (step == "upp") step = "upp_noseg";
-  }
-  normalizer->todo_ = absl::StrJoin(steps, ":");
+  normalizer->todo_ = native_app::mergeddict::RewriteUppTodo(todo);
   // A todo naming a step the pipeline lacks would fail every sentence.
   std::vector<nlp::Segment> segments;
   if (!normalizer->preprocessor_->Preprocess(ExtendedPreprocOptions(language), normalizer->todo_,

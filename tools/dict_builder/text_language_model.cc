@@ -94,6 +94,7 @@ bool EstimateLanguageModel(absl::string_view text, const std::string& name, int 
     return false;
   }
   *report = TextLmReport();
+  const LowerCaser lower_case(target_lang);
   std::vector<std::string> vocab = {"<s>", "</s>"};
   absl::flat_hash_map<std::string, uint32_t> ids = {{"<s>", kBegin}, {"</s>", kEnd}};
   std::vector<Stats> stats(order);
@@ -110,7 +111,7 @@ bool EstimateLanguageModel(absl::string_view text, const std::string& name, int 
     }
     std::vector<std::string> tokens = TokenizeSentence(line);
     if (tokens.empty()) continue;
-    const std::string lower = LowerCaseFor(target_lang, tokens[0]);
+    const std::string lower = lower_case(tokens[0]);
     if (lower != tokens[0] && target_words.count(lower) && !target_words.count(tokens[0])) {
       tokens[0] = lower;
     }

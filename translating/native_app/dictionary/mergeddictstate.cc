@@ -78,14 +78,6 @@ bool NeedsSegmentation(absl::string_view code) {
   return false;
 }
 
-std::string RewriteUppTodo(const std::string& todo) {
-  std::vector<std::string> steps = absl::StrSplit(todo, ':');
-  for (std::string& step : steps) {
-    if (step == "upp") step = "upp_noseg";
-  }
-  return absl::StrJoin(steps, ":");
-}
-
 void AppendBinData(absl::string_view prefix, const uint8_t* data, uint64_t size,
                    std::string* spec) {
   // Only the low 32 bits of a size travel into the text.
@@ -96,6 +88,14 @@ void AppendBinData(absl::string_view prefix, const uint8_t* data, uint64_t size,
 }
 
 }  // namespace
+
+std::string RewriteUppTodo(const std::string& todo) {
+  std::vector<std::string> steps = absl::StrSplit(todo, ':');
+  for (std::string& step : steps) {
+    if (step == "upp") step = "upp_noseg";
+  }
+  return absl::StrJoin(steps, ":");
+}
 
 int DecoderWorkerOption::NumDecoders(int n) const {
   if (pool == nullptr) return 1;

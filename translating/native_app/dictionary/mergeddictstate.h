@@ -55,6 +55,9 @@ extern const char kBasePreprocessorSpec[];
 // case with the pipeline's base components. (An empty list names one empty
 // component, so every sentence's preprocessing would fail.)
 inline constexpr char kDefaultPhraseTodo[] = "upp:lc";
+// A todo list with every "upp" step replaced by "upp_noseg" (the options
+// of version 1.0 name the segmenting step where the pipeline has none).
+std::string RewriteUppTodo(const std::string& todo);
 
 // How a request is spread over phrase-based decoders.
 struct DecoderWorkerOption {

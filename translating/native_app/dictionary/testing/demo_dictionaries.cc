@@ -5,15 +5,12 @@
 #include <vector>
 
 #include "absl/strings/str_split.h"
-#include "base/file/file_helpers.h"
 #include "base/logging.h"
 #include "tools/dict_builder/dictionary_builder.h"
 #include "tools/dict_builder/neural_model_files.h"
 #include "tools/lm_builder/lm_builder.h"
 #include "i18n/languages/internal/languages.h"
 #include "translating/native_app/dictionary/container_format.h"
-#include "translating/native_app/dictionary/dict_file.h"
-#include "translating/native_app/dictionary/language_codes.h"
 #include "translating/native_app/dictionary/testing/segment_payload_writer.h"
 
 namespace translating::native_app::mergeddict::fixtures {
@@ -148,18 +145,8 @@ bool NeuralDemoDictionary(const std::string& model_dir, StateDictionaryOptions* 
 bool WriteStateDictionary(const std::string& dir, const StateDictionaryOptions& options,
                           std::string* error) {
   const StateDictionary dict = BuildStateDictionary(options);
-  const std::string lower = std::min(options.src, options.trg);
-  const std::string higher = std::max(options.src, options.trg);
-  const int kinds[] = {kBothFile, kFromSourceFile, kUpdateFile};
-  const std::string files[] = {dict.both, dict.from, dict.update};
-  for (int i = 0; i < 3; ++i) {
-    const std::string path = JoinPath(dir, DictFileName(kinds[i], lower, higher, options.src, "25"));
-    if (!file::WriteFile(path, files[i].data(), files[i].size())) {
-      *error = "cannot write " + path;
-      return false;
-    }
-  }
-  return true;
+  return dict_builder::WriteDictionaryFiles(dir, options.src, options.trg,
+                                            {dict.both, dict.from, dict.update}, error);
 }
 
 }  // namespace translating::native_app::mergeddict::fixtures

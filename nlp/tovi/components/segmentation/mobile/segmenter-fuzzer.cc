@@ -1,6 +1,7 @@
 // Fuzz target: any bytes through the built-in segmenter. Every word must be
 // the slice of the text between its offsets, start on a character, and the
 // words must come in text order without overlap.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -15,7 +16,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     absl::SetFlag(&FLAGS_min_log_level, 3);
     return new nlp_tovi::mobile::SegmenterForTranslate();
   }();
-  const std::string text(reinterpret_cast<const char*>(data), size);
+  // The network costs about 140,000 multiply-adds a character, so whole
+  // held-out files (the seeds, up to 80 KB) would take tens of seconds an
+  // input under the fuzzer's instrumentation: the first 4 KiB are
+  // segmented, as long as the inputs libFuzzer makes itself.
+  const std::string text(reinterpret_cast<const char*>(data), std::min<size_t>(size, 4096));
   std::vector<nlp_tovi::mobile::Token*> words;
   segmenter->Segment(text, &words);
   int64_t next = 0;

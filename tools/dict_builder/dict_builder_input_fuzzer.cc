@@ -1,0 +1,43 @@
+// Fuzz target of the dictionary builder's readers of a user's files. The
+// first byte picks the reader, the rest is the file:
+//   even: a phrase table, and a dictionary built from what it accepted;
+//   odd:  target-language text, estimated into a trigram language model.
+// (ARPA files go through the language-model builder's reader, which
+// lm_text_fuzzer covers.)
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "absl/strings/string_view.h"
+#include "tools/dict_builder/dictionary_builder.h"
+#include "tools/dict_builder/phrase_table_reader.h"
+#include "tools/dict_builder/text_language_model.h"
+
+namespace db = translating::dict_builder;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  const absl::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
+  std::string error;
+  if (data[0] % 2 == 0) {
+    db::DictionaryInput input;
+    input.source = "de";
+    input.target = "en";
+    input.table_name = "table.tsv";
+    if (!db::ReadPhraseTable(text, input.table_name, db::LowerCaseWords("de"),
+                             &input.characters, &input.pairs, &error)) {
+      return 0;
+    }
+    input.lm = {{{"the"}, 1.0f, 0.0f}};
+    db::DictionaryFiles files;
+    db::BuildReport report;
+    db::BuildDictionary(input, db::BuildLimits(), &files, &report, &error);
+  } else {
+    std::vector<nlp::fixtures::NgramEntry> entries;
+    db::TextLmReport report;
+    db::EstimateLanguageModel(text, "text.txt", 3, {"the", "house"}, "en", &entries, &report,
+                              &error);
+  }
+  return 0;
+}

@@ -1,0 +1,33 @@
+// Seeds of dict_builder_input_fuzzer: the checked-in phrase tables and
+// target text of the builder's tests, each behind its reader byte.
+//   write_dict_builder_input_seeds <seed dir>
+#include <string>
+
+#include "base/file/file_helpers.h"
+#include "util/fuzzing/seed_files.h"
+
+namespace {
+
+bool WriteSeeds(const std::string& dir) {
+  const std::string data = std::string(LV_SOURCE_ROOT) + "/tools/dict_builder/testdata/";
+  const struct {
+    const char* file;
+    char reader;
+  } seeds[] = {{"de_en_table.tsv", 0}, {"en_es_table.tsv", 0}, {"de_en_text.txt", 1}};
+  for (const auto& seed : seeds) {
+    std::string bytes;
+    if (!file::ReadFileToString(data + seed.file, &bytes) ||
+        !util::fuzzing::WriteSeed(dir, seed.file, std::string(1, seed.reader) + bytes)) {
+      return false;
+    }
+  }
+  // A table line the reader refuses, and text that is not UTF-8.
+  return util::fuzzing::WriteSeed(dir, "bad_score", std::string(1, 0) + "haus\thouse\t2\n") &&
+         util::fuzzing::WriteSeed(dir, "bad_text", std::string(1, 1) + "the \xff house\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return util::fuzzing::SeedWriterMain(argc, argv, &WriteSeeds);
+}

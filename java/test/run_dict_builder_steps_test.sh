@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# The preprocessing steps the dictionary builder adds to a dictionary, on
+# the phrase-based road through the command-line translator in a real Java
+# VM with the JNI library's own engines:
+#   - decompounding: a German dictionary built with --compound-words splits
+#     an unknown compound into parts the table translates;
+#   - British to American spelling: an English-source dictionary gets the
+#     step without being asked, so British spellings translate as the
+#     American ones do;
+#   - word reordering: a dictionary built with --reorder-model (the
+#     writer-made marker model, which moves a word starting with '#' in
+#     front of the words before it) hands the decoder "#c a b d" for
+#     "a b #c d".
+#   run_dict_builder_steps_test.sh <java> <jar> <library dir> <build_dictionary> <testdata dir>
+#                                  <write_reordering_seeds>
+set -euo pipefail
+source "$(dirname "$0")/jvm_test_lib.sh"
+java="$1" jar="$2" libdir="$3" builder="$4" data="$5" seed_writer="$6"
+work="$(mktemp -d /tmp/dict_builder_steps_jni_test.XXXXXX)"
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work"/{de_en,de_en_split,en_es,en_es_lc,order,order_marker,cache,seeds}
+fail=0
+
+# Decompounding: "Tageshaus" is no word of the table; with the compound
+# model it is read as tag + es + haus (the linking morpheme dropped).
+printf '# compound parts\nhund\n' > "$work/parts.txt"
+"$builder" --source=de --target=en --phrases="$data/de_en_table.tsv" \
+  --target-text="$data/de_en_text.txt" --output-dir="$work/de_en" 2>> "$work/stderr"
+"$builder" --source=de --target=en --phrases="$data/de_en_table.tsv" \
+  --target-text="$data/de_en_text.txt" --compound-words="$work/parts.txt" \
+  --output-dir="$work/de_en_split" 2>> "$work/stderr"
+check_translation de en "$work/de_en" \
+"das Tageshaus ist groß
+das Haus ist groß" \
+"the tageshaus is big
+the house is big"
+check_translation de en "$work/de_en_split" \
+"das Tageshaus ist groß
+das Haus ist groß" \
+"the day house is big
+the house is big"
+
+# British to American spelling: the table knows only "color" and "center".
+{ cat "$data/en_es_table.tsv"; printf 'color\tcolor\t0.9\ncenter\tcentro\t0.9\n'; } \
+  > "$work/en_es_table.tsv"
+"$builder" --source=en --target=es --phrases="$work/en_es_table.tsv" --arpa="$data/es.arpa" \
+  --lm-order=2 --output-dir="$work/en_es" 2>> "$work/stderr"
+"$builder" --source=en --target=es --phrases="$work/en_es_table.tsv" --arpa="$data/es.arpa" \
+  --lm-order=2 --todo=upp:lc --output-dir="$work/en_es_lc" 2>> "$work/stderr"
+check_translation en es "$work/en_es" \
+"the color
+the colour
+the Centre" \
+"el color
+el color
+el centro"
+check_translation en es "$work/en_es_lc" \
+"the colour" \
+"el colour"
+
+# Word reordering: "a b d" is one phrase of the table, which the decoder
+# can use only when the three words follow each other in its input (a
+# table line cannot begin with '#', which starts a comment).
+printf 'a b\tkept\t0.9\na b d\tmoved\t0.9\n' > "$work/order_table.tsv"
+printf 'kept\nmoved\n' > "$work/order_text.txt"
+"$seed_writer" "$work/seeds"
+"$builder" --source=de --target=en --phrases="$work/order_table.tsv" \
+  --target-text="$work/order_text.txt" --output-dir="$work/order" 2>> "$work/stderr"
+"$builder" --source=de --target=en --phrases="$work/order_table.tsv" \
+  --target-text="$work/order_text.txt" --reorder-model="$work/seeds/marker" \
+  --output-dir="$work/order_marker" 2>> "$work/stderr"
+check_translation de en "$work/order" \
+"a b #c d
+#c a b d" \
+"kept #c d
+#c moved"
+check_translation de en "$work/order_marker" \
+"a b #c d
+#c a b d" \
+"#c moved
+#c moved"
+
+finish_jvm_test 0 "dictionary builder steps JNI test"

@@ -21,14 +21,17 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$work"/{de_en,de_en_split,en_es,en_es_lc,order,order_marker,cache,seeds}
 fail=0
 
+# build <source> <target> <dictionary dir under $work> <builder options...>
+build() {
+  "$builder" --source="$1" --target="$2" --output-dir="$work/$3" "${@:4}" 2>> "$work/stderr"
+}
+
 # Decompounding: "Tageshaus" is no word of the table; with the compound
 # model it is read as tag + es + haus (the linking morpheme dropped).
 printf '# compound parts\nhund\n' > "$work/parts.txt"
-"$builder" --source=de --target=en --phrases="$data/de_en_table.tsv" \
-  --target-text="$data/de_en_text.txt" --output-dir="$work/de_en" 2>> "$work/stderr"
-"$builder" --source=de --target=en --phrases="$data/de_en_table.tsv" \
-  --target-text="$data/de_en_text.txt" --compound-words="$work/parts.txt" \
-  --output-dir="$work/de_en_split" 2>> "$work/stderr"
+german=(--phrases="$data/de_en_table.tsv" --target-text="$data/de_en_text.txt")
+build de en de_en "${german[@]}"
+build de en de_en_split "${german[@]}" --compound-words="$work/parts.txt"
 check_translation de en "$work/de_en" \
 "das Tageshaus ist groß
 das Haus ist groß" \
@@ -43,10 +46,9 @@ the house is big"
 # British to American spelling: the table knows only "color" and "center".
 { cat "$data/en_es_table.tsv"; printf 'color\tcolor\t0.9\ncenter\tcentro\t0.9\n'; } \
   > "$work/en_es_table.tsv"
-"$builder" --source=en --target=es --phrases="$work/en_es_table.tsv" --arpa="$data/es.arpa" \
-  --lm-order=2 --output-dir="$work/en_es" 2>> "$work/stderr"
-"$builder" --source=en --target=es --phrases="$work/en_es_table.tsv" --arpa="$data/es.arpa" \
-  --lm-order=2 --todo=upp:lc --output-dir="$work/en_es_lc" 2>> "$work/stderr"
+english=(--phrases="$work/en_es_table.tsv" --arpa="$data/es.arpa" --lm-order=2)
+build en es en_es "${english[@]}"
+build en es en_es_lc "${english[@]}" --todo=upp:lc
 check_translation en es "$work/en_es" \
 "the color
 the colour
@@ -64,11 +66,9 @@ check_translation en es "$work/en_es_lc" \
 printf 'a b\tkept\t0.9\na b d\tmoved\t0.9\n' > "$work/order_table.tsv"
 printf 'kept\nmoved\n' > "$work/order_text.txt"
 "$seed_writer" "$work/seeds"
-"$builder" --source=de --target=en --phrases="$work/order_table.tsv" \
-  --target-text="$work/order_text.txt" --output-dir="$work/order" 2>> "$work/stderr"
-"$builder" --source=de --target=en --phrases="$work/order_table.tsv" \
-  --target-text="$work/order_text.txt" --reorder-model="$work/seeds/marker" \
-  --output-dir="$work/order_marker" 2>> "$work/stderr"
+order=(--phrases="$work/order_table.tsv" --target-text="$work/order_text.txt")
+build de en order "${order[@]}"
+build de en order_marker "${order[@]}" --reorder-model="$work/seeds/marker"
 check_translation de en "$work/order" \
 "a b #c d
 #c a b d" \

@@ -26,21 +26,24 @@ build() {
   "$builder" --source="$1" --target="$2" --output-dir="$work/$3" "${@:4}" 2>> "$work/stderr"
 }
 
-# Decompounding: "Tageshaus" is no word of the table; with the compound
-# model it is read as tag + es + haus (the linking morpheme dropped).
+# Decompounding: "Großhaus" and "Hundehaus" are no words of the table;
+# with the compound model they are read as groß + haus (both from the
+# table) and hund (from the list) + e + haus (the linking morpheme dropped).
 printf '# compound parts\nhund\n' > "$work/parts.txt"
 german=(--phrases="$data/de_en_table.tsv" --target-text="$data/de_en_text.txt")
 build de en de_en "${german[@]}"
 build de en de_en_split "${german[@]}" --compound-words="$work/parts.txt"
 check_translation de en "$work/de_en" \
-"das Tageshaus ist groß
-das Haus ist groß" \
-"the tageshaus is big
-the house is big"
+"das Großhaus ist groß
+das Hundehaus ist groß" \
+"the großhaus is big
+the hundehaus is big"
 check_translation de en "$work/de_en_split" \
-"das Tageshaus ist groß
+"das Großhaus ist groß
+das Hundehaus ist groß
 das Haus ist groß" \
-"the day house is big
+"the big house is big
+the hund house is big
 the house is big"
 
 # British to American spelling: the table knows only "color" and "center".

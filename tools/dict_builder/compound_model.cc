@@ -14,6 +14,9 @@ namespace translating::dict_builder {
 namespace {
 
 constexpr int32_t kMinPartLength = 3;
+// Shorter words make poor parts: "seiner" would become "sein er", "machte"
+// "mach te".
+constexpr size_t kMinWordChars = 4;
 constexpr int32_t kMaxPartLength = 30;
 constexpr uint32_t kCount = 1000;
 
@@ -53,7 +56,12 @@ std::vector<std::string> OneWordSourcePhrases(absl::string_view table_text) {
 
 std::string BuildCompoundModel(i18n::languages::Language language,
                                const std::vector<std::string>& words) {
-  const std::set<std::string> set(words.begin(), words.end());
+  std::set<std::string> set;
+  for (const std::string& word : words) {
+    const size_t chars = std::count_if(word.begin(), word.end(),
+                                       [](char c) { return (c & 0xC0) != 0x80; });
+    if (chars >= kMinWordChars) set.insert(word);
+  }
   const std::vector<std::string> distinct(set.begin(), set.end());
   if (language == i18n::languages::GERMAN) {
     return nlp::fixtures::WriteCompoundModel({nlp::fixtures::MakeGermanVocabulary(distinct, kCount)});

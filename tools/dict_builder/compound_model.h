@@ -5,9 +5,10 @@
 // one-word source phrase of the phrase table, all with the same count.
 // With equal counts the splitter prefers the fewest parts, so a word the
 // table translates stays whole and an unknown compound splits into known
-// parts ("wasserzuleitung" into "wasser zuleitung"). German gets its
-// linking morphemes (s, es, n, en, e, er, ens); parts are at least three
-// characters long, so words of fewer than six are never split.
+// parts ("wasserzuleitung" into "wasser zuleitung"). Words of fewer than
+// four characters are left out (as parts they split inflected forms:
+// "seiner" into "sein er"). German gets its linking morphemes (s, es, n,
+// en, e, er, ens); words of fewer than six characters are never split.
 #ifndef TOOLS_DICT_BUILDER_COMPOUND_MODEL_H_
 #define TOOLS_DICT_BUILDER_COMPOUND_MODEL_H_
 

@@ -356,19 +356,23 @@ TEST(BuildDictionaryTest, CompoundWordListReadsOneWordALine) {
               ::testing::ElementsAre("haus"));
 }
 
-// With a compound model, an unknown compound splits into parts the table
-// translates (the linking s dropped); words the table has stay whole.
+// With a compound model, an unknown compound splits into parts of the
+// table or the list (the linking e dropped); words the table has stay
+// whole, and words of fewer than four characters ("tag") are no parts.
 TEST(BuildDictionaryTest, CompoundModelSplitsUnknownCompoundsOnTheRoad) {
   TempDir tmp;
   const std::string plain = tmp.Sub("plain"), split = tmp.Sub("split");
   std::string error;
   ASSERT_TRUE(BuildGerman(plain, &error)) << error;
-  ASSERT_TRUE(BuildGerman(split, &error, {"hund"})) << error;
+  ASSERT_TRUE(BuildGerman(split, &error, {"hund", "eis"})) << error;
   offline::service::Translator without, with;
   ASSERT_EQ(LoadGerman(tmp, plain, &without), 0);
   ASSERT_EQ(LoadGerman(tmp, split, &with), 0);
-  EXPECT_EQ(Translate(&without, "das Tageshaus ist groß"), "the tageshaus is big");
-  EXPECT_EQ(Translate(&with, "das Tageshaus ist groß"), "the day house is big");
+  EXPECT_EQ(Translate(&without, "das Großhaus ist groß"), "the großhaus is big");
+  EXPECT_EQ(Translate(&with, "das Großhaus ist groß"), "the big house is big");
+  EXPECT_EQ(Translate(&with, "das Hundehaus ist groß"), "the hund house is big");
+  EXPECT_EQ(Translate(&with, "das Tageshaus ist groß"), "the tageshaus is big");
+  EXPECT_EQ(Translate(&with, "das Eishaus ist groß"), "the eishaus is big");
   EXPECT_EQ(Translate(&with, "das Haus ist groß"), "the house is big");
 }
 

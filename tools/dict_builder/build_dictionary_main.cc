@@ -127,7 +127,11 @@ int main(int argc, char** argv) {
                                                      !input.compound_model.empty(),
                                                      !input.reorder_model.empty());
   const std::unique_ptr<db::SourceNormalizer> normalizer =
-      db::SourceNormalizer::Create(input.source, input.todo, input.compound_model, &error);
+      db::SourceNormalizer::Create(input.source, input.todo, input.compound_model,
+                                   input.reorder_model.empty()
+                                       ? std::string()
+                                       : db::ReordererStep(src_lang, trg_lang),
+                                   &error);
   if (normalizer == nullptr) return Usage(error);
   const db::SourceWordsFn source_words = [&normalizer](absl::string_view phrase) {
     return normalizer->Words(phrase);

@@ -95,7 +95,7 @@ bool BuildGerman(const std::string& dir, std::string* error,
   input.todo = DefaultTodo(i18n::languages::GERMAN, i18n::languages::ENGLISH,
                            !input.compound_model.empty(), false);
   const std::unique_ptr<SourceNormalizer> normalizer =
-      SourceNormalizer::Create("de", input.todo, input.compound_model, error);
+      SourceNormalizer::Create("de", input.todo, input.compound_model, "", error);
   if (normalizer == nullptr) return false;
   if (!ReadPhraseTable(table, input.table_name,
                        [&](absl::string_view p) { return normalizer->Words(p); },
@@ -180,6 +180,32 @@ TEST(BuildDictionaryCliTest, WritesTheThreeFilesOfTheDirection) {
                                    "merged_dict_de_en_25_both.bin",
                                    "merged_dict_de_en_25_from_de.bin",
                                    "merged_dict_de_en_25_update.bin"));
+}
+
+// A todo that names the reordering step needs a reordering model, and the
+// step of the dictionary's own language pair.
+TEST(BuildDictionaryCliTest, ReorderingStepNeedsTheModel) {
+  TempDir tmp;
+  const std::string out = tmp.Sub("out"), err = tmp.path() + "/stderr";
+  WriteText(tmp.path() + "/model.img", "not checked by the builder");
+  const std::string base = absl::StrCat(
+      BUILD_DICTIONARY_PATH, " --source=de --target=en --phrases=", kTestData,
+      "/de_en_table.tsv --target-text=", kTestData, "/de_en_text.txt --output-dir=", out);
+  for (const std::string& options :
+       {std::string(" --todo=upp:lc:reorder_mobile_sort_deen"),
+        " --todo=upp:lc:reorder_mobile_sort_enes --reorder-model=" + tmp.path() + "/model.img"}) {
+    SCOPED_TRACE(options);
+    const int status = std::system((base + options + " 2> " + err).c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_THAT(ReadFile(err), HasSubstr("names a step the pipeline does not have"));
+  }
+  EXPECT_THAT(DirEntries(out), ::testing::IsEmpty());
+  ASSERT_EQ(std::system((base + " --todo=upp:lc:reorder_mobile_sort_deen --reorder-model=" +
+                         tmp.path() + "/model.img 2> " + err)
+                            .c_str()),
+            0)
+      << ReadFile(err);
 }
 
 TEST(BuildDictionaryTest, IdSpaceLimitsNameTheLine) {

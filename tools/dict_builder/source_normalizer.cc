@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "absl/strings/match.h"
 #include "absl/strings/str_join.h"
 #include "absl/strings/str_split.h"
 #include "i18n/languages/internal/languages.h"
@@ -16,6 +15,7 @@ namespace translating::dict_builder {
 std::unique_ptr<SourceNormalizer> SourceNormalizer::Create(const std::string& source_lang,
                                                            const std::string& todo,
                                                            const std::string& compound_model,
+                                                           const std::string& reorder_step,
                                                            std::string* error) {
   i18n::languages::Language language;
   if (!i18n::languages::LanguageFromCode(source_lang, &language)) {
@@ -32,11 +32,9 @@ std::unique_ptr<SourceNormalizer> SourceNormalizer::Create(const std::string& so
   if (normalizer->preprocessor_ == nullptr) return nullptr;
   normalizer->language_ = language;
   std::vector<std::string> steps = absl::StrSplit(todo, ':');
-  steps.erase(std::remove_if(steps.begin(), steps.end(),
-                             [](const std::string& step) {
-                               return absl::StartsWith(step, "reorder_mobile_sort_");
-                             }),
-              steps.end());
+  if (!reorder_step.empty()) {
+    steps.erase(std::remove(steps.begin(), steps.end(), reorder_step), steps.end());
+  }
   normalizer->todo_ = native_app::mergeddict::RewriteUppTodo(absl::StrJoin(steps, ":"));
   // A todo naming a step the pipeline lacks would fail every sentence.
   std::vector<nlp::Segment> segments;

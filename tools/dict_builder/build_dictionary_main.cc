@@ -115,7 +115,8 @@ int main(int argc, char** argv) {
     words.insert(words.end(), table_words.begin(), table_words.end());
     input.compound_model = db::BuildCompoundModel(src_lang, words);
     Progress(absl::StrCat("compound model: ", listed, " listed words and ", table_words.size(),
-                          " one-word source phrases, ", input.compound_model.size(), " bytes"));
+                          " table lines of one-word source phrases, ",
+                          input.compound_model.size(), " bytes"));
   }
   if (flags.count("reorder-model")) {
     const std::string path = flags["reorder-model"];

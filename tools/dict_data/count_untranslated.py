@@ -6,10 +6,13 @@ make_deu_eng.py) with the command-line translator of the jar, through the
 JNI library, and prints:
 
   words      the German words of the input (tokens holding a letter);
+  unchanged  the German words that come out unchanged: words of a sentence
+             that its translation holds as they are (lower-cased) and that
+             are no English word of the phrase table;
   passed     the words of the translations that are no English word of the
-             phrase table (lower-cased): German that passed through
-             untranslated, whole or as a part of a split compound;
-  share      passed / words.
+             table: German that passed through untranslated, whole or as a
+             part of a split compound;
+  shares     unchanged / words and passed / words.
 
   count_untranslated.py --java JAVA --jar JAR --libdir DIR --dict-dir DIR
                         --phrases phrases.tsv --sentences german_sentences.txt
@@ -63,9 +66,14 @@ def main():
         return 1
     vocab = english_words(args.phrases)
     total = sum(len(words(s)) for s in sentences)
+    unchanged = 0
+    for s, t in zip(sentences, translations):
+        out = set(words(t))
+        unchanged += sum(1 for w in words(s) if w in out and w not in vocab)
     passed = sum(1 for t in translations for w in words(t) if w not in vocab)
-    print("sentences %d  words %d  passed %d  share %.2f%%"
-          % (len(sentences), total, passed, 100.0 * passed / max(total, 1)))
+    print("sentences %d  words %d  unchanged %d (%.2f%%)  passed %d (%.2f%%)"
+          % (len(sentences), total, unchanged, 100.0 * unchanged / max(total, 1),
+             passed, 100.0 * passed / max(total, 1)))
     return 0
 
 

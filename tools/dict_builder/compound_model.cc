@@ -13,12 +13,13 @@
 namespace translating::dict_builder {
 namespace {
 
+// The lengths of the German vocabulary of the model writer.
 constexpr int32_t kMinPartLength = 3;
+constexpr int32_t kMaxPartLength = 30;
+constexpr uint32_t kCount = 1000;
 // Shorter words make poor parts: "seiner" would become "sein er", "machte"
 // "mach te".
 constexpr size_t kMinWordChars = 4;
-constexpr int32_t kMaxPartLength = 30;
-constexpr uint32_t kCount = 1000;
 
 }  // namespace
 

@@ -59,12 +59,14 @@ if [[ ! -s "$DATA/phrases.tsv" || ! -s "$DATA/target_text.txt" ]]; then
 fi
 echo "   building the dictionary with build_dictionary ..."
 "$BUILDER" --source=de --target=en --phrases="$DATA/phrases.tsv" \
-  --target-text="$DATA/target_text.txt" --output-dir="$work/de_en" 2>> "$work/log"
+  --target-text="$DATA/target_text.txt" \
+  --compound-words=nlp/morphology/compound_splitting/testing/data/german_compound_parts.txt \
+  --output-dir="$work/de_en" 2>> "$work/log"
 ls -l "$work/de_en" | awk 'NR > 1 { printf "   %-40s %10d bytes\n", $9, $5 }'
 translate de en "$work/de_en" "das Haus ist groß" "der Hund ist klein" \
   "ich habe ein Buch" "er liest ein Buch" "Die Katze schläft." "wir trinken Wasser" \
   "der Mann isst einen Apfel" "die Kinder spielen im Garten" "Wo ist der Bahnhof?" \
-  "wir gehen nach Hause"
+  "wir gehen nach Hause" "die Wasserzuleitung ist kaputt"
 
 echo
 echo "== 2. English to Spanish, neural (numbers, dates and short phrases)"

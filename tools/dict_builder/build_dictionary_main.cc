@@ -4,6 +4,7 @@
 //   build_dictionary --source=de --target=en --phrases=TABLE.tsv
 //       (--target-text=TEXT.txt | --arpa=LM.arpa) --output-dir=DIR
 //       [--lm-order=3] [--nmt-model=MODEL_DIR] [--todo=upp:lc]
+//       [--compound-words=WORDS.txt] [--reorder-model=MODEL.img]
 //
 // Exit status 0 when the files were written, 1 for bad input (nothing is
 // written), 2 for a bad command line.
@@ -12,6 +13,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "absl/flags/flag.h"
 #include "absl/strings/match.h"
@@ -20,6 +22,7 @@
 #include "base/base_flags.h"
 #include "base/file/file_helpers.h"
 #include "i18n/languages/internal/languages.h"
+#include "tools/dict_builder/compound_model.h"
 #include "tools/dict_builder/dictionary_builder.h"
 #include "tools/dict_builder/source_normalizer.h"
 #include "tools/dict_builder/text_language_model.h"
@@ -31,7 +34,13 @@ namespace db = translating::dict_builder;
 constexpr const char* kUsage =
     "usage: build_dictionary --source=LANG --target=LANG --phrases=TABLE.tsv "
     "(--target-text=TEXT.txt | --arpa=LM.arpa) --output-dir=DIR [--lm-order=3] "
-    "[--nmt-model=MODEL_DIR] [--todo=upp:lc]\n";
+    "[--nmt-model=MODEL_DIR] [--todo=upp:lc] [--compound-words=WORDS.txt] "
+    "[--reorder-model=MODEL.img]\n"
+    "  --compound-words=FILE  split unknown compound source words into known parts: a word\n"
+    "                         list (one a line) that with the table's one-word source\n"
+    "                         phrases makes the dictionary's compound model\n"
+    "  --reorder-model=FILE   a word reordering model (memory image) that puts source words\n"
+    "                         into target order before phrase-based decoding\n";
 
 int Usage(const std::string& message) {
   std::cerr << "build_dictionary: " << message << "\n" << kUsage;
@@ -62,7 +71,8 @@ int main(int argc, char** argv) {
   }
   static const std::set<std::string> kKnown = {"source",     "target",   "phrases",
                                                "target-text", "arpa",     "output-dir",
-                                               "lm-order",   "nmt-model", "todo"};
+                                               "lm-order",   "nmt-model", "todo",
+                                               "compound-words", "reorder-model"};
   for (const auto& [name, value] : flags) {
     if (!kKnown.count(name)) return Usage("unknown flag --" + name);
   }
@@ -87,18 +97,42 @@ int main(int argc, char** argv) {
        input.lm_order > db::kMaxLmOrder)) {
     return Usage(absl::StrCat("--lm-order must be 1 to ", db::kMaxLmOrder));
   }
-  if (flags.count("todo")) {
-    input.todo = flags["todo"];
-    if (input.todo.empty()) return Usage("--todo must not be empty");
-  }
+  if (flags.count("todo") && flags["todo"].empty()) return Usage("--todo must not be empty");
 
   const std::string table_path = flags["phrases"];
   input.table_name = table_path;
   std::string text;
   if (!file::ReadFileToString(table_path, &text)) return Fail("cannot read " + table_path);
   std::string error;
+  if (flags.count("compound-words")) {
+    const std::string path = flags["compound-words"];
+    std::string list;
+    if (!file::ReadFileToString(path, &list)) return Fail("cannot read " + path);
+    std::vector<std::string> words;
+    if (!db::ReadCompoundWords(list, path, &words, &error)) return Fail(error);
+    const size_t listed = words.size();
+    const std::vector<std::string> table_words = db::OneWordSourcePhrases(text);
+    words.insert(words.end(), table_words.begin(), table_words.end());
+    input.compound_model = db::BuildCompoundModel(src_lang, words);
+    Progress(absl::StrCat("compound model: ", listed, " listed words and ", table_words.size(),
+                          " table lines of one-word source phrases, ",
+                          input.compound_model.size(), " bytes"));
+  }
+  if (flags.count("reorder-model")) {
+    const std::string path = flags["reorder-model"];
+    if (!file::ReadFileToString(path, &input.reorder_model)) return Fail("cannot read " + path);
+    if (input.reorder_model.empty()) return Fail(path + " is empty: give a reordering model");
+  }
+  input.todo = flags.count("todo") ? flags["todo"]
+                                   : db::DefaultTodo(src_lang, trg_lang,
+                                                     !input.compound_model.empty(),
+                                                     !input.reorder_model.empty());
   const std::unique_ptr<db::SourceNormalizer> normalizer =
-      db::SourceNormalizer::Create(input.source, input.todo, &error);
+      db::SourceNormalizer::Create(input.source, input.todo, input.compound_model,
+                                   input.reorder_model.empty()
+                                       ? std::string()
+                                       : db::ReordererStep(src_lang, trg_lang),
+                                   &error);
   if (normalizer == nullptr) return Usage(error);
   const db::SourceWordsFn source_words = [&normalizer](absl::string_view phrase) {
     return normalizer->Words(phrase);

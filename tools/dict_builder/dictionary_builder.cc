@@ -204,6 +204,19 @@ std::string DecoderOptionsPayload(i18n::languages::Language source,
   return fx::CountedBlob(proto.SerializeAsString());
 }
 
+std::string ReordererStep(i18n::languages::Language source, i18n::languages::Language target) {
+  return absl::StrCat("reorder_mobile_sort_", i18n::languages::LanguageCode(source),
+                      i18n::languages::LanguageCode(target));
+}
+
+std::string DefaultTodo(i18n::languages::Language source, i18n::languages::Language target,
+                        bool compound_model, bool reorder_model) {
+  std::string todo = source == i18n::languages::ENGLISH ? "upp:b2a:lc" : "upp:lc";
+  if (compound_model) absl::StrAppend(&todo, ":decomp_src");
+  if (reorder_model) absl::StrAppend(&todo, ":", ReordererStep(source, target));
+  return todo;
+}
+
 bool BuildDictionary(const DictionaryInput& input, const BuildLimits& limits,
                      DictionaryFiles* files, BuildReport* report, std::string* error) {
   *report = BuildReport();
@@ -446,6 +459,21 @@ bool BuildDictionary(const DictionaryInput& input, const BuildLimits& limits,
   fx::SegmentSpec lm_spec = spec(md::kTargetLangModelLangA + trg_bit, 0, 0, lm);
   lm_spec.minor = 1;  // padding 8
   from.Add(lm_spec);
+  if (!input.compound_model.empty()) {
+    if (!fx::PaddedCompoundSplitterPayloadFits(input.compound_model.size())) {
+      *error = absl::StrCat("the compound model would take ", input.compound_model.size(),
+                            " bytes, more than its segment holds; give fewer words");
+      return false;
+    }
+    const std::string payload = fx::PaddedCompoundSplitterPayload(input.compound_model);
+    if (!CheckSegmentSize(payload, "compound model", error)) return false;
+    from.Add(spec(md::kSegCompoundSplitterModelA + src_bit, 0, 0, payload));
+  }
+  if (!input.reorder_model.empty()) {
+    const std::string payload = fx::SizedPayload(input.reorder_model);
+    if (!CheckSegmentSize(payload, "reordering model", error)) return false;
+    from.Add(spec(md::kSegReorderModelLangA + src_bit, 0, 0, payload));
+  }
   if (input.neural) {
     for (fx::SegmentSpec s : NeuralModelSegments(*input.neural)) {
       if (!CheckSegmentSize(s.payload, "neural model part", error)) return false;

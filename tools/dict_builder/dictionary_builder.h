@@ -7,7 +7,8 @@
 //           multi-word target, with the score table), the n-gram list
 //           (source phrases of several words, followed word by word from
 //           the first word's entry), the decoder options, the target
-//           language model and the neural model's segments;
+//           language model, the compound model, the reordering model
+//           and the neural model's segments;
 //   update: empty.
 // Scores: a probability p becomes the cost -log10 p, clamped to kMaxCost
 // and quantised linearly to a 9-bit field (score code = field * 8, decoded
@@ -42,7 +43,22 @@ struct DictionaryInput {
   int lm_order = 3;
   std::string todo = "upp:lc";
   std::optional<NeuralModelFiles> neural;
+  std::string compound_model;  // serialised compound model, or empty
+  std::string reorder_model;   // reordering model image, or empty
 };
+
+// The phrase-based road's preprocessing todo when the user gives none:
+// tokenise and lower-case ("upp:lc"); English source text first gets its
+// British spellings turned American ("upp:b2a:lc"); then the decompounder
+// ("decomp_src") when the dictionary has a compound model and the word
+// reorderer ("reorder_mobile_sort_" and the two language codes) when it has
+// a reordering model.
+std::string DefaultTodo(i18n::languages::Language source, i18n::languages::Language target,
+                        bool compound_model, bool reorder_model);
+
+// The word reorderer's step name for a language pair, as the dictionary
+// state registers it.
+std::string ReordererStep(i18n::languages::Language source, i18n::languages::Language target);
 
 struct BuildLimits {
   uint32_t source_id_end = 1u << 24;  // source word ids stay below

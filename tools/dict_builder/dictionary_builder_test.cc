@@ -26,6 +26,7 @@
 #include "translating/native_app/dictionary/nearby_lookup.h"
 #include "translating/native_app/dictionary/phrase_table.h"
 #include "translating/native_app/dictionary/quantized_score.h"
+#include "tools/dict_builder/compound_model.h"
 #include "tools/dict_builder/source_normalizer.h"
 #include "tools/dict_builder/text_language_model.h"
 
@@ -76,16 +77,27 @@ class TempDir {
   std::string path_;
 };
 
-// Builds de -> en from the checked-in table and text with the library.
-bool BuildGerman(const std::string& dir, std::string* error) {
+// Builds de -> en from the checked-in table and text with the library; a
+// non-empty word list adds a compound model of its words and the table's
+// one-word source phrases.
+bool BuildGerman(const std::string& dir, std::string* error,
+                 const std::vector<std::string>& compound_words = {}) {
   DictionaryInput input;
   input.source = "de";
   input.target = "en";
   input.table_name = "de_en_table.tsv";
+  const std::string table = ReadFile(kTestData + "/de_en_table.tsv");
+  if (!compound_words.empty()) {
+    std::vector<std::string> words = OneWordSourcePhrases(table);
+    words.insert(words.end(), compound_words.begin(), compound_words.end());
+    input.compound_model = BuildCompoundModel(i18n::languages::GERMAN, words);
+  }
+  input.todo = DefaultTodo(i18n::languages::GERMAN, i18n::languages::ENGLISH,
+                           !input.compound_model.empty(), false);
   const std::unique_ptr<SourceNormalizer> normalizer =
-      SourceNormalizer::Create("de", input.todo, error);
+      SourceNormalizer::Create("de", input.todo, input.compound_model, "", error);
   if (normalizer == nullptr) return false;
-  if (!ReadPhraseTable(ReadFile(kTestData + "/de_en_table.tsv"), input.table_name,
+  if (!ReadPhraseTable(table, input.table_name,
                        [&](absl::string_view p) { return normalizer->Words(p); },
                        &input.characters, &input.pairs, error)) {
     return false;
@@ -168,6 +180,32 @@ TEST(BuildDictionaryCliTest, WritesTheThreeFilesOfTheDirection) {
                                    "merged_dict_de_en_25_both.bin",
                                    "merged_dict_de_en_25_from_de.bin",
                                    "merged_dict_de_en_25_update.bin"));
+}
+
+// A todo that names the reordering step needs a reordering model, and the
+// step of the dictionary's own language pair.
+TEST(BuildDictionaryCliTest, ReorderingStepNeedsTheModel) {
+  TempDir tmp;
+  const std::string out = tmp.Sub("out"), err = tmp.path() + "/stderr";
+  WriteText(tmp.path() + "/model.img", "not checked by the builder");
+  const std::string base = absl::StrCat(
+      BUILD_DICTIONARY_PATH, " --source=de --target=en --phrases=", kTestData,
+      "/de_en_table.tsv --target-text=", kTestData, "/de_en_text.txt --output-dir=", out);
+  for (const std::string& options :
+       {std::string(" --todo=upp:lc:reorder_mobile_sort_deen"),
+        " --todo=upp:lc:reorder_mobile_sort_enes --reorder-model=" + tmp.path() + "/model.img"}) {
+    SCOPED_TRACE(options);
+    const int status = std::system((base + options + " 2> " + err).c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_THAT(ReadFile(err), HasSubstr("names a step the pipeline does not have"));
+  }
+  EXPECT_THAT(DirEntries(out), ::testing::IsEmpty());
+  ASSERT_EQ(std::system((base + " --todo=upp:lc:reorder_mobile_sort_deen --reorder-model=" +
+                         tmp.path() + "/model.img 2> " + err)
+                            .c_str()),
+            0)
+      << ReadFile(err);
 }
 
 TEST(BuildDictionaryTest, IdSpaceLimitsNameTheLine) {
@@ -300,6 +338,70 @@ TEST(BuildDictionaryTest, PhraseTableReadsBackThroughTheReaders) {
                           Pair("\xC3\xB8l", ElementsAre(Pair("oil", cost(0.9))))));
 }
 
+// Loads a de -> en dictionary directory into `translator`.
+int LoadGerman(const TempDir& tmp, const std::string& dir,
+               offline::service::Translator* translator) {
+  offline::service::DictSpec spec;
+  spec.set_source_language("de");
+  spec.set_target_language("en");
+  spec.set_version("25");
+  spec.set_dictionary_dir(dir);
+  spec.set_cache_dir(tmp.Sub("cache"));
+  return translator->Load(spec);
+}
+
+std::string Translate(offline::service::Translator* translator, const std::string& text) {
+  offline::service::TranslateRequest request;
+  request.set_text(text);
+  return translator->Translate(request).translation();
+}
+
+TEST(BuildDictionaryTest, DefaultTodoNamesTheStepsTheDictionaryNeeds) {
+  using namespace i18n::languages;
+  EXPECT_EQ(DefaultTodo(GERMAN, ENGLISH, false, false), "upp:lc");
+  EXPECT_EQ(DefaultTodo(GERMAN, ENGLISH, true, false), "upp:lc:decomp_src");
+  EXPECT_EQ(DefaultTodo(GERMAN, ENGLISH, true, true),
+            "upp:lc:decomp_src:reorder_mobile_sort_deen");
+  EXPECT_EQ(DefaultTodo(ENGLISH, SPANISH, false, false), "upp:b2a:lc");
+  EXPECT_EQ(DefaultTodo(ENGLISH, SPANISH, false, true), "upp:b2a:lc:reorder_mobile_sort_enes");
+  EXPECT_EQ(NeuralTodo(ENGLISH, true), "upp_noseg:b2a:lc:wpm:add_period30");
+  EXPECT_EQ(NeuralTodo(ENGLISH, false), "upp_noseg:b2a:lc:wpm");
+  EXPECT_EQ(NeuralTodo(GERMAN, true), "upp_noseg:lc:wpm");
+  EXPECT_TRUE(HasPeriodPiece("<s>\n\xE2\x96\x81\n\xE2\x96\x81.\r\nx\n"));
+  EXPECT_FALSE(HasPeriodPiece("<s>\n\xE2\x96\x81\n.\n\xE2\x96\x81.x\n"));
+}
+
+TEST(BuildDictionaryTest, CompoundWordListReadsOneWordALine) {
+  std::vector<std::string> words;
+  std::string error;
+  ASSERT_TRUE(ReadCompoundWords("# parts\nhaus\r\n\n tür \n", "w.txt", &words, &error));
+  EXPECT_THAT(words, ::testing::ElementsAre("haus", "t\xC3\xBCr"));
+  EXPECT_FALSE(ReadCompoundWords("haus\nhaus tür\n", "w.txt", &words, &error));
+  EXPECT_EQ(error, "w.txt:2: one word a line, without spaces");
+  EXPECT_THAT(OneWordSourcePhrases("# c\nhaus\thouse\t0.8\nguten Tag\thello\t0.9\nbad\n"),
+              ::testing::ElementsAre("haus"));
+}
+
+// With a compound model, an unknown compound splits into parts of the
+// table or the list (the linking e dropped); words the table has stay
+// whole, and words of fewer than four characters ("tag") are no parts.
+TEST(BuildDictionaryTest, CompoundModelSplitsUnknownCompoundsOnTheRoad) {
+  TempDir tmp;
+  const std::string plain = tmp.Sub("plain"), split = tmp.Sub("split");
+  std::string error;
+  ASSERT_TRUE(BuildGerman(plain, &error)) << error;
+  ASSERT_TRUE(BuildGerman(split, &error, {"hund", "eis"})) << error;
+  offline::service::Translator without, with;
+  ASSERT_EQ(LoadGerman(tmp, plain, &without), 0);
+  ASSERT_EQ(LoadGerman(tmp, split, &with), 0);
+  EXPECT_EQ(Translate(&without, "das Großhaus ist groß"), "the großhaus is big");
+  EXPECT_EQ(Translate(&with, "das Großhaus ist groß"), "the big house is big");
+  EXPECT_EQ(Translate(&with, "das Hundehaus ist groß"), "the hund house is big");
+  EXPECT_EQ(Translate(&with, "das Tageshaus ist groß"), "the tageshaus is big");
+  EXPECT_EQ(Translate(&with, "das Eishaus ist groß"), "the eishaus is big");
+  EXPECT_EQ(Translate(&with, "das Haus ist groß"), "the house is big");
+}
+
 // The phrase-based road over a dictionary built from the checked-in data:
 // two-word source phrases come out as their phrase translations.
 TEST(BuildDictionaryTest, BuiltDictionaryTranslatesThroughTheState) {
@@ -307,19 +409,9 @@ TEST(BuildDictionaryTest, BuiltDictionaryTranslatesThroughTheState) {
   const std::string dir = tmp.Sub("dict");
   std::string error;
   ASSERT_TRUE(BuildGerman(dir, &error)) << error;
-  offline::service::DictSpec spec;
-  spec.set_source_language("de");
-  spec.set_target_language("en");
-  spec.set_version("25");
-  spec.set_dictionary_dir(dir);
-  spec.set_cache_dir(tmp.Sub("cache"));
   offline::service::Translator translator;
-  ASSERT_EQ(translator.Load(spec), 0);
-  auto translate = [&](const std::string& text) {
-    offline::service::TranslateRequest request;
-    request.set_text(text);
-    return translator.Translate(request).translation();
-  };
+  ASSERT_EQ(LoadGerman(tmp, dir, &translator), 0);
+  auto translate = [&](const std::string& text) { return Translate(&translator, text); };
   EXPECT_EQ(translate("das haus ist groß"), "the house is big");
   EXPECT_EQ(translate("guten tag"), "hello");
   EXPECT_EQ(translate("der hund ist groß"), "the dog is big");

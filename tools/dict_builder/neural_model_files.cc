@@ -47,6 +47,19 @@ md::fixtures::SegmentSpec Sized(uint16_t type, const std::string& data) {
 
 }  // namespace
 
+std::string NeuralTodo(i18n::languages::Language source_lang, bool period_piece) {
+  if (source_lang != i18n::languages::ENGLISH) return "upp_noseg:lc:wpm";
+  return period_piece ? "upp_noseg:b2a:lc:wpm:add_period30" : "upp_noseg:b2a:lc:wpm";
+}
+
+bool HasPeriodPiece(absl::string_view vocab) {
+  for (absl::string_view line : absl::StrSplit(vocab, '\n')) {
+    absl::ConsumeSuffix(&line, "\r");
+    if (line == kPeriodPiece) return true;
+  }
+  return false;
+}
+
 bool ReadNeuralModelDir(const std::string& dir, i18n::languages::Language source_lang,
                         NeuralModelFiles* model, std::string* error) {
   std::string text;
@@ -59,7 +72,7 @@ bool ReadNeuralModelDir(const std::string& dir, i18n::languages::Language source
   }
   nlp::NMTDecoderOptions nmt;
   nmt.set_src_lang(source_lang);
-  nmt.set_preproc_todo("upp_noseg:lc:wpm");
+  nmt.set_preproc_todo(NeuralTodo(source_lang, HasPeriodPiece(model->src_vocab)));
   for (absl::string_view line : absl::StrSplit(text, '\n', absl::SkipEmpty())) {
     std::vector<absl::string_view> kv = absl::StrSplit(line, absl::MaxSplits(':', 1));
     if (kv.size() != 2 ||

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "absl/strings/string_view.h"
 #include "i18n/languages/language_enum.h"
 #include "translating/native_app/dictionary/testing/container_writer.h"
 
@@ -17,6 +18,18 @@ struct NeuralModelFiles {
   std::string graph, src_vocab, trg_vocab, wpm;
   std::string options;  // serialised NMTDecoderOptions
 };
+
+// The word piece of a period that begins a word ("\u2581.").
+inline constexpr char kPeriodPiece[] = "\xE2\x96\x81.";
+
+// The neural road's preprocessing todo: tokenise, lower-case and cut into
+// word pieces; English source text first gets its British spellings turned
+// American, and, when the model's source vocabulary holds the period piece
+// (a model trained on sentences that end in one), a short sentence (below
+// 30 pieces) without final punctuation gets that piece at its end.
+std::string NeuralTodo(i18n::languages::Language source_lang, bool period_piece);
+// Whether a vocabulary (one piece a line) holds kPeriodPiece.
+bool HasPeriodPiece(absl::string_view vocab);
 
 // Reads `dir`; the options get `source_lang` and the neural preprocessing
 // todo. False with *error when a file is missing or an option line is not

@@ -1,5 +1,8 @@
 #include "tools/dict_builder/source_normalizer.h"
 
+#include <algorithm>
+
+#include "absl/strings/str_join.h"
 #include "absl/strings/str_split.h"
 #include "i18n/languages/internal/languages.h"
 #include "nlp/lexmora/vesk/decoder/offline_decoder_base.h"
@@ -11,6 +14,8 @@ namespace translating::dict_builder {
 
 std::unique_ptr<SourceNormalizer> SourceNormalizer::Create(const std::string& source_lang,
                                                            const std::string& todo,
+                                                           const std::string& compound_model,
+                                                           const std::string& reorder_step,
                                                            std::string* error) {
   i18n::languages::Language language;
   if (!i18n::languages::LanguageFromCode(source_lang, &language)) {
@@ -18,11 +23,19 @@ std::unique_ptr<SourceNormalizer> SourceNormalizer::Create(const std::string& so
     return nullptr;
   }
   std::unique_ptr<SourceNormalizer> normalizer(new SourceNormalizer);
-  normalizer->preprocessor_ =
-      ExtendedPreprocessor::Create(native_app::mergeddict::kBasePreprocessorSpec, "", error);
+  std::string spec = native_app::mergeddict::kBasePreprocessorSpec;
+  if (!compound_model.empty()) {
+    native_app::mergeddict::AppendDecompounderSpec(
+        reinterpret_cast<const uint8_t*>(compound_model.data()), compound_model.size(), &spec);
+  }
+  normalizer->preprocessor_ = ExtendedPreprocessor::Create(spec, "", error);
   if (normalizer->preprocessor_ == nullptr) return nullptr;
   normalizer->language_ = language;
-  normalizer->todo_ = native_app::mergeddict::RewriteUppTodo(todo);
+  std::vector<std::string> steps = absl::StrSplit(todo, ':');
+  if (!reorder_step.empty()) {
+    steps.erase(std::remove(steps.begin(), steps.end(), reorder_step), steps.end());
+  }
+  normalizer->todo_ = native_app::mergeddict::RewriteUppTodo(absl::StrJoin(steps, ":"));
   // A todo naming a step the pipeline lacks would fail every sentence.
   std::vector<nlp::Segment> segments;
   if (!normalizer->preprocessor_->Preprocess(ExtendedPreprocOptions(language), normalizer->todo_,

@@ -3,7 +3,9 @@
 // todo (as the state rewrites it for the options segments the builder
 // writes: "upp" becomes "upp_noseg"), then split at white space. The
 // pipeline tokenises ("e-mail" becomes "e - mail") and, with the default
-// todo, lower-cases.
+// todo, lower-cases; with a compound model it holds the decompounding step
+// too. The word reorderer's step is left out: a table's phrases are
+// fragments, written in the order the decoder sees them.
 #ifndef TOOLS_DICT_BUILDER_SOURCE_NORMALIZER_H_
 #define TOOLS_DICT_BUILDER_SOURCE_NORMALIZER_H_
 
@@ -19,10 +21,14 @@ namespace translating::dict_builder {
 
 class SourceNormalizer {
  public:
-  // Null with *error when the pipeline cannot be built, the todo names a
-  // step it does not have, or the language code is unknown.
+  // `reorder_step` is the dictionary's word reorderer step (empty when it
+  // has none). Null with *error when the pipeline cannot be built, the todo
+  // names a step it does not have, or the language code is unknown.
   static std::unique_ptr<SourceNormalizer> Create(const std::string& source_lang,
-                                                  const std::string& todo, std::string* error);
+                                                  const std::string& todo,
+                                                  const std::string& compound_model,
+                                                  const std::string& reorder_step,
+                                                  std::string* error);
   ~SourceNormalizer();
 
   std::vector<std::string> Words(absl::string_view phrase) const;

@@ -1,5 +1,6 @@
 // Seeds of dict_builder_input_fuzzer: the checked-in phrase tables and
-// target text of the builder's tests, each behind its reader byte.
+// target text of the builder's tests and compound word lists, each behind
+// its reader byte.
 //   write_dict_builder_input_seeds <seed dir>
 #include <string>
 
@@ -21,9 +22,13 @@ bool WriteSeeds(const std::string& dir) {
       return false;
     }
   }
-  // A table line the reader refuses, and text that is not UTF-8.
+  // A table line the reader refuses, text that is not UTF-8, and compound
+  // word lists (the second with a line the reader refuses).
   return util::fuzzing::WriteSeed(dir, "bad_score", std::string(1, 0) + "haus\thouse\t2\n") &&
-         util::fuzzing::WriteSeed(dir, "bad_text", std::string(1, 1) + "the \xff house\n");
+         util::fuzzing::WriteSeed(dir, "bad_text", std::string(1, 1) + "the \xff house\n") &&
+         util::fuzzing::WriteSeed(dir, "compound_words",
+                                  std::string(1, 2) + "# parts\nhund\nhaus\r\nt\xC3\xBCr\n") &&
+         util::fuzzing::WriteSeed(dir, "bad_compound_words", std::string(1, 2) + "haus t\xC3\xBCr\n");
 }
 
 }  // namespace

@@ -89,6 +89,10 @@ void AppendBinData(absl::string_view prefix, const uint8_t* data, uint64_t size,
 
 }  // namespace
 
+void AppendDecompounderSpec(const uint8_t* model, uint64_t size, std::string* spec) {
+  AppendBinData("PreprocDecompounder/decomp_src:model_spec=", model, size, spec);
+}
+
 std::string RewriteUppTodo(const std::string& todo) {
   std::vector<std::string> steps = absl::StrSplit(todo, ':');
   for (std::string& step : steps) {
@@ -375,8 +379,7 @@ void MergedDictState::DefaultDecoderOptions() {
 void MergedDictState::BuildPreprocessorSpec() {
   std::string spec = kBasePreprocessorSpec;
   if (compound_splitter_model_size_ != 0) {
-    AppendBinData("PreprocDecompounder/decomp_src:model_spec=", compound_splitter_model_data_,
-                  compound_splitter_model_size_, &spec);
+    AppendDecompounderSpec(compound_splitter_model_data_, compound_splitter_model_size_, &spec);
     VLOG(1) << "Use compound splitter size: " << compound_splitter_model_size_;
   }
   if (reorder_model_.data != nullptr) {

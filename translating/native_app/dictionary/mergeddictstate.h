@@ -58,6 +58,10 @@ inline constexpr char kDefaultPhraseTodo[] = "upp:lc";
 // A todo list with every "upp" step replaced by "upp_noseg" (the options
 // of version 1.0 name the segmenting step where the pipeline has none).
 std::string RewriteUppTodo(const std::string& todo);
+// Appends the decompounding step's component spec for a compound model
+// ("PreprocDecompounder/decomp_src:model_spec=#BINDATA#", the byte count,
+// ":", the bytes and ","); only the low 32 bits of `size` count.
+void AppendDecompounderSpec(const uint8_t* model, uint64_t size, std::string* spec);
 
 // How a request is spread over phrase-based decoders.
 struct DecoderWorkerOption {

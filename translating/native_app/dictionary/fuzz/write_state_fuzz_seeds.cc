@@ -75,15 +75,6 @@ std::string SeedWithCache(const fixtures::StateDictionary& dict, const std::stri
          mergeddict::fuzz::JoinFiles(files);
 }
 
-// "length=N:" and the model, with N written in twelve digits: payload
-// bytes 8-15 double as the segment's numbering words, which digits keep in
-// order (firstnum <= nextnum).
-std::string PaddedCompoundSplitterPayload(const std::string& model) {
-  std::string digits = std::to_string(model.size());
-  digits.insert(0, 12 - digits.size(), '0');
-  return "length=" + digits + ":" + model;
-}
-
 // The generated dictionary's segments in one file: phrase, n-gram and
 // transliteration lists and a C2C body beside the word lists and table.
 std::string SyntheticSeed() {
@@ -134,7 +125,7 @@ bool WriteSeeds(const std::string& dir) {
                 Extra(mergeddict::kSegDecoderOptionsLangA,
                       fixtures::CountedBlob(options.SerializeAsString())),
                 Extra(mergeddict::kSegCompoundSplitterModelA,
-                      PaddedCompoundSplitterPayload(compound_model)),
+                      fixtures::PaddedCompoundSplitterPayload(compound_model)),
                 Extra(mergeddict::kSegReorderModelLangA,
                       fixtures::SizedPayload(nlp_tovi::mobile::fixtures::WriteReorderingModel(
                           nlp_tovi::mobile::fixtures::MarkerModel()))),

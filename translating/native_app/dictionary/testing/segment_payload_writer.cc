@@ -329,6 +329,13 @@ std::string CompoundSplitterPayload(const std::string& model) {
   return "length=" + std::to_string(model.size()) + ":" + model;
 }
 
+std::string PaddedCompoundSplitterPayload(const std::string& model) {
+  CHECK(PaddedCompoundSplitterPayloadFits(model.size()));
+  std::string digits = std::to_string(model.size());
+  digits.insert(0, 12 - digits.size(), '0');
+  return "length=" + digits + ":" + model;
+}
+
 std::string CountedBlob(const std::string& bytes) {
   return std::to_string(bytes.size()) + ":" + bytes;
 }

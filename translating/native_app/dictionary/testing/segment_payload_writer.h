@@ -130,6 +130,14 @@ std::string C2CPayload(const C2CSingles& t0, const C2CSingles& t1, const C2CPair
 std::string SizedPayload(const std::string& data);
 // Compound splitter payload (from segment offset 16): "length=N:" + model.
 std::string CompoundSplitterPayload(const std::string& model);
+// The same with N written in twelve digits (leading zeros): payload bytes
+// 8-15 are read as the segment's numbering words (firstnum <= nextnum),
+// which the zeros keep in order for models of fewer than 10^7 bytes.
+constexpr size_t kMaxPaddedCompoundModelSize = 9999999;
+inline bool PaddedCompoundSplitterPayloadFits(size_t model_size) {
+  return model_size <= kMaxPaddedCompoundModelSize;
+}
+std::string PaddedCompoundSplitterPayload(const std::string& model);
 // Phrase-decoder options blob: decimal byte count, ':', the bytes.
 std::string CountedBlob(const std::string& bytes);
 // A u32 (e.g. the SourceSegmentation parameter word).

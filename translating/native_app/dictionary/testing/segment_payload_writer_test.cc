@@ -98,6 +98,7 @@ TEST(SegmentPayloadWriterTest, EncodingLayout) {
 TEST(SegmentPayloadWriterTest, SizedCountedAndHeaderPayloads) {
   EXPECT_EQ(Hex(SizedPayload("ab")), "02000000000000006162");
   EXPECT_EQ(CompoundSplitterPayload("xyz"), "length=3:xyz");
+  EXPECT_EQ(PaddedCompoundSplitterPayload("xyz"), "length=000000000003:xyz");
   EXPECT_EQ(CountedBlob("ab"), "2:ab");
   EXPECT_EQ(Hex(U32Payload(0x01020304)), "04030201");
 }

@@ -186,7 +186,11 @@ void LogMessage::Flush() {
                       android_line.c_str());
   if (data.severity == FATAL) __android_log_write(7, kAndroidTag, "terminating.\n");
 
-  if (stderr_copy || data.severity >= stderr_threshold) {
+  // On the host, the copy of a line below the host's minimum priority is
+  // left out (platform/android/log.h); errors are always copied.
+  const bool shown_on_host =
+      AndroidPriority(data.severity, data.verbosity) >= platform::HostLogMinPriority();
+  if ((stderr_copy && shown_on_host) || data.severity >= stderr_threshold) {
     char prefix[256] = "";
     if (data.line != -1) {
       const struct tm& t = data.local_time;

@@ -271,13 +271,6 @@ void RawLogAbortHook(const char* file, int line, const char* buffer_start,
 }  // namespace logging_internal
 }  // namespace base
 
-// The logging classes are ours and live in base::logging_internal; this
-// alias only keeps the names the interfaces document
-// (absl::logging_internal::LogMessage, ...) valid. New code uses the macros.
-namespace absl {
-namespace logging_internal = ::base::logging_internal;
-}  // namespace absl
-
 // printf-style formatting into a new string / appended to *out. A failed
 // format leaves *out unchanged.
 std::string StringPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -18,6 +18,7 @@
 
 #include "base/abseil_internal.h"
 #include "absl/flags/flag.h"
+#include "absl/strings/match.h"
 #include "base/base_flags.h"
 #include "base/process_exiting.h"
 #include "gmock/gmock.h"
@@ -178,6 +179,34 @@ TEST(LoggingTest, MinLogLevelDropsLowerSeverities) {
   absl::SetFlag(&FLAGS_min_log_level, 0);
   ASSERT_EQ(capture.lines().size(), 1u);
   EXPECT_THAT(capture.lines()[0].text, HasSubstr(" kept\n"));
+}
+
+// The host's minimum priority keeps lower lines off standard error only:
+// every line still reaches the Android log, and errors are always copied.
+TEST(LoggingTest, HostMinimumPriorityFiltersOnlyTheStderrCopy) {
+  base::SetVLOGLevel("logging_test", 1);
+  const struct {
+    int min_priority;
+    const char* copied;
+  } kCases[] = {{2, "IVWE"}, {4, "IWE"}, {5, "WE"}, {6, "E"}, {7, "E"}, {0, "IVWE"}};
+  for (const auto& c : kCases) {
+    platform::SetHostLogMinPriority(c.min_priority);
+    ScopedAndroidLogCapture capture;
+    testing::internal::CaptureStderr();
+    LOG(INFO) << "I";
+    VLOG(1) << "V";
+    LOG(WARNING) << "W";
+    LOG(ERROR) << "E";
+    const std::string err = testing::internal::GetCapturedStderr();
+    platform::SetHostLogMinPriority(2);
+    std::string copied;
+    for (const char* text : {"] I\n", "] V\n", "] W\n", "] E\n"}) {
+      if (absl::StrContains(err, text)) copied += text[2];
+    }
+    EXPECT_EQ(copied, c.copied) << c.min_priority;
+    EXPECT_EQ(capture.lines().size(), 4u);
+  }
+  base::SetVLOGLevel("logging_test", 0);
 }
 
 // ---- rate limiting -------------------------------------------------------------

@@ -25,7 +25,7 @@
 #include "nlp/morva/mt/chart.h"
 #include "nlp/morva/mt/ff_spec_extensions.pb.h"
 #include "nlp/prodlm/internal/offline_lm_approx_map.h"
-#include "tools/lm_builder/lm_builder.h"
+#include "nlp/prodlm/testing/lm_builder.h"
 
 namespace {
 
@@ -91,10 +91,10 @@ const World& GetWorld() {
     for (int l = 0; l < 3; ++l) {
       for (int i = 0; i < kSentences; ++i) w->sentences[l].push_back(MakeSentence(&rng, lengths[l]));
     }
-    lm_builder::LmBuildOptions options;
-    WordIdSimpleFingerprintMap ids(lm_builder::VocabularyDescription(options));
+    nlp::fixtures::LmBuildOptions options;
+    WordIdSimpleFingerprintMap ids(nlp::fixtures::VocabularyDescription(options));
     std::set<std::vector<uint32_t>> seen;
-    std::vector<lm_builder::IdNgram> ngrams;
+    std::vector<nlp::fixtures::IdNgram> ngrams;
     std::uniform_real_distribution<float> cost(0.1f, 6.0f);
     auto add = [&](std::vector<uint32_t> ngram) {
       if (seen.insert(ngram).second) ngrams.push_back({std::move(ngram), cost(rng)});
@@ -129,8 +129,8 @@ const World& GetWorld() {
     }
     w->stored_ngrams = ngrams.size();
     std::string segment;
-    lm_builder::LmBuildReport report;
-    CHECK(lm_builder::BuildFromIds(ngrams, options, &segment, &report));
+    nlp::fixtures::LmBuildReport report;
+    CHECK(nlp::fixtures::BuildFromIds(ngrams, options, &segment, &report));
     w->buffer = std::make_unique<nlp::fixtures::AlignedBuffer>(segment);
     bool success = false;
     uint64_t consumed = 0;

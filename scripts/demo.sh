@@ -26,17 +26,35 @@ DATA=build/demo_data/deu_eng
 work="$(mktemp -d /tmp/lingvane_demo.XXXXXX)"
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/de_en" "$work/en_es" "$work/cache"
+# Standard error of every step; kept after the run (it outlives $work).
+LOG=build/demo.log
+: > "$LOG"
+
+# fail_with_log <what>: says what failed, shows the end of the log and ends
+# the demo.
+fail_with_log() {
+  echo "   $1 failed; the last lines of $LOG:"
+  tail -n 15 "$LOG" | sed 's/^/   | /'
+  exit 1
+}
+
+# build_dictionary <builder options...>: runs the dictionary builder and
+# shows its progress lines as they come (they also go to $LOG).
+build_dictionary() {
+  echo "   building the dictionary with build_dictionary ..."
+  "$BUILDER" "$@" 2>&1 | tee -a "$LOG" | sed 's/^build_dictionary: /   /' \
+    || fail_with_log "build_dictionary"
+}
 
 # translate <source> <target> <dictionary dir> <sentences...>: prints each
-# sentence and its translation. The library logs to standard error (kept in
-# $work/log); the program prints results or the coded error.
+# sentence and its translation. The program's errors go to $LOG.
 translate() {
   local src="$1" trg="$2" dict="$3"
   shift 3
   local out
   out="$(printf '%s\n' "$@" | "$JAVA" -Djava.library.path="$LIBDIR" -jar "$JAR" \
     --source "$src" --target "$trg" --dict-dir "$dict" --cache-dir "$work/cache" \
-    2>> "$work/log" || true)"
+    2>> "$LOG")" || fail_with_log "the translator"
   if [[ "$(wc -l <<< "$out")" -ne $# ]]; then
     echo "  $out"
     return
@@ -55,13 +73,12 @@ echo "== 1. German to English, phrase-based"
 if [[ ! -s "$DATA/phrases.tsv" || ! -s "$DATA/target_text.txt" ]]; then
   echo "   making the phrase table and the English text from Debian's packages ..."
   mkdir -p "$DATA"
-  python3 tools/dict_data/make_deu_eng.py "$DATA"
+  python3 tools/dict_data/make_deu_eng.py "$DATA" || { echo "   making the data failed"; exit 1; }
 fi
-echo "   building the dictionary with build_dictionary ..."
-"$BUILDER" --source=de --target=en --phrases="$DATA/phrases.tsv" \
+build_dictionary --source=de --target=en --phrases="$DATA/phrases.tsv" \
   --target-text="$DATA/target_text.txt" \
   --compound-words=nlp/morphology/compound_splitting/testing/data/german_compound_parts.txt \
-  --output-dir="$work/de_en" 2>> "$work/log"
+  --output-dir="$work/de_en"
 ls -l "$work/de_en" | awk 'NR > 1 { printf "   %-40s %10d bytes\n", $9, $5 }'
 translate de en "$work/de_en" "das Haus ist groß" "der Hund ist klein" \
   "ich habe ein Buch" "er liest ein Buch" "Die Katze schläft." "wir trinken Wasser" \
@@ -70,9 +87,9 @@ translate de en "$work/de_en" "das Haus ist groß" "der Hund ist klein" \
 
 echo
 echo "== 2. English to Spanish, neural (numbers, dates and short phrases)"
-"$BUILDER" --source=en --target=es --phrases=tools/dict_builder/testdata/en_es_table.tsv \
+build_dictionary --source=en --target=es --phrases=tools/dict_builder/testdata/en_es_table.tsv \
   --arpa=tools/dict_builder/testdata/es.arpa --nmt-model="$MODEL" \
-  --output-dir="$work/en_es" 2>> "$work/log"
+  --output-dir="$work/en_es"
 translate en es "$work/en_es" "nine hundred forty three" "on friday june 30" "may 11" \
   "one hundred ninety four" "we want nineteen houses" "the car is big" \
   "they want the blue books"

@@ -1,5 +1,7 @@
 #include "platform/android/log.h"
 
+#include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <utility>
 
@@ -10,6 +12,8 @@ std::mutex& SinkMutex() {
   static std::mutex* mu = new std::mutex;
   return *mu;
 }
+
+std::atomic<int> host_min_priority{2};
 
 AndroidLogSink& Sink() {
   static AndroidLogSink* sink = new AndroidLogSink;
@@ -23,6 +27,12 @@ AndroidLogSink SetAndroidLogSink(AndroidLogSink sink) {
   std::swap(Sink(), sink);
   return sink;
 }
+
+void SetHostLogMinPriority(int priority) {
+  host_min_priority.store(std::clamp(priority, 2, 6), std::memory_order_relaxed);
+}
+
+int HostLogMinPriority() { return host_min_priority.load(std::memory_order_relaxed); }
 
 }  // namespace platform
 

@@ -5,6 +5,14 @@
 // of one line. Here it hands every call to the installed sink; the default
 // sink drops the line (the logging layer already copies each line to
 // standard error). Tests install a capturing sink.
+//
+// The host's minimum priority decides which of the logging layer's
+// standard-error copies are shown: a line below it is still written to the
+// Android log (the sink) but not copied to standard error. The default, 2,
+// shows every line; command-line programs raise it (the translator's Java
+// command line through the system property kHostLogPriorityProperty, read
+// when the JNI library is loaded, see host_log_property.h). Error and fatal
+// lines (6 and 7) are always shown.
 #ifndef PLATFORM_ANDROID_LOG_H_
 #define PLATFORM_ANDROID_LOG_H_
 
@@ -26,6 +34,10 @@ using AndroidLogSink = std::function<void(int priority, const char* tag, const c
 // Installs `sink` for all later calls (an empty function restores the
 // default). Returns the sink that was installed before.
 AndroidLogSink SetAndroidLogSink(AndroidLogSink sink);
+
+// Sets the host's minimum priority, clamped to 2..6.
+void SetHostLogMinPriority(int priority);
+int HostLogMinPriority();
 
 }  // namespace platform
 

@@ -1,27 +1,27 @@
 // build_dictionary: writes the dictionary files of one translation
 // direction from a phrase table and target-language text or an ARPA file.
+// `build_dictionary --help` lists the options, formats and exit codes.
 //
-//   build_dictionary --source=de --target=en --phrases=TABLE.tsv
-//       (--target-text=TEXT.txt | --arpa=LM.arpa) --output-dir=DIR
-//       [--lm-order=3] [--nmt-model=MODEL_DIR] [--todo=upp:lc]
-//       [--compound-words=WORDS.txt] [--reorder-model=MODEL.img]
-//
-// Exit status 0 when the files were written, 1 for bad input (nothing is
-// written), 2 for a bad command line.
+// Every argument is checked before the long work (reading and preprocessing
+// the table, estimating the language model, building): the language codes,
+// the todo, that every input file can be read, that the output directory
+// exists and can be written, and that the table has a phrase pair.
 #include <iostream>
-#include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "absl/flags/flag.h"
-#include "absl/strings/match.h"
 #include "absl/strings/numbers.h"
 #include "absl/strings/str_cat.h"
-#include "base/base_flags.h"
+#include "absl/strings/strip.h"
+#include "absl/strings/str_split.h"
 #include "base/file/file_helpers.h"
 #include "i18n/languages/internal/languages.h"
+#include "platform/android/log.h"
+#include "tools/common/command_line.h"
+#include "tools/common/file_checks.h"
 #include "tools/dict_builder/compound_model.h"
 #include "tools/dict_builder/dictionary_builder.h"
 #include "tools/dict_builder/source_normalizer.h"
@@ -31,20 +31,69 @@ namespace {
 
 namespace db = translating::dict_builder;
 
-constexpr const char* kUsage =
-    "usage: build_dictionary --source=LANG --target=LANG --phrases=TABLE.tsv "
-    "(--target-text=TEXT.txt | --arpa=LM.arpa) --output-dir=DIR [--lm-order=3] "
-    "[--nmt-model=MODEL_DIR] [--todo=upp:lc] [--compound-words=WORDS.txt] "
-    "[--reorder-model=MODEL.img]\n"
-    "  --compound-words=FILE  split unknown compound source words into known parts: a word\n"
-    "                         list (one a line) that with the table's one-word source\n"
-    "                         phrases makes the dictionary's compound model\n"
-    "  --reorder-model=FILE   a word reordering model (memory image) that puts source words\n"
-    "                         into target order before phrase-based decoding\n";
+// One entry per option; main() reads them by name.
+const tools::ToolHelp& Help() {
+  static const tools::ToolHelp* help = new tools::ToolHelp{
+      "build_dictionary",
+      "Writes the three dictionary files of one translation direction\n"
+      "(merged_dict_<lo>_<hi>_25_both.bin, merged_dict_<lo>_<hi>_25_from_<source>.bin\n"
+      "and merged_dict_<lo>_<hi>_25_update.bin, <lo> and <hi> the two language codes in\n"
+      "byte order) from a phrase table and target-language text (or a ready ARPA\n"
+      "model), optionally with a neural model. Progress goes to standard error.",
+      {
+          {"source", "LANG", "required", "source language code (de, fr, en, ...)"},
+          {"target", "LANG", "required", "target language code, not the source's"},
+          {"phrases", "TABLE.tsv", "required", "the phrase table (format below)"},
+          {"target-text", "TEXT.txt", "",
+           "target-language sentences, one per line, tokenised as the table's target side; "
+           "the builder estimates a smoothed back-off language model from them (give this "
+           "or --arpa)"},
+          {"arpa", "LM.arpa", "", "a ready back-off language model in ARPA format instead"},
+          {"output-dir", "DIR", "required",
+           "existing writable directory the three files are written into (replacing "
+           "files of the same names)"},
+          {"lm-order", "N", "3",
+           absl::StrCat("order of the language model estimated from --target-text, 1 to ",
+                        db::kMaxLmOrder)},
+          {"nmt-model", "DIR", "",
+           "directory of a neural model (model.img, vocabularies, word-piece model, "
+           "options.txt, as in nlp/lexmora/vesk/nmt_decoder/data/en_es_small); the dictionary "
+           "then translates on the neural road"},
+          {"todo", "STEPS", "by language",
+           "the dictionary's preprocessing steps, which source phrases go through as the "
+           "sentences will (upp tokenises, lc lower-cases); by default upp:lc, with the "
+           "British-to-American spelling step for an English source and the decompounding "
+           "and reordering steps when --compound-words or --reorder-model is given"},
+          {"compound-words", "WORDS.txt", "",
+           "split unknown compound source words into known parts: a word list (one a line) "
+           "that with the table's one-word source phrases makes the dictionary's compound "
+           "model"},
+          {"reorder-model", "MODEL.img", "",
+           "a word reordering model (memory image) that puts source words into target order "
+           "before phrase-based decoding"},
+          {"verbose", "", "", "also shows the preprocessing pipeline's set-up log lines"},
+      },
+      absl::StrCat(
+          "Phrase table: one \"source phrase<TAB>target phrase<TAB>probability\" per line,\n"
+          "probability in (0, 1]; several lines with one source phrase are candidates;\n"
+          "blank lines and lines starting with # are skipped. Source phrases are written\n"
+          "as text (they go through --todo); target phrases as the output should read,\n"
+          "tokens separated by single spaces. A phrase has at most ",
+          db::kMaxPhraseWords, " words, a word at most\n", db::kMaxWordCharacters,
+          " characters, and both languages together at most 128 characters outside\n"
+          "ASCII. A line that breaks a rule stops the build with TABLE.tsv:LINE: reason.\n"
+          "\n"
+          "Exit status: 0 the files were written; 1 bad input (a file that cannot be\n"
+          "read, a bad line, an output directory that cannot be written; nothing is\n"
+          "written); 2 bad command line.\n"
+          "More: README.md, section \"Building a dictionary for another pair\".\n")};
+  return *help;
+}
 
 int Usage(const std::string& message) {
-  std::cerr << "build_dictionary: " << message << "\n" << kUsage;
-  return 2;
+  std::cerr << "build_dictionary: " << message
+            << "\n(build_dictionary --help lists the options)\n";
+  return tools::kUsageExitCode;
 }
 
 int Fail(const std::string& message) {
@@ -54,31 +103,25 @@ int Fail(const std::string& message) {
 
 void Progress(const std::string& note) { std::cerr << "build_dictionary: " << note << "\n"; }
 
+// True when the table has a line that is neither blank nor a comment.
+bool HasPhraseLine(absl::string_view text) {
+  for (absl::string_view line : absl::StrSplit(text, '\n')) {
+    line = absl::StripAsciiWhitespace(line);
+    if (!line.empty() && line[0] != '#') return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The preprocessing pipeline that normalises the table logs its set-up at
-  // INFO; the tool's own output is its progress lines and errors.
-  absl::SetFlag(&FLAGS_min_log_level, 1);
-  std::map<std::string, std::string> flags;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    const size_t eq = arg.find('=');
-    if (!absl::StartsWith(arg, "--") || eq == std::string::npos) {
-      return Usage("bad argument " + arg);
-    }
-    flags[arg.substr(2, eq - 2)] = arg.substr(eq + 1);
-  }
-  static const std::set<std::string> kKnown = {"source",     "target",   "phrases",
-                                               "target-text", "arpa",     "output-dir",
-                                               "lm-order",   "nmt-model", "todo",
-                                               "compound-words", "reorder-model"};
-  for (const auto& [name, value] : flags) {
-    if (!kKnown.count(name)) return Usage("unknown flag --" + name);
-  }
-  for (const char* required : {"source", "target", "phrases", "output-dir"}) {
-    if (!flags.count(required)) return Usage(absl::StrCat("--", required, " is required"));
-  }
+  tools::OptionValues flags;
+  int exit_code = 0;
+  if (!tools::ParseCommandLine(Help(), argc, argv, &flags, &exit_code)) return exit_code;
+  // The preprocessing pipeline logs its set-up (INFO lines and warnings about
+  // its compiled-in specs); the tool's own output is its progress and errors.
+  platform::SetHostLogMinPriority(flags.count("verbose") ? 2 : 6);
+
   if (flags["output-dir"].empty()) return Usage("--output-dir must not be empty");
   if (flags.count("target-text") == flags.count("arpa")) {
     return Usage("give exactly one of --target-text and --arpa");
@@ -87,9 +130,13 @@ int main(int argc, char** argv) {
   input.source = flags["source"];
   input.target = flags["target"];
   i18n::languages::Language src_lang, trg_lang;
-  if (!i18n::languages::LanguageFromCode(input.source, &src_lang) ||
-      !i18n::languages::LanguageFromCode(input.target, &trg_lang) ||
-      input.source == input.target) {
+  for (const auto& [side, lang] : {std::pair{"source", &src_lang}, {"target", &trg_lang}}) {
+    if (!i18n::languages::LanguageFromCode(flags[side], lang)) {
+      return Usage(absl::StrCat("--", side, "=", flags[side],
+                                " is not a language code the library knows"));
+    }
+  }
+  if (input.source == input.target) {
     return Usage("--source and --target must be two different language codes");
   }
   if (flags.count("lm-order") &&
@@ -99,11 +146,32 @@ int main(int argc, char** argv) {
   }
   if (flags.count("todo") && flags["todo"].empty()) return Usage("--todo must not be empty");
 
+  // Every input before the long work.
+  std::string error;
+  for (const char* option :
+       {"phrases", "target-text", "arpa", "compound-words", "reorder-model"}) {
+    if (flags.count(option) && !tools::CheckReadableFile(flags[option], option, &error)) {
+      return Fail(error);
+    }
+  }
+  if (!tools::CheckWritableDirectory(flags["output-dir"], "output-dir", &error)) {
+    return Fail(error);
+  }
+  if (flags.count("nmt-model")) {
+    db::NeuralModelFiles model;
+    if (!db::ReadNeuralModelDir(flags["nmt-model"], src_lang, &model, &error)) {
+      return Fail(error + " (--nmt-model)");
+    }
+    input.neural = std::move(model);
+    Progress("neural model read from " + flags["nmt-model"]);
+  }
   const std::string table_path = flags["phrases"];
   input.table_name = table_path;
   std::string text;
   if (!file::ReadFileToString(table_path, &text)) return Fail("cannot read " + table_path);
-  std::string error;
+  if (!HasPhraseLine(text)) {
+    return Fail(table_path + ": no phrase pair (every line is blank or a # comment)");
+  }
   if (flags.count("compound-words")) {
     const std::string path = flags["compound-words"];
     std::string list;
@@ -127,6 +195,7 @@ int main(int argc, char** argv) {
                                    : db::DefaultTodo(src_lang, trg_lang,
                                                      !input.compound_model.empty(),
                                                      !input.reorder_model.empty());
+  // The todo is checked here, before the table is preprocessed.
   const std::unique_ptr<db::SourceNormalizer> normalizer =
       db::SourceNormalizer::Create(input.source, input.todo, input.compound_model,
                                    input.reorder_model.empty()
@@ -134,6 +203,7 @@ int main(int argc, char** argv) {
                                        : db::ReordererStep(src_lang, trg_lang),
                                    &error);
   if (normalizer == nullptr) return Usage(error);
+
   const db::SourceWordsFn source_words = [&normalizer](absl::string_view phrase) {
     return normalizer->Words(phrase);
   };
@@ -167,15 +237,6 @@ int main(int argc, char** argv) {
     if (!file::ReadFileToString(path, &text)) return Fail("cannot read " + path);
     if (!nlp::fixtures::ParseArpa(text, &input.lm, &error)) return Fail(path + ": " + error);
     Progress(absl::StrCat(path, ": ", input.lm.size(), " n-grams"));
-  }
-
-  if (flags.count("nmt-model")) {
-    db::NeuralModelFiles model;
-    if (!db::ReadNeuralModelDir(flags["nmt-model"], src_lang, &model, &error)) {
-      return Fail(error);
-    }
-    input.neural = std::move(model);
-    Progress("neural model read from " + flags["nmt-model"]);
   }
 
   Progress("building the dictionary and its language model");

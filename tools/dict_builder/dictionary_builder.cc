@@ -1,10 +1,12 @@
 #include "tools/dict_builder/dictionary_builder.h"
 
+#include <errno.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <set>
 
@@ -506,8 +508,10 @@ bool WriteDictionaryFiles(const std::string& dir, const std::string& source,
   for (int i = 0; i < 3 && ok; ++i) {
     finals.push_back(md::JoinPath(dir, md::DictFileName(kinds[i], lower, higher, source, "25")));
     temps.push_back(absl::StrCat(finals.back(), ".tmp", getpid()));
+    errno = 0;
     if (!file::WriteFile(temps.back(), bytes[i]->data(), bytes[i]->size())) {
-      *error = "cannot write " + temps.back();
+      *error = absl::StrCat("cannot write the dictionary files into ", dir, ": ",
+                            errno != 0 ? strerror(errno) : "write failed");
       ok = false;
     }
   }

@@ -143,6 +143,10 @@ TEST(BuildDictionaryCliTest, BadLinesNameFileAndLineAndWriteNothing) {
       {"haus\t" + sixteen + "\t0.5", "target phrase has 16 words, at most 15 are allowed"},
       {"a b c d e f g h i j k l m n e-mail\tx\t0.5",
        "source phrase has 17 words after preprocessing, at most 15 are allowed"},
+      {std::string(1001, 'a') + "\thouse\t0.5",
+       "a source word has 1001 characters, at most 1000 are allowed"},
+      {"haus\tthe " + std::string(1001, 'a') + "\t0.5",
+       "a target word has 1001 characters, at most 1000 are allowed"},
       {"ha\x01us\thouse\t0.5", "control character U+0001 cannot be coded"},
       {"haus\thouse \xF0\x9F\x8F\xA0\t0.5", "character U+1F3E0 cannot be coded (outside the Basic Multilingual Plane)"},
       {"ha\xFFus\thouse\t0.5", "not valid UTF-8"},
@@ -206,6 +210,55 @@ TEST(BuildDictionaryCliTest, ReorderingStepNeedsTheModel) {
                             .c_str()),
             0)
       << ReadFile(err);
+}
+
+// Wrong arguments fail before the table is read, naming what to change.
+TEST(BuildDictionaryCliTest, ChecksEveryArgumentFirst) {
+  TempDir tmp;
+  const std::string out = tmp.Sub("out");
+  const std::string table = absl::StrCat(kTestData, "/de_en_table.tsv");
+  const std::string text = absl::StrCat(kTestData, "/de_en_text.txt");
+  const std::string empty = tmp.path() + "/empty.tsv";
+  WriteText(empty, "# only a comment\n\n");
+  const std::string good = "--source de --target=en --phrases " + table;
+  const struct {
+    std::string args;
+    int status;
+    std::string message;
+  } kCases[] = {
+      {"--help", 0, "usage: build_dictionary [OPTIONS]"},
+      {"-h", 0, "--output-dir=DIR"},
+      {good + " --target-text=" + text, 2, "--output-dir is required"},
+      {good + " --output-dir=" + out, 2, "give exactly one of --target-text and --arpa"},
+      {good + " --target-text " + text + " --output-dir " + out + " --colour=red", 2,
+       "unknown option --colour"},
+      {"--source=xx --target=en --phrases=" + table + " --arpa=a --output-dir=" + out, 2,
+       "--source=xx is not a language code the library knows"},
+      {"--source=en --target=en --phrases=" + table + " --arpa=a --output-dir=" + out, 2,
+       "two different language codes"},
+      {good + " --target-text=" + text + " --output-dir=" + out + " --lm-order=9", 2,
+       "--lm-order must be 1 to"},
+      {good + " --target-text=" + tmp.path() + "/none.txt --output-dir=" + out, 1,
+       "cannot read " + tmp.path() + "/none.txt (--target-text): No such file or directory"},
+      {good + " --target-text=" + text + " --output-dir=" + tmp.path() + "/none", 1,
+       "output directory " + tmp.path() + "/none (--output-dir): No such file or directory"},
+      {good + " --target-text=" + text + " --output-dir=" + out + " --todo=upp:xyz", 2,
+       "xyz"},
+      {"--source=de --target=en --phrases=" + empty + " --target-text=" + text +
+           " --output-dir=" + out, 1,
+       empty + ": no phrase pair"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.args);
+    const std::string command = absl::StrCat(BUILD_DICTIONARY_PATH, " ", c.args, " > ",
+                                             tmp.path(), "/stdout 2> ", tmp.path(), "/stderr");
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), c.status);
+    EXPECT_THAT(ReadFile(tmp.path() + (c.status == 0 ? "/stdout" : "/stderr")),
+                HasSubstr(c.message));
+    EXPECT_THAT(DirEntries(out), ::testing::IsEmpty());
+  }
 }
 
 TEST(BuildDictionaryTest, IdSpaceLimitsNameTheLine) {
@@ -418,6 +471,32 @@ TEST(BuildDictionaryTest, BuiltDictionaryTranslatesThroughTheState) {
   EXPECT_EQ(translate("guten hund"), "good hund");
   // The table's source phrases went through the same preprocessing.
   EXPECT_EQ(translate("das E-Mail ist groß"), "the email is big");
+}
+
+// Elided words of the table come out as the tokeniser makes them of a
+// sentence ("l'eau" is "l'" "eau"), also alone or before a blank.
+TEST(SourceNormalizerTest, ElidedWordsAsInSentences) {
+  std::string error;
+  const std::unique_ptr<SourceNormalizer> fr = SourceNormalizer::Create("fr", "upp:lc", "", "", &error);
+  ASSERT_NE(fr, nullptr) << error;
+  const struct {
+    const char* phrase;
+    std::vector<std::string> words;
+  } kCases[] = {
+      {"l'eau est bonne", {"l'", "eau", "est", "bonne"}},  // a sentence
+      {"l'", {"l'"}},
+      {"L’", {"l'"}},
+      {"l' eau", {"l'", "eau"}},
+      {"de l' eau", {"de", "l'", "eau"}},
+      {"d'", {"d'"}},
+      // The tokeniser keeps these with their word, so they stay as they were.
+      {"j'ai", {"j'ai"}},
+      {"j' ai", {"j", "'", "ai"}},
+      {"dogs' bone", {"dogs", "'", "bone"}},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(fr->Words(c.phrase), c.words) << c.phrase;
+  }
 }
 
 }  // namespace

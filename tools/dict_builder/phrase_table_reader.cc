@@ -12,6 +12,21 @@
 namespace translating::dict_builder {
 namespace {
 
+// False with *why when a word is longer than kMaxWordCharacters.
+bool CheckWordLengths(const std::vector<std::string>& words, const char* side,
+                      std::string* why) {
+  for (const std::string& w : words) {
+    size_t characters = 0;
+    for (const char c : w) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    if (characters > static_cast<size_t>(kMaxWordCharacters)) {
+      *why = absl::StrCat("a ", side, " word has ", characters, " characters, at most ",
+                          kMaxWordCharacters, " are allowed");
+      return false;
+    }
+  }
+  return true;
+}
+
 // Splits a phrase at single spaces; false with *why when a word is empty.
 bool SplitPhrase(absl::string_view phrase, const char* side, std::vector<std::string>* words,
                  std::string* why) {
@@ -51,6 +66,10 @@ bool ParseLine(absl::string_view line, const SourceWordsFn& source_words, Charac
       !SplitPhrase(fields[1], "target", &pair->target, why)) {
     return false;
   }
+  if (!CheckWordLengths(raw_source, "source", why) ||
+      !CheckWordLengths(pair->target, "target", why)) {
+    return false;
+  }
   pair->source = source_words(fields[0]);
   if (pair->source.empty()) {
     *why = "the source phrase has no words after preprocessing";
@@ -62,6 +81,7 @@ bool ParseLine(absl::string_view line, const SourceWordsFn& source_words, Charac
                         " are allowed");
     return false;
   }
+  if (!CheckWordLengths(pair->source, "source", why)) return false;
   for (const std::string& w : pair->source) {
     if (!line_chars.Add(w, why)) return false;
   }

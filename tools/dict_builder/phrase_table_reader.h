@@ -24,6 +24,13 @@ namespace translating::dict_builder {
 // target phrase entries is 4 bits wide).
 constexpr int kMaxPhraseWords = 15;
 
+// Longest word on either side, in characters (one coded byte each). The
+// loader writes an OCR cache whose prefix table takes 4 KiB per character
+// of the longest source word, in a segment of at most 256 MiB, so it
+// refuses a dictionary with a word of about 65,000 characters; this bound
+// keeps that table within 4 MiB and well inside what the word lists hold.
+constexpr int kMaxWordCharacters = 1000;
+
 struct PhrasePair {
   std::vector<std::string> source;
   std::vector<std::string> target;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "absl/strings/match.h"
+#include "absl/strings/str_cat.h"
 #include "absl/strings/str_join.h"
 #include "absl/strings/str_split.h"
 #include "i18n/languages/internal/languages.h"
@@ -11,6 +13,12 @@
 #include "translating/native_app/dictionary/mergeddictstate.h"
 
 namespace translating::dict_builder {
+namespace {
+
+// A word the tokeniser keeps whole after an elided word ("l'x" is "l'" "x").
+constexpr char kProbe[] = "x";
+
+}  // namespace
 
 std::unique_ptr<SourceNormalizer> SourceNormalizer::Create(const std::string& source_lang,
                                                            const std::string& todo,
@@ -48,10 +56,37 @@ std::unique_ptr<SourceNormalizer> SourceNormalizer::Create(const std::string& so
 
 SourceNormalizer::~SourceNormalizer() = default;
 
+std::vector<std::string> SourceNormalizer::Split(absl::string_view text) const {
+  return absl::StrSplit(
+      OfflineDecoderBase::Preprocess(preprocessor_.get(), language_, todo_, text),
+      absl::ByAnyChar(" \t"), absl::SkipEmpty());
+}
+
+bool SourceNormalizer::IsElidedWord(absl::string_view word) const {
+  if (!absl::EndsWith(word, "'") && !absl::EndsWith(word, "\u2019")) return false;
+  const std::vector<std::string> words = Split(absl::StrCat(word, kProbe));
+  return words.size() >= 2 && words.back() == kProbe;
+}
+
 std::vector<std::string> SourceNormalizer::Words(absl::string_view phrase) const {
-  const std::string text =
-      OfflineDecoderBase::Preprocess(preprocessor_.get(), language_, todo_, phrase);
-  return absl::StrSplit(text, absl::ByAnyChar(" \t"), absl::SkipEmpty());
+  const std::vector<absl::string_view> raw = absl::StrSplit(phrase, ' ', absl::SkipEmpty());
+  std::string text;
+  bool probed = false;
+  for (size_t i = 0; i < raw.size(); ++i) {
+    text.append(raw[i].data(), raw[i].size());
+    if (IsElidedWord(raw[i])) {
+      // Written as in a sentence: joined to the next word, or to the probe.
+      if (i + 1 == raw.size()) {
+        text += kProbe;
+        probed = true;
+      }
+    } else if (i + 1 < raw.size()) {
+      text += ' ';
+    }
+  }
+  std::vector<std::string> words = Split(text);
+  if (probed && !words.empty() && words.back() == kProbe) words.pop_back();
+  return words;
 }
 
 }  // namespace translating::dict_builder

@@ -6,6 +6,13 @@
 // todo, lower-cases; with a compound model it holds the decompounding step
 // too. The word reorderer's step is left out: a table's phrases are
 // fragments, written in the order the decoder sees them.
+//
+// An elided word of the table ("l'" in "l' eau" or alone) is preprocessed
+// as a sentence writes it, joined to the word after it: the tokeniser splits
+// "l'eau" into "l'" and "eau", but reads a lone "l'" as "l" and a closing
+// quote. A word counts as elided when it ends in an apostrophe (' or U+2019)
+// and the tokeniser splits it off a following word; others ("dogs'", "j'",
+// which the tokeniser keeps with its word: "j'ai") are left as written.
 #ifndef TOOLS_DICT_BUILDER_SOURCE_NORMALIZER_H_
 #define TOOLS_DICT_BUILDER_SOURCE_NORMALIZER_H_
 
@@ -35,6 +42,10 @@ class SourceNormalizer {
 
  private:
   SourceNormalizer() = default;
+  // The preprocessed text's words.
+  std::vector<std::string> Split(absl::string_view text) const;
+  bool IsElidedWord(absl::string_view word) const;
+
   std::unique_ptr<ExtendedPreprocessor> preprocessor_;
   int32_t language_ = 0;
   std::string todo_;

@@ -28,11 +28,16 @@ Python 3 standard library only.
 
 import argparse
 import collections
-import gzip
 import os
 import re
 import subprocess
 import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from make_freedict_pair import (  # noqa: E402  (the generic FreeDict reading)
+    TARGET_PLACEHOLDERS as _ENGLISH_PLACEHOLDERS, Candidates, Casing, Item, bible_sentences,
+    check_dictionary, check_sword, clean_phrase, codable as _codable, dictionary_entries,
+    package_version, parse_sense_line, progress, split_outside_parens, tokenize)
 
 SOURCES = [
     ("dict-freedict-deu-eng", "German-English dictionary (phrase table)",
@@ -51,182 +56,11 @@ MAX_CANDIDATES = 12
 SPEED_SENTENCES = 1000
 FAN_IN_EXPONENT = 0.5
 
-# ---------------------------------------------------------------- tokens
-
-# Curly quotes and dashes become their plain forms so that both sides agree.
-_CHAR_MAP = str.maketrans({
-    "\u2019": "'", "\u2018": "'", "\u201c": '"', "\u201d": '"', "\u201e": '"',
-    "\u2014": " - ", "\u2013": " - ", "\u00a0": " ", "\u2026": " ... ",
-})
-# A word: letters/digits, with inner apostrophes, hyphens or dots between
-# letters ("don't", "out-of-home", "U.S"); anything else is one token a char.
-_TOKEN_RE = re.compile(r"\w+(?:['\-]\w+)*|\.\.\.|[^\w\s]")
-
-
-def tokenize(text):
-    return _TOKEN_RE.findall(text.translate(_CHAR_MAP))
-
-
-class Casing:
-    """Chooses one spelling per word: the form the English text uses most
-    often where the case carries meaning (not at the start of a sentence)."""
-
-    def __init__(self):
-        self.forms = collections.defaultdict(collections.Counter)
-
-    def observe(self, tokens):
-        for i, t in enumerate(tokens):
-            if i == 0 or tokens[i - 1] in ('.', '!', '?', '"', ':', '(', '-'):
-                continue
-            if t[0].isalpha():
-                self.forms[t.lower()][t] += 1
-
-    def finish(self):
-        self.best = {}
-        for low, forms in self.forms.items():
-            form, _ = min(forms.items(), key=lambda kv: (-kv[1], kv[0]))
-            if form != low:
-                self.best[low] = form
-
-    def apply(self, token):
-        low = token.lower()
-        if low in self.best:
-            return self.best[low]
-        # Unseen words keep acronyms ("USA") and otherwise go lower-case.
-        if len(token) > 1 and token.isupper():
-            return token
-        return low
-
-
-# ---------------------------------------------------------------- English text
-
-_NOTE_RE = re.compile(r"<note\b.*?</note>|<title\b.*?</title>", re.S)
-_INLINE_TAG_RE = re.compile(r"</?(?:w|q|hi|seg|transChange|divineName|name|foreign)\b[^>]*>")
-_TAG_RE = re.compile(r"<[^>]*>")
-_SENTENCE_END_RE = re.compile(r'(?<=[.!?])["\')]*\s+(?=["(\']*[A-Z])')
-
-
-def bible_sentences():
-    """Yields the verses of the Bible module as plain-text sentences."""
-    try:
-        out = subprocess.run(["mod2imp", SWORD_MODULE], check=True, stdout=subprocess.PIPE)
-    except (OSError, subprocess.CalledProcessError) as e:
-        raise SystemExit("cannot read the Bible module %s through mod2imp (packages "
-                         "sword-text-web and libsword-utils): %s" % (SWORD_MODULE, e))
-    for line in out.stdout.decode("utf-8").split("\n"):
-        if not line or line.startswith("$$$"):
-            continue
-        text = _NOTE_RE.sub(" ", line)
-        text = _INLINE_TAG_RE.sub("", text)
-        text = _TAG_RE.sub(" ", text)
-        text = " ".join(text.split())
-        for sentence in _SENTENCE_END_RE.split(text):
-            if sentence:
-                yield sentence
-
-
 # ---------------------------------------------------------------- dictionary
 
-_B64 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"
-
-
-def _b64_number(text):
-    value = 0
-    for c in text:
-        value = value * 64 + _B64.index(c)
-    return value
-
-
-def dictionary_entries(dict_dir):
-    """Yields the text of each entry of the dictionary, in file order."""
-    index = os.path.join(dict_dir, "freedict-deu-eng.index")
-    if not os.path.exists(index):
-        raise SystemExit("%s is missing: install the package dict-freedict-deu-eng" % index)
-    with gzip.open(os.path.join(dict_dir, "freedict-deu-eng.dict.dz"), "rb") as f:
-        data = f.read()
-    spans = set()
-    with open(index, encoding="utf-8") as f:
-        for line in f:
-            fields = line.rstrip("\n").split("\t")
-            if len(fields) == 3 and fields[0].strip() and not fields[0].startswith("00"):
-                spans.add((_b64_number(fields[1]), _b64_number(fields[2])))
-    for offset, length in sorted(spans):
-        yield data[offset:offset + length].decode("utf-8", "replace")
-
-
-# Labels that make a translation unlikely in ordinary text, and their weight.
-_ITEM_LABEL_WEIGHT = {
-    "[obs.]": 0.05, "[archaic]": 0.05, "[alt]": 0.05, "[old]": 0.1, "[dated]": 0.2,
-    "[rare]": 0.2, "[poet.]": 0.2, "[slang]": 0.3, "[vulg.]": 0.2, "[pej.]": 0.3,
-    "[formal]": 0.5, "[coll.]": 0.6, "[humor.]": 0.3, "[lit.]": 0.5,
-}
-_COMMON_LABELS = {"[Br.]", "[Am.]", "[coll.]", "[ugs.]", "[fig.]", "[übtr.]", "[formal]",
-                  "[geh.]", "[Dt.]", "[Ös.]", "[Schw.]"}
-_LABEL_RE = re.compile(r"\[[^\]]*\]")
-_DROP_RE = re.compile(r"<[^>]*>|\[[^\]]*\]|\([^)]*\)|\{[^}]*\}")
 _GERMAN_PLACEHOLDERS = {"etw.", "jdn.", "jdm.", "jds.", "jd.", "etw", "jdn", "jdm"}
-_ENGLISH_PLACEHOLDERS = {"sth.", "sb.", "sth", "sb", "sb.'s", "sth.'s", "sb's", "sth's"}
-
-
-_QUOTES = {'"', "'"}
-
-
-def _codable(word):
-    """A built dictionary codes ASCII and at most 128 further characters in
-    one byte each; the table keeps to ASCII and Latin letters and signs
-    (U+00A0 to U+017F), which the German and English words need."""
-    return all(ord(c) < 0x80 and c.isprintable() or
-               0xA0 <= ord(c) <= 0x17F and c.isprintable() for c in word)
 _ARTICLES = {"der", "die", "das", "den", "dem", "des", "ein", "eine", "einen", "einem",
              "einer", "eines"}
-
-
-def split_outside_parens(text, sep=","):
-    parts, depth, cur = [], 0, []
-    for c in text:
-        if c in "([{<":
-            depth += 1
-        elif c in ")]}>" and depth:
-            depth -= 1
-        if c == sep and depth == 0:
-            parts.append("".join(cur))
-            cur = []
-        else:
-            cur.append(c)
-    parts.append("".join(cur))
-    return parts
-
-
-def clean_phrase(text, placeholders):
-    """Drops remarks, labels and placeholder words; keeps the first of
-    slash alternatives. Returns tokens, or None when nothing usable is left."""
-    if "…" in text or "..." in text or "=" in text:
-        return None
-    if re.search(r"\./", text):
-        text = text.split("/")[0]         # "play at sth./being sth./doing sth."
-    text = _DROP_RE.sub(" ", text)
-    if any(c in text for c in "()[]{}<>;|"):
-        return None
-    words = []
-    for w in text.split():
-        if w.lower() in placeholders:
-            continue
-        if "/" in w:
-            w = w.split("/")[0]
-            if not w:
-                return None
-        words.append(w)
-    tokens = tokenize(" ".join(words))
-    while tokens and tokens[0] in _QUOTES:
-        tokens.pop(0)
-    while tokens and tokens[-1] in _QUOTES:
-        tokens.pop()
-    if not tokens or not any(t[0].isalpha() for t in tokens):
-        return None
-    return tokens
-
-
-Item = collections.namedtuple("Item", "tokens weight")
 
 
 class Entry:
@@ -243,27 +77,7 @@ class Entry:
         self.examples = []   # (german, english) pairs
         self.see = []
         for line in lines[1:2]:
-            # Labels in front of the first item hold for the whole sense.
-            prefix = re.match(r"(\s*\[[^\]]*\])*", line).group(0)
-            labels = _LABEL_RE.findall(prefix)
-            special = [l for l in labels if l not in _COMMON_LABELS]
-            if special:
-                self.line_weight *= 0.6
-            for l in labels:
-                self.line_weight *= _ITEM_LABEL_WEIGHT.get(l, 1.0)
-            body = line[len(prefix):]
-            for raw in split_outside_parens(body):
-                weight = 1.0
-                for l in _LABEL_RE.findall(raw):
-                    weight *= _ITEM_LABEL_WEIGHT.get(l, 1.0)
-                # What follows the grammar tag is an abbreviation and its
-                # pronunciation: "street <n>St,  /ˌɛstˈeː/".
-                m = re.match(r"([^<]*<[^>]*>)[^\[]*(.*)$", raw)
-                if m:
-                    raw = m.group(1) + " " + m.group(2)
-                tokens = clean_phrase(raw, _ENGLISH_PLACEHOLDERS)
-                if tokens:
-                    self.items.append(Item(tokens, weight))
+            self.items, self.line_weight = parse_sense_line(line)
         for line in lines[2:]:
             s = line.strip()
             if line.startswith('      "'):
@@ -404,31 +218,33 @@ def read_supplement(path):
 
 
 def build(dict_dir, out_dir):
+    # Every source first: reading the Bible takes a while.
+    check_dictionary(dict_dir, "deu-eng")
+    check_sword(SWORD_MODULE)
+    if not os.path.exists(SUPPLEMENT):
+        raise SystemExit("%s is missing" % SUPPLEMENT)
     os.makedirs(out_dir, exist_ok=True)
     casing = Casing()
 
     # English text: the Bible and the dictionary's own English examples.
-    sentences = [tokenize(s) for s in bible_sentences()]
-    entries = [Entry(t) for t in dictionary_entries(dict_dir)]
+    progress("reading the World English Bible (%s) through mod2imp ..." % SWORD_MODULE)
+    sentences = [tokenize(s) for s in bible_sentences(SWORD_MODULE)]
+    progress("reading the dictionary freedict-deu-eng ...")
+    entries = [Entry(t) for t in dictionary_entries(dict_dir, "deu-eng")]
     for e in entries:
         for _, english in e.examples:
             sentences.append(tokenize(english))
     sentences = [s for s in sentences if s]
+    progress("%d entries, %d English sentences; weighting the candidates ..."
+             % (len(entries), len(sentences)))
     for s in sentences:
         casing.observe(s)
     casing.finish()
     sentences = [[casing.apply(t) for t in s] for s in sentences]
     # Candidate weights per German phrase.
-    cands = collections.defaultdict(collections.Counter)
+    cands = Candidates(casing, MAX_SOURCE_WORDS)
+    add = cands.add
     sense_number = collections.Counter()
-
-    def add(src, tgt, weight):
-        if len(src) > MAX_SOURCE_WORDS or len(tgt) > MAX_TARGET_WORDS:
-            return
-        if not all(_codable(w) for w in src) or not all(_codable(w) for w in tgt):
-            return
-        tgt = tuple(casing.apply(t) for t in tgt)
-        cands[" ".join(src).lower()][tgt] += weight
 
     # The dictionary names a verb's forms in some of its senses only.
     named_forms = collections.defaultdict(set)
@@ -482,16 +298,6 @@ def build(dict_dir, out_dir):
                 if s:
                     add(s, t, 1.0 / (1 + j))
 
-    # How common each English phrase is in the English text.
-    wanted = set(t for c in cands.values() for t in c)
-    counts = collections.Counter()
-    for s in sentences:
-        for i in range(len(s)):
-            for n in range(1, min(MAX_TARGET_WORDS, len(s) - i) + 1):
-                g = tuple(s[i:i + n])
-                if g in wanted:
-                    counts[g] += 1
-
     # How many German headwords the dictionary translates with each English
     # phrase: a phrase that renders many ("great", "fair") says less about
     # any one of them than one that renders few ("big", "beautiful").
@@ -502,22 +308,8 @@ def build(dict_dir, out_dir):
             for item in e.items:
                 headwords[tuple(casing.apply(t) for t in item.tokens)].add(src[0].lower())
 
-    def prior(tgt):
-        return (1 + counts[tgt]) ** 0.35 / (1 + len(headwords.get(tgt, ()))) ** FAN_IN_EXPONENT
-
-    supplement = read_supplement(SUPPLEMENT)
-    lines = []
-    for src in sorted(set(cands) | set(supplement)):
-        if src in supplement:
-            ranked = [(tuple(casing.apply(t) for t in tgt.split(" ")), w)
-                      for tgt, w in supplement[src].items()]
-        else:
-            ranked = [(tgt, w * prior(tgt)) for tgt, w in cands[src].items()]
-        ranked = sorted(ranked, key=lambda kv: (-kv[1], kv[0]))[:MAX_CANDIDATES]
-        total = sum(w for _, w in ranked)
-        for tgt, w in ranked:
-            p = max(w / total, 1e-6)
-            lines.append("%s\t%s\t%.6g\n" % (src, " ".join(tgt), p))
+    lines = cands.table_lines(sentences, headwords, read_supplement(SUPPLEMENT))
+    progress("writing %s ..." % out_dir)
     with open(os.path.join(out_dir, "phrases.tsv"), "w", encoding="utf-8") as f:
         f.writelines(lines)
     with open(os.path.join(out_dir, "target_text.txt"), "w", encoding="utf-8") as f:
@@ -534,16 +326,7 @@ def build(dict_dir, out_dir):
 
 
 def package_versions():
-    rows = []
-    for name, use, licence in SOURCES:
-        try:
-            version = subprocess.run(
-                ["dpkg-query", "-W", "-f=${Version}", name], check=True,
-                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout.decode()
-        except (OSError, subprocess.CalledProcessError):
-            version = "not installed"
-        rows.append((name, version, use, licence))
-    return rows
+    return [(name, package_version(name), use, licence) for name, use, licence in SOURCES]
 
 
 # ---------------------------------------------------------------- check mode

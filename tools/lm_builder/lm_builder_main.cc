@@ -1,40 +1,61 @@
-// lm_builder: writes a language-model segment from an n-gram list or an
-// ARPA file.
-//
-//   lm_builder --input=FILE --output=FILE [--format=list|arpa]
-//              [--padding=8] [--quantizer_bits=8] [--fingerprint_bits=12]
-//              [--table=bloomier1|bloomier2|bloomier3|bloomier4|unary|test]
-//              [--misassignment_bits=2] [--tables_per_set=1]
-//              [--direction=suffix|prefix] [--seed=N] [--id_bits=31]
-//              [--mask_digits=true|false]
-//
-// The list format has one "w1 w2 ... wn<TAB>cost" per line, cost >= 0. The
-// tool prints what it chose and the sizes it reached.
-#include <cstdio>
+// lm_builder: writes a language-model segment (the n-gram model a
+// dictionary carries) from an n-gram list or an ARPA file, and prints what
+// it chose and the sizes it reached. `lm_builder --help` lists the options.
 #include <fstream>
 #include <iostream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
-#include "absl/strings/match.h"
 #include "absl/strings/numbers.h"
 #include "nlp/prodlm/testing/lm_builder.h"
+#include "tools/common/command_line.h"
 
 namespace {
 
-int Usage(const std::string& message) {
-  std::cerr << "lm_builder: " << message << "\n"
-            << "usage: lm_builder --input=FILE --output=FILE [--format=list|arpa] "
-               "[--padding=N] [--quantizer_bits=N] [--fingerprint_bits=N] "
-               "[--table=bloomier1..4|unary|test] [--misassignment_bits=N] "
-               "[--tables_per_set=N] [--direction=suffix|prefix] [--seed=N] "
-               "[--id_bits=N] [--mask_digits=true|false]\n";
-  return 2;
+namespace fx = ::nlp::fixtures;
+
+const tools::ToolHelp& Help() {
+  static const tools::ToolHelp* help = new tools::ToolHelp{
+      "lm_builder",
+      "Writes a language-model segment (the quantised n-gram model kept in approximate\n"
+      "maps that a dictionary carries) from an n-gram list or an ARPA file. The report\n"
+      "(orders, keys, bits per key, false-positive rates, bytes) goes to standard output.",
+      {
+          {"input", "FILE", "required", "n-gram list or ARPA file to read"},
+          {"output", "FILE", "required", "segment file to write (replaced)"},
+          {"format", "list|arpa", "list", "format of --input"},
+          {"padding", "N", "8", "padding factor of the model, at least 1"},
+          {"quantizer_bits", "N", "8", "bits of each quantised cost"},
+          {"fingerprint_bits", "N", "12",
+           "fingerprint bits on top of the code bits (Bloomier tables); hash bits that prove "
+           "membership (unary tables)"},
+          {"table", "KIND", "bloomier2", "map tables: bloomier1 to bloomier4, unary or test"},
+          {"misassignment_bits", "N", "2", "unary tables: set bits per code step"},
+          {"tables_per_set", "N", "1", "tables per set, a power of two"},
+          {"direction", "suffix|prefix", "suffix", "which affixes of an n-gram the map keys on"},
+          {"seed", "N", "4660", "n-gram hash seed (the tables' seed is derived from it)"},
+          {"id_bits", "N", "31", "bits of a word id"},
+          {"mask_digits", "true|false", "true", "map every digit to one symbol before hashing"},
+      },
+      "Input formats:\n"
+      "  list   one \"w1 w2 ... wn<TAB>cost\" per line, cost >= 0 (the negated log10\n"
+      "         probability); blank lines and lines starting with # are skipped\n"
+      "  arpa   the \\data\\ / \\N-grams: / \\end\\ format of back-off models\n"
+      "\n"
+      "Exit status: 0 written, 1 the input cannot be read or parsed or the output\n"
+      "cannot be written, 2 bad command line.\n"
+      "More: the README's section on the layout (nlp/approx_map, nlp/prodlm).\n"};
+  return *help;
 }
 
-bool IntFlag(const std::map<std::string, std::string>& flags, const std::string& name,
-             int* value) {
+int Usage(const std::string& message) {
+  std::cerr << "lm_builder: " << message << "\n(lm_builder --help lists the options)\n";
+  return tools::kUsageExitCode;
+}
+
+bool IntFlag(const tools::OptionValues& flags, const std::string& name, int* value) {
   auto it = flags.find(name);
   return it == flags.end() || absl::SimpleAtoi(it->second, value);
 }
@@ -42,28 +63,10 @@ bool IntFlag(const std::map<std::string, std::string>& flags, const std::string&
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::map<std::string, std::string> flags;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    const size_t eq = arg.find('=');
-    if (!absl::StartsWith(arg, "--") || eq == std::string::npos) {
-      return Usage("bad argument " + arg);
-    }
-    flags[arg.substr(2, eq - 2)] = arg.substr(eq + 1);
-  }
-  static const char* kKnown[] = {"input", "output", "format", "padding", "quantizer_bits",
-                                 "fingerprint_bits", "table", "misassignment_bits",
-                                 "tables_per_set", "direction", "seed", "id_bits",
-                                 "mask_digits"};
-  for (const auto& flag : flags) {
-    bool known = false;
-    for (const char* name : kKnown) known |= flag.first == name;
-    if (!known) return Usage("unknown flag --" + flag.first);
-  }
-  if (!flags.count("input") || !flags.count("output")) {
-    return Usage("--input and --output are required");
-  }
-  nlp::fixtures::LmBuildOptions options;
+  tools::OptionValues flags;
+  int exit_code = 0;
+  if (!tools::ParseCommandLine(Help(), argc, argv, &flags, &exit_code)) return exit_code;
+  fx::LmBuildOptions options;
   if (!IntFlag(flags, "padding", &options.padding_factor) ||
       !IntFlag(flags, "quantizer_bits", &options.quantizer_bits) ||
       !IntFlag(flags, "fingerprint_bits", &options.map.tables.fingerprint_bits) ||
@@ -87,54 +90,49 @@ int main(int argc, char** argv) {
       return Usage("--direction is suffix or prefix");
     }
   }
-  static const std::map<std::string, nlp::fixtures::TableKind> kKinds = {
-      {"bloomier1", nlp::fixtures::TableKind::kBloomier1},
-      {"bloomier2", nlp::fixtures::TableKind::kBloomier2},
-      {"bloomier3", nlp::fixtures::TableKind::kBloomier3},
-      {"bloomier4", nlp::fixtures::TableKind::kBloomier4},
-      {"unary", nlp::fixtures::TableKind::kUnary},
-      {"test", nlp::fixtures::TableKind::kTest}};
+  static const std::map<std::string, fx::TableKind> kKinds = {
+      {"bloomier1", fx::TableKind::kBloomier1}, {"bloomier2", fx::TableKind::kBloomier2},
+      {"bloomier3", fx::TableKind::kBloomier3}, {"bloomier4", fx::TableKind::kBloomier4},
+      {"unary", fx::TableKind::kUnary},         {"test", fx::TableKind::kTest}};
   if (flags.count("table")) {
     auto it = kKinds.find(flags["table"]);
     if (it == kKinds.end()) return Usage("unknown --table " + flags["table"]);
     options.map.tables.kind = it->second;
   }
+  const std::string format = flags.count("format") ? flags["format"] : "list";
+  if (format != "arpa" && format != "list") return Usage("--format is list or arpa");
   std::ifstream in(flags["input"], std::ios::binary);
-  if (!in) return Usage("cannot read " + flags["input"]);
+  if (!in) {
+    std::cerr << "lm_builder: cannot read " << flags["input"] << " (--input)\n";
+    return 1;
+  }
   std::stringstream text;
   text << in.rdbuf();
-  std::vector<nlp::fixtures::NgramEntry> entries;
+  std::vector<fx::NgramEntry> entries;
   std::string error;
-  const std::string format = flags.count("format") ? flags["format"] : "list";
-  bool parsed = false;
-  if (format == "arpa") {
-    parsed = nlp::fixtures::ParseArpa(text.str(), &entries, &error);
-  } else if (format == "list") {
-    parsed = nlp::fixtures::ParseNgramList(text.str(), &entries, &error);
-  } else {
-    return Usage("--format is list or arpa");
-  }
+  const bool parsed = format == "arpa" ? fx::ParseArpa(text.str(), &entries, &error)
+                                       : fx::ParseNgramList(text.str(), &entries, &error);
   if (!parsed) {
     std::cerr << "lm_builder: " << flags["input"] << ": " << error << "\n";
     return 1;
   }
   std::string segment;
-  nlp::fixtures::LmBuildReport report;
-  if (!nlp::fixtures::BuildFromWords(entries, options, &segment, &report)) {
+  fx::LmBuildReport report;
+  if (!fx::BuildFromWords(entries, options, &segment, &report)) {
     std::cerr << "lm_builder: building the model failed\n";
     return 1;
   }
   std::ofstream out(flags["output"], std::ios::binary);
   out.write(segment.data(), segment.size());
   if (!out.flush()) {
-    std::cerr << "lm_builder: cannot write " << flags["output"] << "\n";
+    std::cerr << "lm_builder: cannot write " << flags["output"] << " (--output)\n";
     return 1;
   }
   std::cout << "order " << report.max_order << ", " << report.input_ngrams
             << " n-grams read, " << report.closure_ngrams << " added for the closure, "
             << report.id_collisions << " merged by equal ids\n";
   for (int k = 1; k <= report.max_order; ++k) {
-    const nlp::fixtures::TableStats& stats = report.map.per_length[k - 1];
+    const fx::TableStats& stats = report.map.per_length[k - 1];
     std::cout << "order " << k << ": " << stats.keys << " keys, max cost "
               << report.max_values[k - 1] << ", "
               << (stats.keys ? static_cast<double>(stats.payload_bits) / stats.keys : 0)

@@ -16,6 +16,7 @@
 
 #include "base/logging.h"
 #include "base/vlog_is_on.h"
+#include "platform/android/host_log_property.h"
 #include "translate/native/translate_api.h"
 #include "util/java/jni_helper.h"
 
@@ -94,6 +95,10 @@ extern "C" {
 JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void* reserved) {
   JNIEnv* env = nullptr;
   if (vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6) != JNI_OK) return -1;
+  // The host's stand-in for the Android log takes its minimum priority from
+  // the loading program (the command-line translator keeps INFO lines off
+  // standard error unless asked).
+  platform::ReadHostLogPriorityProperty(env);
   return JNI_VERSION_1_6;
 }
 

@@ -12,7 +12,7 @@ int ParsePostprocLanguageOption(const std::string& options, int language) {
     if (key != "language") LOG(FATAL) << "Unknown option \"" << key << "\"";
     i18n::languages::Language parsed;
     if (!i18n::languages::LanguageFromName(value, &parsed)) {
-      ::absl::logging_internal::LogMessageFatal(__FILE__, __LINE__)
+      ::base::logging_internal::LogMessageFatal(__FILE__, __LINE__)
               .AppendCheckFailure("LanguageFromName(value, &language_)")
           << "Could not parse language '" << value << "'";
     }

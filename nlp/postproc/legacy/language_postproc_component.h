@@ -37,7 +37,7 @@ class LanguagePostprocComponent : public PostprocComponent {
   }
 
   bool Postprocess(const PostprocOptions& options, PreprocText* text) override {
-    ::absl::logging_internal::CheckNotNull(__FILE__, __LINE__, "postprocessor_",
+    ::base::logging_internal::CheckNotNull(__FILE__, __LINE__, "postprocessor_",
                                            postprocessor_.get());
     // The source sentence ends at its first NUL byte.
     return postprocessor_->PostProcess(options.language,

@@ -108,11 +108,11 @@ void LatinPostProcessor::SelectiveTrueCase(absl::string_view source_sentence,
   }
   text->FromString(absl::StrJoin(unit_strings, "\t"));
   if (input_nunits != text->NUnits()) {
-    ::absl::logging_internal::LogMessageFatal(__FILE__, __LINE__)
+    ::base::logging_internal::LogMessageFatal(__FILE__, __LINE__)
         .AppendCheckFailure("input_nunits == pptext->NUnits()");
   }
   if (input_ntokens != text->NTokens()) {
-    ::absl::logging_internal::LogMessageFatal(__FILE__, __LINE__)
+    ::base::logging_internal::LogMessageFatal(__FILE__, __LINE__)
         .AppendCheckFailure("input_ntokens == pptext->NTokens()");
   }
   VLOG(3) << "LatinPostProcessor::PostProcess() After SelectiveTrueCase(): "

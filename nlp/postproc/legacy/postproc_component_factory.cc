@@ -52,20 +52,20 @@ void PostprocComponentFactory::Register(const std::string& spec, PostprocCompone
   absl::MutexLock lock(&mutex_);
   auto inserted = components_.emplace(spec, std::unique_ptr<PostprocComponent>(component));
   if (!inserted.second) {
-    ::absl::logging_internal::LogMessageFatal(__FILE__, __LINE__)
+    ::base::logging_internal::LogMessageFatal(__FILE__, __LINE__)
             .AppendCheckFailure("gtl::InsertIfNotPresent(&components_, spec, component)")
         << "Double insertion of component: " << spec;
   }
   const std::string short_name = component->spec_->GetShortName();
   if (!shortnames_.emplace(short_name, spec).second) {
-    ::absl::logging_internal::LogMessageFatal(__FILE__, __LINE__)
+    ::base::logging_internal::LogMessageFatal(__FILE__, __LINE__)
             .AppendCheckFailure(
                 "gtl::InsertIfNotPresent(&shortnames_, component->spec_->GetShortName(), spec)")
         << "Double insertion of component: " << spec << " " << "and shortname: " << short_name
         << ". ";
   }
   if (!language_components_.emplace(component->Language(), component).second) {
-    ::absl::logging_internal::LogMessageFatal(__FILE__, __LINE__)
+    ::base::logging_internal::LogMessageFatal(__FILE__, __LINE__)
             .AppendCheckFailure(
                 "gtl::InsertIfNotPresent(&language_components_, component->Language(), "
                 "component)")

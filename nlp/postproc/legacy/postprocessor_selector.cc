@@ -50,7 +50,7 @@ PostprocessorSelector::PostprocessorSelector() {
         absl::StrCat(ComponentTypeFor(language), "/", i18n::languages::LanguageCode(l),
                      ":language=", i18n::languages::LanguageName(l));
     if (PostprocComponentFactory::GetSingletonFactory()->CreateComponent(spec) == nullptr) {
-      ::absl::logging_internal::LogMessageFatal(__FILE__, __LINE__)
+      ::base::logging_internal::LogMessageFatal(__FILE__, __LINE__)
           .AppendCheckFailure(
               "PostprocComponentFactory::GetSingletonFactory()->CreateComponent( spec) != nullptr");
     }

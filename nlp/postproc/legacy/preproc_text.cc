@@ -13,7 +13,7 @@ constexpr absl::string_view kZeroWidthSpace = "\xE2\x80\x8B";  // U+200B
 void PreprocTextUnit::CheckTokenIndex(int index) const {
   // A negative index fails the same check as a too large one.
   if (static_cast<size_t>(index) >= tokens_.size()) {
-    ::absl::logging_internal::LogMessageFatal(__FILE__, __LINE__)
+    ::base::logging_internal::LogMessageFatal(__FILE__, __LINE__)
         .AppendCheckFailure("index < tokens_->size()");
   }
 }

@@ -9,7 +9,7 @@
 #define CHECK_WITH_TEXT(condition, text)                      \
   if (condition) {                                            \
   } else /* NOLINT */                                         \
-    ::absl::logging_internal::LogMessageFatal(__FILE__, __LINE__) \
+    ::base::logging_internal::LogMessageFatal(__FILE__, __LINE__) \
         .AppendCheckFailure(text)
 
 #endif  // NLP_PREPROC_UPP2_CHECK_TEXT_H_

@@ -39,7 +39,7 @@ UniversalPreprocComponent* UniversalPreprocComponentFactory::CreateComponent(
   {
     absl::MutexLock lock(&names_mutex_);
     if (GetExistingComponent(spec) != nullptr) {
-      ::absl::logging_internal::LogMessageFatal(__FILE__, __LINE__)
+      ::base::logging_internal::LogMessageFatal(__FILE__, __LINE__)
               .AppendCheckFailure("gtl::InsertIfNotPresent(&components_, spec, component)")
           << "Double insertion of component: " << spec;
     }
@@ -48,7 +48,7 @@ UniversalPreprocComponent* UniversalPreprocComponentFactory::CreateComponent(
       for (const auto& entry : created_)
         lines.push_back(absl::StrCat(entry.first, " ", entry.second));
       std::sort(lines.begin(), lines.end());
-      ::absl::logging_internal::LogMessageFatal(__FILE__, __LINE__)
+      ::base::logging_internal::LogMessageFatal(__FILE__, __LINE__)
               .AppendCheckFailure(
                   "gtl::InsertIfNotPresent(&shortnames_, component->GetShortName(), spec)")
           << "Double insertion of component: " << spec << " "

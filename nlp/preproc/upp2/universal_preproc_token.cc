@@ -72,7 +72,7 @@ UniversalPreprocTokenList::iterator SpliceTokens(const std::vector<UniversalPrep
     offset += length;
   }
   if (offset != at->end) {
-    ::absl::logging_internal::LogMessageFatal(__FILE__, __LINE__)
+    ::base::logging_internal::LogMessageFatal(__FILE__, __LINE__)
             .AppendCheckFailure("offset == token->end")
         << "invalid token splice:\n'" << TokensDebugString(splice) << "'\n"
         << "original text: '" << TextForLog(at->text) << "'";

@@ -181,7 +181,7 @@ void UniversalPreprocessor2::ProcessOne(int language,
     const int32_t b = position_map[token.begin];
     const int32_t e = position_map[token.end];
     if (e < b || b == -1 || e == -1 || e > length) {
-      ::absl::logging_internal::LogMessageFatal(__FILE__, __LINE__).AppendCheckFailure("")
+      ::base::logging_internal::LogMessageFatal(__FILE__, __LINE__).AppendCheckFailure("")
           << "Bad token:" << " begin=" << b << " end=" << e
           << " orig_text.length()=" << length << " orig_text: " << TextForLog(input.text);
     }

@@ -12,8 +12,8 @@
   !::base::VLogIsOn(LV_VLOG_SITE(), (verboselevel),                                     \
                     "nlp/preproc/upp2/universal_preprocessor2.cc")                      \
       ? (void)0                                                                         \
-      : ::absl::logging_internal::LogMessageVoidify() &                                 \
-            ::absl::logging_internal::LogMessage(__FILE__, __LINE__, 0)                 \
+      : ::base::logging_internal::LogMessageVoidify() &                                 \
+            ::base::logging_internal::LogMessage(__FILE__, __LINE__, 0)                 \
                 .WithVerbosity(verboselevel)
 
 #endif  // NLP_PREPROC_UPP2_UPP2_VLOG_H_

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "tools/lm_builder/lm_builder.h"
+#include "nlp/prodlm/testing/lm_builder.h"
 
 namespace morva_mt::fixtures {
 
@@ -12,14 +12,14 @@ TestLm::TestLm(const std::string& segment) : buffer(segment) {
 }
 
 std::unique_ptr<TestLm> BuildLm(const std::string& list) {
-  std::vector<lm_builder::NgramEntry> entries;
+  std::vector<nlp::fixtures::NgramEntry> entries;
   std::string error;
-  if (!lm_builder::ParseNgramList(list, &entries, &error)) return nullptr;
-  lm_builder::LmBuildOptions options;
+  if (!nlp::fixtures::ParseNgramList(list, &entries, &error)) return nullptr;
+  nlp::fixtures::LmBuildOptions options;
   options.quantizer_bits = 16;
   std::string segment;
-  lm_builder::LmBuildReport report;
-  if (!lm_builder::BuildFromWords(entries, options, &segment, &report)) return nullptr;
+  nlp::fixtures::LmBuildReport report;
+  if (!nlp::fixtures::BuildFromWords(entries, options, &segment, &report)) return nullptr;
   auto model = std::make_unique<TestLm>(segment);
   if (!model->loaded) return nullptr;
   return model;

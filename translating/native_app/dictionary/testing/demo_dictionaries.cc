@@ -8,7 +8,7 @@
 #include "base/logging.h"
 #include "tools/dict_builder/dictionary_builder.h"
 #include "tools/dict_builder/neural_model_files.h"
-#include "tools/lm_builder/lm_builder.h"
+#include "nlp/prodlm/testing/lm_builder.h"
 #include "i18n/languages/internal/languages.h"
 #include "translating/native_app/dictionary/container_format.h"
 #include "translating/native_app/dictionary/testing/segment_payload_writer.h"
@@ -52,19 +52,19 @@ ExtraSegment LanguageModel(const char* const (&corpus)[N]) {
       if (i > 0) ngrams[{words[i - 1], words[i]}] = 0.3f;
     }
   }
-  std::vector<lm_builder::NgramEntry> entries;
+  std::vector<nlp::fixtures::NgramEntry> entries;
   for (const auto& [words, cost] : ngrams) {
-    lm_builder::NgramEntry e;
+    nlp::fixtures::NgramEntry e;
     e.words = words;
     e.cost = cost;
     e.backoff = words.size() == 1 ? 0.5f : 0.0f;
     entries.push_back(e);
   }
-  lm_builder::LmBuildOptions options;
+  nlp::fixtures::LmBuildOptions options;
   options.padding_factor = 8;
   std::string data;
-  lm_builder::LmBuildReport report;
-  CHECK(lm_builder::BuildFromWords(entries, options, &data, &report));
+  nlp::fixtures::LmBuildReport report;
+  CHECK(nlp::fixtures::BuildFromWords(entries, options, &data, &report));
   ExtraSegment extra = Extra(kTargetLangModelLangA, data);
   extra.spec.minor = 1;
   extra.target_side = true;

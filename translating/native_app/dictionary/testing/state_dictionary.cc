@@ -4,7 +4,7 @@
 #include <set>
 
 #include "base/logging.h"
-#include "tools/lm_builder/lm_builder.h"
+#include "nlp/prodlm/testing/lm_builder.h"
 #include "translating/native_app/dictionary/container_format.h"
 #include "translating/native_app/dictionary/testing/segment_payload_writer.h"
 
@@ -105,18 +105,18 @@ StateDictionary BuildStateDictionary(const StateDictionaryOptions& options) {
 }
 
 ExtraSegment TargetLanguageModel(const std::vector<std::string>& words, uint8_t minor) {
-  std::vector<lm_builder::NgramEntry> entries;
+  std::vector<nlp::fixtures::NgramEntry> entries;
   for (size_t i = 0; i < words.size(); ++i) {
-    lm_builder::NgramEntry e;
+    nlp::fixtures::NgramEntry e;
     e.words = {words[i]};
     e.cost = 1.0f + static_cast<float>(i) / 10;
     entries.push_back(e);
   }
-  lm_builder::LmBuildOptions options;
+  nlp::fixtures::LmBuildOptions options;
   options.padding_factor = minor == 0 ? 1 : 8;
   std::string data;
-  lm_builder::LmBuildReport report;
-  CHECK(lm_builder::BuildFromWords(entries, options, &data, &report));
+  nlp::fixtures::LmBuildReport report;
+  CHECK(nlp::fixtures::BuildFromWords(entries, options, &data, &report));
   ExtraSegment extra;
   extra.spec.type = kTargetLangModelLangA;
   extra.spec.minor = minor;

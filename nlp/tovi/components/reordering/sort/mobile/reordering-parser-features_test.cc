@@ -11,7 +11,7 @@
 #include "nlp/tovi/components/reordering/sort/mobile/sort-transitions.h"
 #include "nlp/tovi/components/reordering/sort/mobile/testing/reordering-model-writer.h"
 #include "platform/android/testing/log_capture.h"
-#include "tools/lm_builder/approx_map_writer.h"
+#include "nlp/approx_map/testing/approx_map_writer.h"
 
 namespace nlp_tovi {
 namespace mobile {
@@ -23,10 +23,10 @@ using fixtures::TagMap;
 using fixtures::WriteReorderingModel;
 
 std::string ClusterMap(const std::map<std::string, long long>& entries) {
-  lm_builder::SegmentWriter out(1);
-  lm_builder::TableOptions options;
-  lm_builder::TableStats stats;
-  EXPECT_TRUE(lm_builder::WriteApproxMap(entries, 5, options, &out, &stats));
+  nlp::fixtures::SegmentWriter out(1);
+  nlp::fixtures::TableOptions options;
+  nlp::fixtures::TableStats stats;
+  EXPECT_TRUE(nlp::fixtures::WriteApproxMap(entries, 5, options, &out, &stats));
   return out.bytes();
 }
 

@@ -5,7 +5,7 @@
 #include "nlp/tovi/components/common/mobile/memory_image/testing/memory-image-writer.h"
 #include "nlp/tovi/components/common/mobile/task_spec.pb.h"
 #include "nlp/tovi/components/common/mobile/testing/network-params-fixture.h"
-#include "tools/lm_builder/approx_map_writer.h"
+#include "nlp/approx_map/testing/approx_map_writer.h"
 
 namespace nlp_tovi {
 namespace mobile {
@@ -99,10 +99,10 @@ ReorderingModelParts MarkerModel() {
 
 ReorderingModelParts ClusterModel() {
   ReorderingModelParts parts = MarkerModel();
-  lm_builder::SegmentWriter out(1);
-  lm_builder::TableOptions options;
-  lm_builder::TableStats stats;
-  lm_builder::WriteApproxMap({{"a", 0}, {"b", 1}, {"d", 2}}, 3, options, &out, &stats);
+  nlp::fixtures::SegmentWriter out(1);
+  nlp::fixtures::TableOptions options;
+  nlp::fixtures::TableStats stats;
+  nlp::fixtures::WriteApproxMap({{"a", 0}, {"b", 1}, {"d", 2}}, 3, options, &out, &stats);
   parts.inputs["approx-map-clusters"] = out.bytes();
   const std::vector<SpaceSpec> spaces = {
       {"stack.token.word-byte", 257, {{'#', 1.0f}}, {0.0f, 10.0f, 0.0f, 0.0f}},

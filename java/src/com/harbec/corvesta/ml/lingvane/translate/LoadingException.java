@@ -22,9 +22,9 @@ public final class LoadingException extends Exception {
       case 2:
         return "a dictionary file is empty, fails its digest or is not a usable dictionary";
       case 6:
-        return "a cache file cannot be written";
+        return "a cache file cannot be written (the cache directory must exist and be writable)";
       case 7:
-        return "a stale cache file cannot be deleted";
+        return "a stale cache file cannot be deleted (the cache directory must be writable)";
       default:
         return "unknown failure";
     }

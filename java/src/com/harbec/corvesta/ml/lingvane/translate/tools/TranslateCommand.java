@@ -9,66 +9,221 @@ import java.io.FileOutputStream;
 import java.io.InputStreamReader;
 import java.io.PrintStream;
 import java.nio.charset.StandardCharsets;
+import java.util.LinkedHashMap;
+import java.util.Map;
 
 /**
- * Builds a translator from its arguments and translates each line of standard input, printing the
- * translation or the coded error.
+ * The command-line translator: builds a translator from its options and translates each line of
+ * standard input to a line of standard output. {@code --help} lists the options; load errors are
+ * explained on standard error by {@link LoadErrorExplainer}.
  *
- * <pre>
- * TranslateCommand --source es --target en --dict-dir DIR --cache-dir DIR
- *     [--secondary-dict-dir DIR] [--nmt-rr FILE] [--secondary-nmt-rr FILE]
- *     [--fallback-pbmt FILE] [--secondary-fallback-pbmt FILE]
- *     [--stt-rr FILE] [--secondary-stt-rr FILE]
- * </pre>
- *
- * Exit status: 0 when every line was translated, 1 when some line failed, 2 for bad arguments, 3
- * when the translator could not be built.
+ * <p>Exit status: 0 when every line was translated, 1 when some line failed, 2 for bad arguments
+ * or a missing native library, 3 when the translator could not be built.
  */
 public final class TranslateCommand {
   private TranslateCommand() {}
 
-  private static int usage(String problem) {
-    System.err.println(problem);
-    System.err.println(
-        "usage: TranslateCommand --source CODE --target CODE --dict-dir DIR --cache-dir DIR"
-            + " [--secondary-dict-dir DIR] [--nmt-rr FILE] [--secondary-nmt-rr FILE]"
-            + " [--fallback-pbmt FILE] [--secondary-fallback-pbmt FILE] [--stt-rr FILE]"
-            + " [--secondary-stt-rr FILE]");
-    return 2;
+  /** The Java system property the native library reads its minimum log priority from. */
+  static final String LOG_PRIORITY_PROPERTY = "lingvane.log.min_priority";
+
+  private static final String PROGRAM = "TranslateCommand";
+  private static final int MEANING_COLUMN = 30;
+  private static final int WIDTH = 80;
+
+  /** One option: name, value name ("" for a switch), default or "required", meaning. */
+  private static final String[][] OPTIONS = {
+    {"source", "CODE", "required", "source language code (de, fr, en, ...)"},
+    {"target", "CODE", "required", "target language code, not the source's"},
+    {
+      "dict-dir", "DIR", "required",
+      "directory of the pair's dictionary files (merged_dict_<lo>_<hi>_25_both.bin,"
+          + " _from_<source>.bin and _update.bin; <lo> and <hi> the two codes in byte order)"
+    },
+    {
+      "cache-dir", "DIR", "required",
+      "existing writable directory where the library keeps the OCR cache file it generates"
+    },
+    {
+      "secondary-dict-dir", "DIR", "",
+      "translate through English: the source-en files are in --dict-dir, the en-target files"
+          + " here"
+    },
+    {"nmt-rr", "FILE", "", "neural post-edit rules of the (first) dictionary"},
+    {"secondary-nmt-rr", "FILE", "", "neural post-edit rules of the second dictionary"},
+    {"fallback-pbmt", "FILE", "", "rules that send sentences to the phrase-based engine"},
+    {"secondary-fallback-pbmt", "FILE", "", "the same for the second dictionary"},
+    {"stt-rr", "FILE", "", "speech rules: fixed answers for whole sentences"},
+    {"secondary-stt-rr", "FILE", "", "the same for the second dictionary"},
+    {
+      "verbose", "", "",
+      "also shows the library's log (INFO, verbose and warning lines) on standard error;"
+          + " without it only errors are shown"
+    },
+  };
+
+  private static final String NOTES =
+      "Input and output: each line of standard input (UTF-8) is one text; its translation\n"
+          + "is one line of standard output (UTF-8). Errors go to standard error.\n"
+          + "\n"
+          + "Run it with the directory of libtranslate_jni.so on the library path:\n"
+          + "  java -Djava.library.path=build/release/translate/native \\\n"
+          + "      -jar build/release/java/lingvane-translate.jar --source fr --target en \\\n"
+          + "      --dict-dir dict/ --cache-dir cache/ < sentences.txt\n"
+          + "\n"
+          + "Exit status: 0 every line translated, 1 some line failed, 2 bad arguments or the\n"
+          + "native library not found, 3 the dictionaries could not be loaded.\n"
+          + "More: README.md, section \"Building a dictionary for another pair\".\n";
+
+  static String helpText() {
+    StringBuilder b = new StringBuilder();
+    b.append("usage: ").append(PROGRAM).append(" [OPTIONS] < input.txt\n\n");
+    b.append("Translates each line of standard input with the dictionaries of one language\n");
+    b.append("pair, through the library's JNI entry points.\n\n");
+    b.append("Options (--name=value and --name value are both accepted):\n");
+    for (String[] o : OPTIONS) {
+      String head = "  --" + o[0] + (o[1].isEmpty() ? "" : "=" + o[1]);
+      String tail = o[2].equals("required") ? "(required) " + o[3] : o[3];
+      b.append(head);
+      int column = head.length();
+      if (column >= MEANING_COLUMN) {
+        b.append('\n');
+        column = 0;
+      }
+      // The meaning, wrapped at WIDTH columns under its own column.
+      boolean first = true;
+      for (String word : tail.split(" ")) {
+        if (!first && column + 1 + word.length() > WIDTH) {
+          b.append('\n');
+          column = 0;
+          first = true;
+        }
+        if (first) {
+          b.append(" ".repeat(MEANING_COLUMN - column));
+          column = MEANING_COLUMN;
+        } else {
+          b.append(' ');
+          ++column;
+        }
+        b.append(word);
+        column += word.length();
+        first = false;
+      }
+      b.append('\n');
+    }
+    b.append("  -h, --help                  prints this text and exits with 0\n\n");
+    b.append(NOTES);
+    return b.toString();
+  }
+
+  private static String[] find(String name) {
+    for (String[] o : OPTIONS) {
+      if (o[0].equals(name)) return o;
+    }
+    return null;
+  }
+
+  /**
+   * Parses the arguments into option name to value ("" for a switch). Returns null after
+   * printing a usage error; an empty map with the key "help" when help was asked for.
+   */
+  static Map<String, String> parse(String[] args, PrintStream err) {
+    Map<String, String> values = new LinkedHashMap<>();
+    for (String a : args) {
+      if (a.equals("-h") || a.equals("--help")) {
+        values.clear();
+        values.put("help", "");
+        return values;
+      }
+    }
+    for (int i = 0; i < args.length; ++i) {
+      String a = args[i];
+      if (!a.startsWith("--") || a.length() == 2) {
+        return usage(err, "unexpected argument '" + a + "' (options start with --)");
+      }
+      int eq = a.indexOf('=');
+      String name = eq < 0 ? a.substring(2) : a.substring(2, eq);
+      String[] option = find(name);
+      if (option == null) return usage(err, "unknown option --" + name);
+      String value;
+      if (option[1].isEmpty()) {
+        if (eq >= 0) return usage(err, "--" + name + " takes no value");
+        value = "";
+      } else if (eq >= 0) {
+        value = a.substring(eq + 1);
+      } else if (i + 1 < args.length && !args[i + 1].startsWith("--")) {
+        value = args[++i];
+      } else {
+        return usage(err, "--" + name + " needs a value (--" + name + "=" + option[1] + " or --"
+            + name + " " + option[1] + ")");
+      }
+      if (values.put(name, value) != null) return usage(err, "--" + name + " is given twice");
+    }
+    for (String[] o : OPTIONS) {
+      if (o[2].equals("required") && values.getOrDefault(o[0], "").isEmpty()) {
+        return usage(err, "--" + o[0] + " is required");
+      }
+    }
+    for (String side : new String[] {"source", "target"}) {
+      String code = values.get(side);
+      if (!LoadErrorExplainer.isLanguageTag(code)) {
+        return usage(err, "--" + side + " " + code + " is not a language code (letters, digits"
+            + " and hyphens, such as fr or zh-Hant)");
+      }
+    }
+    if (values.get("source").equals(values.get("target"))) {
+      return usage(err, "--source and --target are both " + values.get("source")
+          + ": give two different languages");
+    }
+    return values;
+  }
+
+  private static Map<String, String> usage(PrintStream err, String problem) {
+    err.println(PROGRAM + ": " + problem);
+    err.println("(" + PROGRAM + " --help lists the options)");
+    return null;
   }
 
   static int run(String[] args) throws Exception {
-    Translator.Options o = new Translator.Options();
-    for (int i = 0; i < args.length; i += 2) {
-      if (i + 1 >= args.length) return usage("missing value for " + args[i]);
-      String v = args[i + 1];
-      switch (args[i]) {
-        case "--source": o.sourceLanguage = v; break;
-        case "--target": o.targetLanguage = v; break;
-        case "--dict-dir": o.dictionaryDir = v; break;
-        case "--secondary-dict-dir": o.secondaryDictionaryDir = v; break;
-        case "--nmt-rr": o.nmtRr = v; break;
-        case "--secondary-nmt-rr": o.secondaryNmtRr = v; break;
-        case "--fallback-pbmt": o.fallbackPbmt = v; break;
-        case "--secondary-fallback-pbmt": o.secondaryFallbackPbmt = v; break;
-        case "--stt-rr": o.sttRr = v; break;
-        case "--secondary-stt-rr": o.secondarySttRr = v; break;
-        case "--cache-dir": o.cacheDir = v; break;
-        default: return usage("unknown argument " + args[i]);
-      }
-    }
-    if (o.sourceLanguage.isEmpty() || o.targetLanguage.isEmpty() || o.dictionaryDir.isEmpty()
-        || o.cacheDir.isEmpty()) {
-      return usage("--source, --target, --dict-dir and --cache-dir are required");
-    }
     // Lines are read and written as UTF-8 whatever the locale says.
     PrintStream out =
         new PrintStream(new FileOutputStream(FileDescriptor.out), true, StandardCharsets.UTF_8);
+    PrintStream err =
+        new PrintStream(new FileOutputStream(FileDescriptor.err), true, StandardCharsets.UTF_8);
+    Map<String, String> v = parse(args, err);
+    if (v == null) return 2;
+    if (v.containsKey("help")) {
+      out.print(helpText());
+      return 0;
+    }
+    Translator.Options o = new Translator.Options();
+    o.sourceLanguage = v.get("source");
+    o.targetLanguage = v.get("target");
+    o.dictionaryDir = v.get("dict-dir");
+    o.cacheDir = v.get("cache-dir");
+    o.secondaryDictionaryDir = v.getOrDefault("secondary-dict-dir", "");
+    o.nmtRr = v.getOrDefault("nmt-rr", "");
+    o.secondaryNmtRr = v.getOrDefault("secondary-nmt-rr", "");
+    o.fallbackPbmt = v.getOrDefault("fallback-pbmt", "");
+    o.secondaryFallbackPbmt = v.getOrDefault("secondary-fallback-pbmt", "");
+    o.sttRr = v.getOrDefault("stt-rr", "");
+    o.secondarySttRr = v.getOrDefault("secondary-stt-rr", "");
+    // Read by the native library when it is loaded: priority 2 shows every
+    // log line, 6 only errors.
+    System.setProperty(LOG_PRIORITY_PROPERTY, v.containsKey("verbose") ? "2" : "6");
+
     Translator translator;
     try {
       translator = Translator.create(o);
+    } catch (UnsatisfiedLinkError e) {
+      err.println(PROGRAM + ": the native library libtranslate_jni.so is not on the library"
+          + " path; run java -Djava.library.path=" + LoadErrorExplainer.libraryDirHint()
+          + " -jar lingvane-translate.jar ...");
+      return 2;
     } catch (LoadingException e) {
-      out.println("load error " + e.getCode() + ": " + LoadingException.describe(e.getCode()));
+      err.print(LoadErrorExplainer.explain(e.getCode(), o));
+      if (!v.containsKey("verbose")) {
+        err.println("(--verbose shows the library's log of the load)");
+      }
       return 3;
     }
     int status = 0;
@@ -76,12 +231,16 @@ public final class TranslateCommand {
         BufferedReader in =
             new BufferedReader(new InputStreamReader(System.in, StandardCharsets.UTF_8))) {
       String line;
+      int number = 0;
       while ((line = in.readLine()) != null) {
+        ++number;
         try {
           out.println(t.translate(line));
         } catch (TranslateException e) {
-          out.println(
-              "translate error " + e.getCode() + ": " + TranslateException.describe(e.getCode()));
+          // An empty line keeps the output aligned with the input.
+          out.println();
+          err.println(PROGRAM + ": line " + number + ": translate error " + e.getCode() + ": "
+              + TranslateException.describe(e.getCode()));
           status = 1;
         }
       }

@@ -1,0 +1,214 @@
+package com.harbec.corvesta.ml.lingvane.translate.tools;
+
+import com.harbec.corvesta.ml.lingvane.translate.LoadingException;
+import com.harbec.corvesta.ml.lingvane.translate.Translator;
+import java.io.File;
+import java.io.IOException;
+import java.nio.file.DirectoryStream;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.nio.file.Paths;
+import java.util.ArrayList;
+import java.util.List;
+import java.util.Locale;
+import java.util.Set;
+import java.util.TreeSet;
+import java.util.regex.Matcher;
+import java.util.regex.Pattern;
+
+/**
+ * Turns a load failure code into what to fix: for a missing file the files the library looked for
+ * in the given directory and which of them are missing (with the pairs the directory does hold),
+ * for the cache codes the cache directory. The file names follow the library's: {@code
+ * merged_dict_<lo>_<hi>_25_{both,from_<source>,update}.bin} in the dictionary directory and {@code
+ * merged_dict_<lo>_<hi>_25_ocrfrom_<source>.bin} in the cache directory, lo and hi the two
+ * normalised codes in byte order.
+ */
+final class LoadErrorExplainer {
+  private LoadErrorExplainer() {}
+
+  private static final String VERSION = "25";
+  private static final Pattern LANGUAGE_TAG = Pattern.compile("[A-Za-z0-9]{1,8}(-[A-Za-z0-9]{1,8})*");
+  private static final Pattern FROM_FILE =
+      Pattern.compile("merged_dict_([A-Za-z0-9-]+)_([A-Za-z0-9-]+)_" + VERSION
+          + "_from_([A-Za-z0-9-]+)\\.bin");
+
+  /** A language tag: letters and digits in subtags of up to 8, joined by hyphens. */
+  static boolean isLanguageTag(String code) {
+    return code != null && code.length() <= 35 && LANGUAGE_TAG.matcher(code).matches();
+  }
+
+  /** The code the library names files by ("zh-Hans" and "zh-Hant" are "zh", "sr-Cyrl" "sr"). */
+  static String normalize(String code) {
+    if (code.equals("zh-Hans") || code.equals("zh-Hant")) return "zh";
+    if (code.equals("sr-Cyrl")) return "sr";
+    return code;
+  }
+
+  /** The three dictionary file names of the direction source to target. */
+  static List<String> dictionaryFiles(String source, String target) {
+    String s = normalize(source);
+    String t = normalize(target);
+    String stem = stem(s, t);
+    List<String> names = new ArrayList<>();
+    names.add(stem + "_both.bin");
+    names.add(stem + "_from_" + s + ".bin");
+    names.add(stem + "_update.bin");
+    return names;
+  }
+
+  private static String stem(String s, String t) {
+    // The codes are ASCII, so String order is byte order.
+    String lo = s.compareTo(t) <= 0 ? s : t;
+    String hi = s.compareTo(t) <= 0 ? t : s;
+    return "merged_dict_" + lo + "_" + hi + "_" + VERSION;
+  }
+
+  /** The explanation of a load failure, one or more lines each ending in a newline. */
+  static String explain(int code, Translator.Options o) {
+    StringBuilder b = new StringBuilder();
+    b.append("TranslateCommand: load error ").append(code).append(": ")
+        .append(LoadingException.describe(code)).append('\n');
+    boolean pivot = !o.secondaryDictionaryDir.isEmpty();
+    switch (code) {
+      case 1:
+        boolean missing;
+        if (pivot) {
+          missing = explainMissing(b, o.sourceLanguage, "en", o.dictionaryDir, "--dict-dir");
+          missing |= explainMissing(b, "en", o.targetLanguage, o.secondaryDictionaryDir,
+              "--secondary-dict-dir");
+        } else {
+          missing =
+              explainMissing(b, o.sourceLanguage, o.targetLanguage, o.dictionaryDir, "--dict-dir");
+        }
+        if (!missing) {
+          String s = normalize(o.sourceLanguage);
+          b.append("  all are there and readable; the OCR cache file ")
+              .append(stem(s, normalize(pivot ? "en" : o.targetLanguage))).append("_ocrfrom_")
+              .append(s).append(".bin was missing in ").append(o.cacheDir)
+              .append(" (--cache-dir) after writing it\n");
+        }
+        for (String side : new String[] {o.sourceLanguage, o.targetLanguage}) {
+          if (isUnknownLanguage(side)) {
+            b.append("  ").append(side).append(" is not a language code the library knows (an"
+                + " ISO 639 code such as fr); check --source and --target\n");
+          }
+        }
+        break;
+      case 2:
+        b.append("  a file of ").append(o.sourceLanguage).append("->").append(o.targetLanguage)
+            .append(" in ").append(o.dictionaryDir)
+            .append(pivot ? " or " + o.secondaryDictionaryDir : "")
+            .append(" is damaged or was not made for this library: rebuild the dictionary with"
+                + " build_dictionary\n");
+        break;
+      case 6:
+      case 7:
+        explainCacheDir(b, code, o);
+        break;
+      default:
+        break;
+    }
+    return b.toString();
+  }
+
+  /** Lists the files of one direction; false when all are there and readable. */
+  private static boolean explainMissing(
+      StringBuilder b, String source, String target, String dir, String option) {
+    Path path = Paths.get(dir);
+    List<String> lines = new ArrayList<>();
+    boolean anyMissing = false;
+    for (String name : dictionaryFiles(source, target)) {
+      Path file = path.resolve(name);
+      String state = !Files.exists(file) ? "missing"
+          : !Files.isReadable(file) || Files.isDirectory(file) ? "not readable" : "present";
+      anyMissing |= !state.equals("present");
+      lines.add("    " + name + " (" + state + ")\n");
+    }
+    if (!anyMissing) return false;
+    b.append("  ").append(source).append("->").append(target).append(" needs these files in ")
+        .append(dir).append(" (").append(option).append("):\n");
+    if (!Files.isDirectory(path)) {
+      for (String name : dictionaryFiles(source, target)) {
+        b.append("    ").append(name).append('\n');
+      }
+      b.append("  but ").append(dir)
+          .append(Files.exists(path) ? " is not a directory\n" : " does not exist\n");
+      return true;
+    }
+    for (String line : lines) b.append(line);
+    Set<String> held = pairsIn(path);
+    if (held.isEmpty()) {
+      b.append("  ").append(dir).append(" holds no dictionary files; build them with"
+          + " build_dictionary --source=").append(source).append(" --target=").append(target)
+          .append(" ... --output-dir=").append(dir).append('\n');
+    } else {
+      b.append("  ").append(dir).append(" holds dictionaries for: ")
+          .append(String.join(", ", held)).append('\n');
+    }
+    return true;
+  }
+
+  /** "source->target" for every from-file in the directory. */
+  private static Set<String> pairsIn(Path dir) {
+    Set<String> pairs = new TreeSet<>();
+    try (DirectoryStream<Path> files = Files.newDirectoryStream(dir, "merged_dict_*_from_*.bin")) {
+      for (Path f : files) {
+        Matcher m = FROM_FILE.matcher(f.getFileName().toString());
+        if (!m.matches()) continue;
+        String from = m.group(3);
+        String other = from.equals(m.group(1)) ? m.group(2) : m.group(1);
+        pairs.add(from + "->" + other);
+      }
+    } catch (IOException | SecurityException e) {
+      // Nothing to add to the explanation.
+    }
+    return pairs;
+  }
+
+  private static void explainCacheDir(StringBuilder b, int code, Translator.Options o) {
+    Path cache = Paths.get(o.cacheDir);
+    b.append("  the cache directory ").append(o.cacheDir).append(" (--cache-dir) ");
+    if (!Files.exists(cache)) {
+      b.append("does not exist: create it (mkdir -p ").append(o.cacheDir).append(")\n");
+    } else if (!Files.isDirectory(cache)) {
+      b.append("is not a directory\n");
+    } else if (!Files.isWritable(cache)) {
+      b.append("is not writable: it must be a directory this user can write\n");
+    } else {
+      b.append(code == 6 ? "must exist and be writable, and the disk must have room for the"
+          + " cache file\n" : "must let this user delete the stale cache files in it\n");
+    }
+  }
+
+  /**
+   * True when the code is surely none the library has: its first subtag is not two or three
+   * letters, or is two letters that are no ISO 639-1 code (nor one of the older codes iw, in, ji,
+   * jw). Three-letter codes are not judged.
+   */
+  static boolean isUnknownLanguage(String code) {
+    String primary = code.split("-", 2)[0].toLowerCase(Locale.ROOT);
+    if (!primary.matches("[a-z]{2,3}")) return true;
+    if (primary.length() == 3) return false;
+    for (String iso : Locale.getISOLanguages()) {
+      if (iso.equals(primary)) return false;
+    }
+    return !Set.of("iw", "in", "ji", "jw").contains(primary);
+  }
+
+  /** The directory of libtranslate_jni.so beside this jar in a build tree, or a placeholder. */
+  static String libraryDirHint() {
+    try {
+      File jar = new File(
+          TranslateCommand.class.getProtectionDomain().getCodeSource().getLocation().toURI());
+      File parent = jar.getParentFile() != null ? jar.getParentFile().getParentFile() : null;
+      if (parent != null) {
+        File dir = new File(parent, "translate/native");
+        if (new File(dir, "libtranslate_jni.so").isFile()) return dir.getPath();
+      }
+    } catch (Exception e) {
+      // Fall through to the placeholder.
+    }
+    return "<directory of libtranslate_jni.so>";
+  }
+}

@@ -153,7 +153,8 @@ int main(int argc, char** argv) {
   Progress(absl::StrCat(report.source_words, " source words, ", report.target_words,
                         " target words, ", report.phrase_entries, " phrase entries, ",
                         report.ngram_records, " n-gram records, language model order ",
-                        report.lm_order));
+                        report.lm_order,
+                        report.two_byte_coding ? ", two bytes a character" : ""));
   if (!db::WriteDictionaryFiles(flags["output-dir"], input.source, input.target, files,
                                 &error)) {
     return Fail(error);

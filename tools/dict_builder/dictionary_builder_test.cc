@@ -23,6 +23,7 @@
 #include "translate/native/translate_api.h"
 #include "translating/native_app/dictionary/container_validation.h"
 #include "translating/native_app/dictionary/dict_segments.h"
+#include "translating/native_app/dictionary/mergeddictstate.h"
 #include "translating/native_app/dictionary/nearby_lookup.h"
 #include "translating/native_app/dictionary/phrase_table.h"
 #include "translating/native_app/dictionary/quantized_score.h"
@@ -76,16 +77,18 @@ class TempDir {
   std::string path_;
 };
 
-// Builds de -> en from the checked-in table and text with the library.
-bool BuildGerman(const std::string& dir, std::string* error) {
+// Builds <source> -> en from the checked-in <source>_en table and text
+// with the library, as the command line does.
+bool BuildFromTestData(const std::string& source, DictionaryFiles* files, BuildReport* report,
+                       std::string* error) {
   DictionaryInput input;
-  input.source = "de";
+  input.source = source;
   input.target = "en";
-  input.table_name = "de_en_table.tsv";
+  input.table_name = source + "_en_table.tsv";
   const std::unique_ptr<SourceNormalizer> normalizer =
-      SourceNormalizer::Create("de", input.todo, error);
+      SourceNormalizer::Create(source, input.todo, error);
   if (normalizer == nullptr) return false;
-  if (!ReadPhraseTable(ReadFile(kTestData + "/de_en_table.tsv"), input.table_name,
+  if (!ReadPhraseTable(ReadFile(kTestData + "/" + input.table_name), input.table_name,
                        [&](absl::string_view p) { return normalizer->Words(p); },
                        &input.characters, &input.pairs, error)) {
     return false;
@@ -93,23 +96,22 @@ bool BuildGerman(const std::string& dir, std::string* error) {
   std::set<std::string> words;
   for (const PhrasePair& p : input.pairs) words.insert(p.target.begin(), p.target.end());
   TextLmReport lm_report;
-  if (!EstimateLanguageModel(ReadFile(kTestData + "/de_en_text.txt"), "de_en_text.txt", 3,
-                             words, "en", &input.lm, &lm_report, error)) {
+  const std::string text = source + "_en_text.txt";
+  if (!EstimateLanguageModel(ReadFile(kTestData + "/" + text), text, 3, words, "en", &input.lm,
+                             &lm_report, error)) {
     return false;
   }
+  return BuildDictionary(input, BuildLimits(), files, report, error);
+}
+
+bool BuildGerman(const std::string& dir, std::string* error) {
   DictionaryFiles files;
   BuildReport report;
-  return BuildDictionary(input, BuildLimits(), &files, &report, error) &&
+  return BuildFromTestData("de", &files, &report, error) &&
          WriteDictionaryFiles(dir, "de", "en", files, error);
 }
 
 TEST(BuildDictionaryCliTest, BadLinesNameFileAndLineAndWriteNothing) {
-  // With the ß of the good line, the 128th letter beyond ASCII is one too many.
-  std::string many_letters;
-  for (int cp = 0x410; cp < 0x410 + 129; ++cp) {
-    many_letters += static_cast<char>(0xC0 | (cp >> 6));
-    many_letters += static_cast<char>(0x80 | (cp & 0x3F));
-  }
   std::string sixteen = "w";
   for (int i = 1; i < 16; ++i) sixteen += " w";
   const struct {
@@ -134,8 +136,6 @@ TEST(BuildDictionaryCliTest, BadLinesNameFileAndLineAndWriteNothing) {
       {"ha\x01us\thouse\t0.5", "control character U+0001 cannot be coded"},
       {"haus\thouse \xF0\x9F\x8F\xA0\t0.5", "character U+1F3E0 cannot be coded (outside the Basic Multilingual Plane)"},
       {"ha\xFFus\thouse\t0.5", "not valid UTF-8"},
-      {"haus\t" + many_letters + "\t0.5",
-       "character U+048F cannot be coded: the Encoding holds at most 128 characters beyond ASCII"},
   };
   TempDir tmp;
   const std::string table = tmp.path() + "/table.tsv";
@@ -208,7 +208,7 @@ TEST(BuildDictionaryTest, ScoresDecodeThroughTheReadersScoreTable) {
 
 // The segments of built files, checked as the loader checks them.
 void CollectBuilt(const DictionaryFiles& files, std::vector<md::SegmentEntry>* table,
-                  md::DictSegments* dict) {
+                  md::DictSegments* dict, int direction = 0) {
   std::vector<md::DictBuffer> buffers;
   for (const std::string* f : {&files.both, &files.from, &files.update}) {
     buffers.push_back({reinterpret_cast<const uint8_t*>(f->data()),
@@ -219,7 +219,7 @@ void CollectBuilt(const DictionaryFiles& files, std::vector<md::SegmentEntry>* t
   ASSERT_TRUE(md::CollectSegments(buffers, table));
   ASSERT_TRUE(md::SanityCheckSegments(*table));
   ASSERT_TRUE(md::CheckAllDependencies(*table));
-  ASSERT_TRUE(md::CollectDictSegments(*table, /*direction=*/0, dict));
+  ASSERT_TRUE(md::CollectDictSegments(*table, direction, dict));
 }
 
 // A word and its accent variant stay in one source word list: the lookup
@@ -326,6 +326,54 @@ TEST(BuildDictionaryTest, BuiltDictionaryTranslatesThroughTheState) {
   EXPECT_EQ(translate("guten hund"), "good hund");
   // The table's source phrases went through the same preprocessing.
   EXPECT_EQ(translate("das E-Mail ist groß"), "the email is big");
+}
+
+// Japanese: more than 128 characters beyond ASCII make a two-byte coding;
+// the state loads the dictionary (it requires segmentation for Japanese)
+// with the todo as written, so sentences are cut by the built-in segmenter
+// inside translation, as the table's phrases were when it was built.
+TEST(BuildDictionaryTest, JapaneseIsCodedInTwoBytesAndSegmentedInsideTranslation) {
+  DictionaryFiles files;
+  BuildReport report;
+  std::string error;
+  ASSERT_TRUE(BuildFromTestData("ja", &files, &report, &error)) << error;
+  EXPECT_TRUE(report.two_byte_coding);
+  std::vector<md::SegmentEntry> table;
+  md::DictSegments dict;
+  CollectBuilt(files, &table, &dict, /*direction=*/1);  // "en" sorts first
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(dict.src_encoding.charactersize(), 2u);
+  // Words are found exactly, also the table's target words.
+  std::vector<std::string> internal;
+  std::vector<int32_t> ids;
+  md::LookupSourceTokens(dict, {"\xE7\x8C\xAB", "\xE7\x8C\xAB\xE7\x8C\xAB"}, &internal, &ids);
+  EXPECT_NE(ids[0], 0);
+  EXPECT_EQ(ids[1], 0);
+  EXPECT_NE(md::LookupTargetWordId(dict, "student"), 0u);
+  EXPECT_EQ(md::LookupTargetWordId(dict, "Student"), 0u);
+
+  md::MergedDictState state;
+  state.Setup("ja", "en", false, "", "", "");
+  for (const std::string* f : {&files.both, &files.from, &files.update}) {
+    state.AddFile(reinterpret_cast<const uint8_t*>(f->data()), static_cast<uint32_t>(f->size()));
+  }
+  ASSERT_TRUE(state.Init());
+  EXPECT_EQ(state.segmentation_present(), 1);
+  EXPECT_EQ(state.decoder_options_version(), DecoderOptionsVersion("ja"));
+  for (const auto& [mode, options] : state.decoder_options().modes) {
+    EXPECT_EQ(options.preproc_todo, "upp:lc") << mode;
+  }
+  // The sentences below are cut at the particles by the built-in model;
+  // "学生です" and "本です" are two-word phrases of the table, cut the same
+  // way when it was built.
+  std::vector<std::string> out;
+  std::vector<offline::service::ExecutionInfo> infos;
+  state.TranslateSentences({}, {"\xE7\xA7\x81\xE3\x81\xAF\xE5\xAD\xA6\xE7\x94\x9F"
+                                "\xE3\x81\xA7\xE3\x81\x99",       // 私は学生です
+                                "\xE3\x81\x93\xE3\x82\x8C\xE3\x81\xAF\xE6\x9C\xAC"
+                                "\xE3\x81\xA7\xE3\x81\x99"},      // これは本です
+                           &out, &infos);
+  EXPECT_THAT(out, ::testing::ElementsAre("I am a student", "this is a book"));
 }
 
 }  // namespace

@@ -2,9 +2,9 @@
 
 #include "absl/strings/str_split.h"
 #include "i18n/languages/internal/languages.h"
-#include "nlp/lexmora/vesk/decoder/offline_decoder_base.h"
 #include "nlp/preproc/internal/extended_preproc_options.h"
 #include "nlp/preproc/internal/extended_preprocessor.h"
+#include "tools/dict_builder/dictionary_builder.h"
 #include "translating/native_app/dictionary/mergeddictstate.h"
 
 namespace translating::dict_builder {
@@ -21,8 +21,11 @@ std::unique_ptr<SourceNormalizer> SourceNormalizer::Create(const std::string& so
   normalizer->preprocessor_ =
       ExtendedPreprocessor::Create(native_app::mergeddict::kBasePreprocessorSpec, "", error);
   if (normalizer->preprocessor_ == nullptr) return nullptr;
+  normalizer->source_lang_ = source_lang;
   normalizer->language_ = language;
-  normalizer->todo_ = native_app::mergeddict::RewriteUppTodo(todo);
+  normalizer->options_version_ = DecoderOptionsVersion(source_lang);
+  normalizer->todo_ =
+      native_app::mergeddict::TodoOfOptionsVersion(todo, normalizer->options_version_);
   // A todo naming a step the pipeline lacks would fail every sentence.
   std::vector<nlp::Segment> segments;
   if (!normalizer->preprocessor_->Preprocess(ExtendedPreprocOptions(language), normalizer->todo_,
@@ -36,8 +39,8 @@ std::unique_ptr<SourceNormalizer> SourceNormalizer::Create(const std::string& so
 SourceNormalizer::~SourceNormalizer() = default;
 
 std::vector<std::string> SourceNormalizer::Words(absl::string_view phrase) const {
-  const std::string text =
-      OfflineDecoderBase::Preprocess(preprocessor_.get(), language_, todo_, phrase);
+  const std::string text = native_app::mergeddict::PreprocessForPhraseRoad(
+      preprocessor_.get(), source_lang_, options_version_, language_, todo_, phrase);
   return absl::StrSplit(text, absl::ByAnyChar(" \t"), absl::SkipEmpty());
 }
 

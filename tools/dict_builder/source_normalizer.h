@@ -1,9 +1,10 @@
-// Source phrases as the phrase-based road will look them up: the text run
-// through the dictionary's base preprocessing pipeline with the decoder's
-// todo (as the state rewrites it for the options segments the builder
-// writes: "upp" becomes "upp_noseg"), then split at white space. The
-// pipeline tokenises ("e-mail" becomes "e - mail") and, with the default
-// todo, lower-cases.
+// Source phrases as the phrase-based road will look them up: the text
+// prepared as the road prepares a sentence (PreprocessForPhraseRoad) for
+// the decoder options the builder writes (DecoderOptionsVersion: for most
+// languages "upp" becomes "upp_noseg"; Japanese, Chinese, Korean and Thai
+// keep the segmenting "upp" and are cut into words by the built-in
+// segmenter), then split at white space. The pipeline tokenises ("e-mail"
+// becomes "e - mail") and, with the default todo, lower-cases.
 #ifndef TOOLS_DICT_BUILDER_SOURCE_NORMALIZER_H_
 #define TOOLS_DICT_BUILDER_SOURCE_NORMALIZER_H_
 
@@ -30,7 +31,9 @@ class SourceNormalizer {
  private:
   SourceNormalizer() = default;
   std::unique_ptr<ExtendedPreprocessor> preprocessor_;
+  std::string source_lang_;
   int32_t language_ = 0;
+  uint16_t options_version_ = 0;
   std::string todo_;
 };
 

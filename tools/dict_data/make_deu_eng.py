@@ -533,9 +533,9 @@ def build(dict_dir, out_dir):
     return len(lines), len(sentences)
 
 
-def package_versions():
+def package_versions(sources=SOURCES):
     rows = []
-    for name, use, licence in SOURCES:
+    for name, use, licence in sources:
         try:
             version = subprocess.run(
                 ["dpkg-query", "-W", "-f=${Version}", name], check=True,

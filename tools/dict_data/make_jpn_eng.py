@@ -22,11 +22,10 @@ import argparse
 import collections
 import os
 import re
-import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from make_deu_eng import Casing, tokenize  # noqa: E402
+from make_deu_eng import Casing, package_versions, read_supplement, tokenize  # noqa: E402
 
 SOURCES = [
     ("edict", "Japanese-English dictionary EDICT, JMdict-derived (phrase table)",
@@ -174,20 +173,6 @@ def masu_forms(word, pos):
 
 # ---------------------------------------------------------------- table
 
-def read_supplement(path):
-    table = collections.defaultdict(dict)
-    with open(path, encoding="utf-8") as f:
-        for number, line in enumerate(f, 1):
-            line = line.rstrip("\n")
-            if not line.strip() or line.startswith("#"):
-                continue
-            fields = line.split("\t")
-            if len(fields) != 3:
-                raise SystemExit("%s:%d: want 3 tab-separated fields" % (path, number))
-            table[fields[0]][fields[1]] = float(fields[2])
-    return table
-
-
 def read_english(path):
     try:
         with open(path, encoding="utf-8") as f:
@@ -280,19 +265,6 @@ def build(edict_path, english_path, out_dir):
     return len(lines)
 
 
-def package_versions():
-    versions = []
-    for name, use, licence in SOURCES:
-        try:
-            out = subprocess.run(["dpkg-query", "-W", "-f=${Version}", name], check=True,
-                                 stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-            version = out.stdout.decode() or "unknown"
-        except (OSError, subprocess.CalledProcessError):
-            version = "not installed"
-        versions.append((name, version, use, licence))
-    return versions
-
-
 def main():
     parser = argparse.ArgumentParser(
         description="Makes the Japanese-English phrase table of the dictionary builder "
@@ -304,7 +276,7 @@ def main():
     parser.add_argument("output_dir", help="where phrases.tsv is written")
     args = parser.parse_args()
     print("Sources:")
-    for name, version, use, licence in package_versions():
+    for name, version, use, licence in package_versions(SOURCES):
         print("  %s %s: %s; licence %s" % (name, version, use, licence))
     table_lines = build(args.edict, args.english_text, args.output_dir)
     print("wrote %s/phrases.tsv (%d lines)" % (args.output_dir, table_lines))

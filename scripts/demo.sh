@@ -48,8 +48,8 @@ build_dict() {
   local dir="$DICTS/${src}_${trg}" lo hi
   lo="$(printf '%s\n' "$src" "$trg" | LC_ALL=C sort | head -n 1)"
   hi="$(printf '%s\n' "$src" "$trg" | LC_ALL=C sort | tail -n 1)"
-  local files=("$dir/merged_dict_${lo}_${hi}_25_both.bin" "$dir/merged_dict_${lo}_${hi}_25_from_${src}.bin"
-               "$dir/merged_dict_${lo}_${hi}_25_update.bin")
+  local base="$dir/merged_dict_${lo}_${hi}_25"
+  local files=("${base}_both.bin" "${base}_from_${src}.bin" "${base}_update.bin")
   local stale=0 f input
   for f in "${files[@]}"; do
     [[ -f "$f" ]] || stale=1

@@ -403,6 +403,20 @@ def read_supplement(path):
     return table
 
 
+def phrase_counts(sentences, cands, max_words):
+    """How often each candidate target phrase (a tuple of tokens) of `cands`
+    (source -> Counter of targets) occurs in the tokenised sentences."""
+    wanted = set(t for c in cands.values() for t in c)
+    counts = collections.Counter()
+    for s in sentences:
+        for i in range(len(s)):
+            for n in range(1, min(max_words, len(s) - i) + 1):
+                g = tuple(s[i:i + n])
+                if g in wanted:
+                    counts[g] += 1
+    return counts
+
+
 def build(dict_dir, out_dir):
     os.makedirs(out_dir, exist_ok=True)
     casing = Casing()
@@ -483,14 +497,7 @@ def build(dict_dir, out_dir):
                     add(s, t, 1.0 / (1 + j))
 
     # How common each English phrase is in the English text.
-    wanted = set(t for c in cands.values() for t in c)
-    counts = collections.Counter()
-    for s in sentences:
-        for i in range(len(s)):
-            for n in range(1, min(MAX_TARGET_WORDS, len(s) - i) + 1):
-                g = tuple(s[i:i + n])
-                if g in wanted:
-                    counts[g] += 1
+    counts = phrase_counts(sentences, cands, MAX_TARGET_WORDS)
 
     # How many German headwords the dictionary translates with each English
     # phrase: a phrase that renders many ("great", "fair") says less about

@@ -25,7 +25,8 @@ import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from make_deu_eng import Casing, package_versions, read_supplement, tokenize  # noqa: E402
+from make_deu_eng import (Casing, package_versions, phrase_counts, read_supplement,  # noqa: E402
+                          tokenize)
 
 SOURCES = [
     ("edict", "Japanese-English dictionary EDICT, JMdict-derived (phrase table)",
@@ -236,14 +237,7 @@ def build(edict_path, english_path, out_dir):
                         add(verb_form, english, 0.5 * w)
 
     print("ranking %d Japanese phrases ..." % len(cands), flush=True)
-    wanted = set(t for c in cands.values() for t in c)
-    counts = collections.Counter()
-    for s in sentences:
-        for i in range(len(s)):
-            for n in range(1, min(MAX_TARGET_WORDS, len(s) - i) + 1):
-                g = tuple(s[i:i + n])
-                if g in wanted:
-                    counts[g] += 1
+    counts = phrase_counts(sentences, cands, MAX_TARGET_WORDS)
 
     supplement = read_supplement(SUPPLEMENT)
     lines = []

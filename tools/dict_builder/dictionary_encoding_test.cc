@@ -60,7 +60,7 @@ class TwoByteCodingTest : public ::testing::Test {
     std::string many;
     for (uint32_t cp = 0x3041; cp < 0x3041 + 86; ++cp) many += Utf8(cp);  // hiragana
     for (uint32_t cp = 0x4E00; cp < 0x4E00 + 50; ++cp) many += Utf8(cp);  // kanji
-    chars_.Add(many + "\xE7\x8C\xAB\xE7\x8A\xAC" "ab");                     // 猫犬
+    chars_.Add(many + "\xE7\x8C\xAB\xE7\x8A\xAC\xE7\x88\xB6" "ab");  // 猫犬父
     spec_ = chars_.Encoding();
     fx::SegmentSpec segment;
     segment.type = md::kEncoding;
@@ -97,9 +97,12 @@ TEST_F(TwoByteCodingTest, WordsRoundTripThroughTheReaders) {
 
 // A tiny two-byte word list, byte for byte, and the exact lookup over it.
 TEST_F(TwoByteCodingTest, WordListIsInByteOrderAndLookedUpExactly) {
-  const std::vector<std::string> words = {CodeWord(spec_, "\xE7\x8C\xAB"),  // 猫 05 2B
-                                          CodeWord(spec_, "ab"),            // 01 61 01 62
-                                          CodeWord(spec_, "\xE7\x8A\xAC")}; // 犬 04 AC
+  // 犬 (U+72AC) and 父 (U+7236) share their first byte: the second decides
+  // as an unsigned byte.
+  const std::vector<std::string> words = {CodeWord(spec_, "\xE7\x8C\xAB"),   // 猫 05 2B
+                                          CodeWord(spec_, "ab"),             // 01 61 01 62
+                                          CodeWord(spec_, "\xE7\x8A\xAC"),   // 犬 04 AC
+                                          CodeWord(spec_, "\xE7\x88\xB6")};  // 父 04 36
   const fx::WordListBuild list = fx::BuildWordList(words, 2, &spec_);
   auto u32 = [](uint32_t v) {
     return std::string{static_cast<char>(v), static_cast<char>(v >> 8),
@@ -111,11 +114,11 @@ TEST_F(TwoByteCodingTest, WordListIsInByteOrderAndLookedUpExactly) {
   want += u32(4) + u32(0);
   // Blocks of 1, 2, 3 and 4 bytes: {first id, bit offset, bits per word, 0},
   // then the end record.
-  for (uint32_t v : {2u, 0u, 8u, 0u, 2u, 0u, 16u, 0u, 4u, 32u, 24u, 0u, 4u, 32u, 32u, 0u, 0u,
-                     64u, 0u, 0u}) {
+  for (uint32_t v : {2u, 0u, 8u, 0u, 2u, 0u, 16u, 0u, 5u, 48u, 24u, 0u, 5u, 48u, 32u, 0u, 0u,
+                     80u, 0u, 0u}) {
     want += u32(v);
   }
-  want += std::string("\x04\xAC\x05\x2B\x01\x61\x01\x62", 8);
+  want += std::string("\x04\x36\x04\xAC\x05\x2B\x01\x61\x01\x62", 10);
   EXPECT_EQ(list.payload, want);
 
   fx::SegmentSpec segment;
@@ -124,9 +127,10 @@ TEST_F(TwoByteCodingTest, WordListIsInByteOrderAndLookedUpExactly) {
   segment.nextnum = list.nextnum;
   segment.payload = list.payload;
   const md::SegmentEntry entry = segments_.Add(segment);
-  EXPECT_EQ(md::LookupEncodedNearby(md::EncodeWord(enc_, "\xE7\x8A\xAC"), entry, enc_), 2u);
-  EXPECT_EQ(md::LookupEncodedNearby(md::EncodeWord(enc_, "\xE7\x8C\xAB"), entry, enc_), 3u);
-  EXPECT_EQ(md::LookupEncodedNearby(md::EncodeWord(enc_, "ab"), entry, enc_), 4u);
+  EXPECT_EQ(md::LookupEncodedNearby(md::EncodeWord(enc_, "\xE7\x88\xB6"), entry, enc_), 2u);
+  EXPECT_EQ(md::LookupEncodedNearby(md::EncodeWord(enc_, "\xE7\x8A\xAC"), entry, enc_), 3u);
+  EXPECT_EQ(md::LookupEncodedNearby(md::EncodeWord(enc_, "\xE7\x8C\xAB"), entry, enc_), 4u);
+  EXPECT_EQ(md::LookupEncodedNearby(md::EncodeWord(enc_, "ab"), entry, enc_), 5u);
   // Exact matches only: no case variant, no neighbour.
   EXPECT_EQ(md::LookupEncodedNearby(md::EncodeWord(enc_, "AB"), entry, enc_), 0u);
   EXPECT_EQ(md::LookupEncodedNearby(md::EncodeWord(enc_, "\xE4\xB8\x80"), entry, enc_), 0u);

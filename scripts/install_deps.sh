@@ -15,6 +15,7 @@ PACKAGES=(
   unicode-data publicsuffix
   python3
   dict-freedict-deu-eng sword-text-web libsword-utils
+  edict
 )
 
 missing=()

@@ -80,8 +80,10 @@ const tools::ToolHelp& Help() {
           "as text (they go through --todo); target phrases as the output should read,\n"
           "tokens separated by single spaces. A phrase has at most ",
           db::kMaxPhraseWords, " words, a word at most\n", db::kMaxWordCharacters,
-          " characters, and both languages together at most 128 characters outside\n"
-          "ASCII. A line that breaks a rule stops the build with TABLE.tsv:LINE: reason.\n"
+          " characters of the Basic Multilingual Plane. While both languages together\n"
+          "use at most 128 characters outside ASCII they are coded in one byte; with more\n"
+          "(Japanese, Chinese, ...) in two, and tokens must then match table words\n"
+          "exactly. A line that breaks a rule stops the build with TABLE.tsv:LINE: reason.\n"
           "\n"
           "Exit status: 0 the files were written; 1 bad input (a file that cannot be\n"
           "read, a bad line, an output directory that cannot be written; nothing is\n"
@@ -248,7 +250,8 @@ int main(int argc, char** argv) {
   Progress(absl::StrCat(report.source_words, " source words, ", report.target_words,
                         " target words, ", report.phrase_entries, " phrase entries, ",
                         report.ngram_records, " n-gram records, language model order ",
-                        report.lm_order));
+                        report.lm_order,
+                        report.two_byte_coding ? ", two bytes a character" : ""));
   if (!db::WriteDictionaryFiles(flags["output-dir"], input.source, input.target, files,
                                 &error)) {
     return Fail(error);

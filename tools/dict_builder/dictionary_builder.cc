@@ -177,6 +177,10 @@ std::string ScoreTable() {
   return fx::FloatScoreTable({scale, scale, scale, 0.0f}, {0, 0, 0, 0});
 }
 
+uint16_t DecoderOptionsVersion(const std::string& source) {
+  return md::IsInLanguageSetA(source) ? 257 : 256;
+}
+
 std::string DecoderOptionsPayload(i18n::languages::Language source,
                                   i18n::languages::Language target, int lm_order,
                                   const std::string& todo) {
@@ -456,8 +460,14 @@ bool BuildDictionary(const DictionaryInput& input, const BuildLimits& limits,
   }
   if (!CheckSegmentSize(lm, "language model", error)) return false;
   report->lm_order = std::min(input.lm_order, lm_report.max_order);
-  from.Add(spec(md::kSegDecoderOptionsLangA + src_bit, 0, 0,
-                DecoderOptionsPayload(src_lang, trg_lang, report->lm_order, input.todo)));
+  fx::SegmentSpec options =
+      spec(md::kSegDecoderOptionsLangA + src_bit, 0, 0,
+           DecoderOptionsPayload(src_lang, trg_lang, report->lm_order, input.todo));
+  options.minor = static_cast<uint8_t>(DecoderOptionsVersion(input.source) & 0xFF);
+  from.Add(options);
+  if (md::IsInLanguageSetA(input.source)) {
+    from.Add(spec(md::kSourceSegmentationLangA + src_bit, 0, 0, fx::U32Payload(1)));
+  }
   fx::SegmentSpec lm_spec = spec(md::kTargetLangModelLangA + trg_bit, 0, 0, lm);
   lm_spec.minor = 1;  // padding 8
   from.Add(lm_spec);
@@ -490,6 +500,7 @@ bool BuildDictionary(const DictionaryInput& input, const BuildLimits& limits,
     *error = "the dictionary would exceed the 1 GiB a file may hold";
     return false;
   }
+  report->two_byte_coding = enc.charactersize == 2;
   report->source_words = src_next - 2;
   report->target_words = trg_next - 2;
   report->phrase_entries = static_cast<uint32_t>(phrase_entries.size());

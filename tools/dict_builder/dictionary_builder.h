@@ -10,6 +10,8 @@
 //           language model, the compound model, the reordering model
 //           and the neural model's segments;
 //   update: empty.
+// A source language that must be segmented also gets a SourceSegmentation
+// segment in the from file (the dictionary state requires one).
 // Scores: a probability p becomes the cost -log10 p, clamped to kMaxCost
 // and quantised linearly to a 9-bit field (score code = field * 8, decoded
 // through a float score table as code * kMaxCost / 4080); further
@@ -72,12 +74,21 @@ struct DictionaryFiles {
 struct BuildReport {
   uint32_t source_words = 0, target_words = 0, phrase_entries = 0, ngram_records = 0;
   int lm_order = 0;
+  bool two_byte_coding = false;
 };
 
 // The 9-bit score field of a probability in (0, 1].
 uint32_t ScoreField(double probability);
 // The 32-byte float score table that decodes score codes to costs.
 std::string ScoreTable();
+
+// The version (major * 256 + minor) of the decoder options written for a
+// source language: 1.1 (257) for the languages a dictionary must segment
+// (Japanese, Chinese, Korean, Thai, ...: their todo keeps the segmenting
+// "upp" step, and their sentences are not spaced out character by
+// character); 1.0 (256) otherwise, whose "upp" the state reads as
+// "upp_noseg".
+uint16_t DecoderOptionsVersion(const std::string& source);
 
 // The phrase decoder's options: camera, text and speech modes with the
 // given language-model order and preprocessing todo.

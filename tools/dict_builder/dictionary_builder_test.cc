@@ -23,6 +23,7 @@
 #include "translate/native/translate_api.h"
 #include "translating/native_app/dictionary/container_validation.h"
 #include "translating/native_app/dictionary/dict_segments.h"
+#include "translating/native_app/dictionary/mergeddictstate.h"
 #include "translating/native_app/dictionary/nearby_lookup.h"
 #include "translating/native_app/dictionary/phrase_table.h"
 #include "translating/native_app/dictionary/quantized_score.h"
@@ -77,25 +78,29 @@ class TempDir {
   std::string path_;
 };
 
-// Builds de -> en from the checked-in table and text with the library; a
-// non-empty word list adds a compound model of its words and the table's
-// one-word source phrases.
-bool BuildGerman(const std::string& dir, std::string* error,
-                 const std::vector<std::string>& compound_words = {}) {
+// Builds <source> -> en from the checked-in <source>_en table and text
+// with the library, as the command line does; a non-empty word list adds a
+// compound model of its words and the table's one-word source phrases.
+bool BuildFromTestData(const std::string& source, DictionaryFiles* files, BuildReport* report,
+                       std::string* error, const std::vector<std::string>& compound_words = {}) {
   DictionaryInput input;
-  input.source = "de";
+  input.source = source;
   input.target = "en";
-  input.table_name = "de_en_table.tsv";
-  const std::string table = ReadFile(kTestData + "/de_en_table.tsv");
+  input.table_name = source + "_en_table.tsv";
+  const std::string table = ReadFile(kTestData + "/" + input.table_name);
+  i18n::languages::Language lang;
+  if (!i18n::languages::LanguageFromCode(source, &lang)) {
+    *error = "unknown language " + source;
+    return false;
+  }
   if (!compound_words.empty()) {
     std::vector<std::string> words = OneWordSourcePhrases(table);
     words.insert(words.end(), compound_words.begin(), compound_words.end());
-    input.compound_model = BuildCompoundModel(i18n::languages::GERMAN, words);
+    input.compound_model = BuildCompoundModel(lang, words);
   }
-  input.todo = DefaultTodo(i18n::languages::GERMAN, i18n::languages::ENGLISH,
-                           !input.compound_model.empty(), false);
+  input.todo = DefaultTodo(lang, i18n::languages::ENGLISH, !input.compound_model.empty(), false);
   const std::unique_ptr<SourceNormalizer> normalizer =
-      SourceNormalizer::Create("de", input.todo, input.compound_model, "", error);
+      SourceNormalizer::Create(source, input.todo, input.compound_model, "", error);
   if (normalizer == nullptr) return false;
   if (!ReadPhraseTable(table, input.table_name,
                        [&](absl::string_view p) { return normalizer->Words(p); },
@@ -105,23 +110,23 @@ bool BuildGerman(const std::string& dir, std::string* error,
   std::set<std::string> words;
   for (const PhrasePair& p : input.pairs) words.insert(p.target.begin(), p.target.end());
   TextLmReport lm_report;
-  if (!EstimateLanguageModel(ReadFile(kTestData + "/de_en_text.txt"), "de_en_text.txt", 3,
-                             words, "en", &input.lm, &lm_report, error)) {
+  const std::string text = source + "_en_text.txt";
+  if (!EstimateLanguageModel(ReadFile(kTestData + "/" + text), text, 3, words, "en", &input.lm,
+                             &lm_report, error)) {
     return false;
   }
+  return BuildDictionary(input, BuildLimits(), files, report, error);
+}
+
+bool BuildGerman(const std::string& dir, std::string* error,
+                 const std::vector<std::string>& compound_words = {}) {
   DictionaryFiles files;
   BuildReport report;
-  return BuildDictionary(input, BuildLimits(), &files, &report, error) &&
+  return BuildFromTestData("de", &files, &report, error, compound_words) &&
          WriteDictionaryFiles(dir, "de", "en", files, error);
 }
 
 TEST(BuildDictionaryCliTest, BadLinesNameFileAndLineAndWriteNothing) {
-  // With the ß of the good line, the 128th letter beyond ASCII is one too many.
-  std::string many_letters;
-  for (int cp = 0x410; cp < 0x410 + 129; ++cp) {
-    many_letters += static_cast<char>(0xC0 | (cp >> 6));
-    many_letters += static_cast<char>(0x80 | (cp & 0x3F));
-  }
   std::string sixteen = "w";
   for (int i = 1; i < 16; ++i) sixteen += " w";
   const struct {
@@ -150,8 +155,6 @@ TEST(BuildDictionaryCliTest, BadLinesNameFileAndLineAndWriteNothing) {
       {"ha\x01us\thouse\t0.5", "control character U+0001 cannot be coded"},
       {"haus\thouse \xF0\x9F\x8F\xA0\t0.5", "character U+1F3E0 cannot be coded (outside the Basic Multilingual Plane)"},
       {"ha\xFFus\thouse\t0.5", "not valid UTF-8"},
-      {"haus\t" + many_letters + "\t0.5",
-       "character U+048F cannot be coded: the Encoding holds at most 128 characters beyond ASCII"},
   };
   TempDir tmp;
   const std::string table = tmp.path() + "/table.tsv";
@@ -299,7 +302,7 @@ TEST(BuildDictionaryTest, ScoresDecodeThroughTheReadersScoreTable) {
 
 // The segments of built files, checked as the loader checks them.
 void CollectBuilt(const DictionaryFiles& files, std::vector<md::SegmentEntry>* table,
-                  md::DictSegments* dict) {
+                  md::DictSegments* dict, int direction = 0) {
   std::vector<md::DictBuffer> buffers;
   for (const std::string* f : {&files.both, &files.from, &files.update}) {
     buffers.push_back({reinterpret_cast<const uint8_t*>(f->data()),
@@ -310,7 +313,7 @@ void CollectBuilt(const DictionaryFiles& files, std::vector<md::SegmentEntry>* t
   ASSERT_TRUE(md::CollectSegments(buffers, table));
   ASSERT_TRUE(md::SanityCheckSegments(*table));
   ASSERT_TRUE(md::CheckAllDependencies(*table));
-  ASSERT_TRUE(md::CollectDictSegments(*table, /*direction=*/0, dict));
+  ASSERT_TRUE(md::CollectDictSegments(*table, direction, dict));
 }
 
 // A word and its accent variant stay in one source word list: the lookup
@@ -497,6 +500,54 @@ TEST(SourceNormalizerTest, ElidedWordsAsInSentences) {
   for (const auto& c : kCases) {
     EXPECT_EQ(fr->Words(c.phrase), c.words) << c.phrase;
   }
+}
+
+// Japanese: more than 128 characters beyond ASCII make a two-byte coding;
+// the state loads the dictionary (it requires segmentation for Japanese)
+// with the todo as written, so sentences are cut by the built-in segmenter
+// inside translation, as the table's phrases were when it was built.
+TEST(BuildDictionaryTest, JapaneseIsCodedInTwoBytesAndSegmentedInsideTranslation) {
+  DictionaryFiles files;
+  BuildReport report;
+  std::string error;
+  ASSERT_TRUE(BuildFromTestData("ja", &files, &report, &error)) << error;
+  EXPECT_TRUE(report.two_byte_coding);
+  std::vector<md::SegmentEntry> table;
+  md::DictSegments dict;
+  CollectBuilt(files, &table, &dict, /*direction=*/1);  // "en" sorts first
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(dict.src_encoding.charactersize(), 2u);
+  // Words are found exactly, also the table's target words.
+  std::vector<std::string> internal;
+  std::vector<int32_t> ids;
+  md::LookupSourceTokens(dict, {"\xE7\x8C\xAB", "\xE7\x8C\xAB\xE7\x8C\xAB"}, &internal, &ids);
+  EXPECT_NE(ids[0], 0);
+  EXPECT_EQ(ids[1], 0);
+  EXPECT_NE(md::LookupTargetWordId(dict, "student"), 0u);
+  EXPECT_EQ(md::LookupTargetWordId(dict, "Student"), 0u);
+
+  md::MergedDictState state;
+  state.Setup("ja", "en", false, "", "", "");
+  for (const std::string* f : {&files.both, &files.from, &files.update}) {
+    state.AddFile(reinterpret_cast<const uint8_t*>(f->data()), static_cast<uint32_t>(f->size()));
+  }
+  ASSERT_TRUE(state.Init());
+  EXPECT_EQ(state.segmentation_present(), 1);
+  EXPECT_EQ(state.decoder_options_version(), DecoderOptionsVersion("ja"));
+  for (const auto& [mode, options] : state.decoder_options().modes) {
+    EXPECT_EQ(options.preproc_todo, "upp:lc") << mode;
+  }
+  // The sentences below are cut at the particles by the built-in model;
+  // "学生です" and "本です" are two-word phrases of the table, cut the same
+  // way when it was built.
+  std::vector<std::string> out;
+  std::vector<offline::service::ExecutionInfo> infos;
+  state.TranslateSentences({}, {"\xE7\xA7\x81\xE3\x81\xAF\xE5\xAD\xA6\xE7\x94\x9F"
+                                "\xE3\x81\xA7\xE3\x81\x99",       // 私は学生です
+                                "\xE3\x81\x93\xE3\x82\x8C\xE3\x81\xAF\xE6\x9C\xAC"
+                                "\xE3\x81\xA7\xE3\x81\x99"},      // これは本です
+                           &out, &infos);
+  EXPECT_THAT(out, ::testing::ElementsAre("I am a student", "this is a book"));
 }
 
 }  // namespace

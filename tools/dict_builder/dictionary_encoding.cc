@@ -29,8 +29,7 @@ char AsciiBase(UChar32 cp) {
 
 }  // namespace
 
-bool CharacterSet::Add(absl::string_view text, std::string* why) {
-  std::vector<uint16_t> added;
+bool CharacterSet::Codable(absl::string_view text, std::string* why) {
   const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
   const int32_t length = static_cast<int32_t>(text.size());
   for (int32_t i = 0; i < length;) {
@@ -49,24 +48,30 @@ bool CharacterSet::Add(absl::string_view text, std::string* why) {
           "character U+%04X cannot be coded (outside the Basic Multilingual Plane)", cp);
       return false;
     }
-    if (cp < 128 || extra_.count(static_cast<uint16_t>(cp)) ||
-        std::find(added.begin(), added.end(), cp) != added.end()) {
-      continue;
-    }
-    if (extra_.size() + added.size() == kMaxExtraCharacters) {
-      *why = absl::StrFormat(
-          "character U+%04X cannot be coded: the Encoding holds at most %d characters "
-          "beyond ASCII",
-          cp, static_cast<int>(kMaxExtraCharacters));
-      return false;
-    }
-    added.push_back(static_cast<uint16_t>(cp));
   }
-  extra_.insert(added.begin(), added.end());
   return true;
 }
 
+void CharacterSet::Add(absl::string_view text) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  const int32_t length = static_cast<int32_t>(text.size());
+  for (int32_t i = 0; i < length;) {
+    UChar32 cp;
+    U8_NEXT(bytes, i, length, cp);
+    if (cp >= 128 && cp <= 0xFFFF) extra_.insert(static_cast<uint16_t>(cp));
+  }
+}
+
 fx::EncodingSpec CharacterSet::Encoding() const {
+  if (two_byte()) {
+    // ASCII always has its high byte: target words and numbers use it.
+    std::set<uint8_t> high = {0};
+    for (uint16_t cp : extra_) high.insert(static_cast<uint8_t>(cp >> 8));
+    // Valid UTF-8 holds no surrogates, so at most 248 high bytes occur
+    // and every one gets a code from 1 to 255.
+    CHECK_LE(high.size(), 255u);
+    return fx::TwoByteEncoding({high.begin(), high.end()});
+  }
   const std::vector<uint16_t> extra(extra_.begin(), extra_.end());
   std::map<uint16_t, char> variants;
   for (uint16_t cp : extra) {
@@ -93,6 +98,16 @@ std::string CodeWord(const fx::EncodingSpec& spec, absl::string_view word) {
   for (int32_t i = 0; i < length;) {
     UChar32 cp;
     U8_NEXT(bytes, i, length, cp);
+    if (spec.charactersize == 2) {
+      const auto it = std::lower_bound(
+          spec.index.begin(), spec.index.end(),
+          std::make_pair(static_cast<uint16_t>(cp >> 8), uint8_t{0}));
+      CHECK(cp >= 0 && it != spec.index.end() && it->first == (cp >> 8))
+          << "character not in the Encoding";
+      out.push_back(static_cast<char>(it->second));
+      out.push_back(static_cast<char>(cp & 0xFF));
+      continue;
+    }
     if (cp >= 0 && cp < 128) {
       out.push_back(static_cast<char>(cp));
       continue;

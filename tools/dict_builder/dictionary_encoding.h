@@ -1,11 +1,17 @@
-// The one-byte character coding of a built dictionary's words.
+// The character coding of a built dictionary's words, chosen by the
+// characters the input uses.
 //
-// ASCII codes as itself; every other character the input uses gets a code
-// from 128 on, in code-point order, so at most 128 of them fit. Letters
-// with a base letter in ASCII (by canonical decomposition: ä, é, ...) sort
-// and match as variants of it; upper- and lower-case forms map onto each
-// other when both are coded. Control characters and characters outside
-// the Basic Multilingual Plane cannot be coded.
+// One byte while at most 128 characters beyond ASCII are used: ASCII codes
+// as itself; every other character gets a code from 128 on, in code-point
+// order. Letters with a base letter in ASCII (by canonical decomposition:
+// ä, é, ...) sort and match as variants of it; upper- and lower-case forms
+// map onto each other when both are coded.
+// Two bytes with more characters (Japanese, Chinese, ...): a character
+// codes as the code of its Unicode high byte (1, 2, ... in the order of the
+// high bytes used) followed by its low byte; words sort byte-wise and match
+// only exactly.
+// Control characters and characters outside the Basic Multilingual Plane
+// cannot be coded.
 #ifndef TOOLS_DICT_BUILDER_DICTIONARY_ENCODING_H_
 #define TOOLS_DICT_BUILDER_DICTIONARY_ENCODING_H_
 
@@ -18,14 +24,18 @@
 
 namespace translating::dict_builder {
 
+// Characters beyond ASCII that the one-byte coding holds.
 constexpr size_t kMaxExtraCharacters = 128;
 
 class CharacterSet {
  public:
-  // Adds the characters of UTF-8 `text`. False with *why (nothing added)
-  // when the text is not UTF-8 or holds a character that cannot be coded.
-  bool Add(absl::string_view text, std::string* why);
+  // False with *why when UTF-8 `text` is not valid or holds a character
+  // that no coding holds.
+  static bool Codable(absl::string_view text, std::string* why);
+  // Adds the characters of `text`, which must be Codable.
+  void Add(absl::string_view text);
   const std::set<uint16_t>& extra() const { return extra_; }
+  bool two_byte() const { return extra_.size() > kMaxExtraCharacters; }
   native_app::mergeddict::fixtures::EncodingSpec Encoding() const;
 
  private:

@@ -57,9 +57,8 @@ bool ParseLine(absl::string_view line, const SourceWordsFn& source_words, Charac
     *why = absl::StrCat("expected 3 tab-separated fields, found ", fields.size());
     return false;
   }
-  CharacterSet line_chars = *chars;
   for (absl::string_view field : {fields[0], fields[1]}) {
-    if (!line_chars.Add(field, why)) return false;
+    if (!CharacterSet::Codable(field, why)) return false;
   }
   std::vector<std::string> raw_source;
   if (!SplitPhrase(fields[0], "source", &raw_source, why) ||
@@ -83,7 +82,7 @@ bool ParseLine(absl::string_view line, const SourceWordsFn& source_words, Charac
   }
   if (!CheckWordLengths(pair->source, "source", why)) return false;
   for (const std::string& w : pair->source) {
-    if (!line_chars.Add(w, why)) return false;
+    if (!CharacterSet::Codable(w, why)) return false;
   }
   double p = 0;
   if (!absl::SimpleAtod(absl::StripAsciiWhitespace(fields[2]), &p) || !std::isfinite(p) ||
@@ -93,7 +92,10 @@ bool ParseLine(absl::string_view line, const SourceWordsFn& source_words, Charac
     return false;
   }
   pair->probability = p;
-  *chars = std::move(line_chars);
+  // The source as written too: its other-case letters let a sentence's
+  // token find the table's word through the Encoding's case maps.
+  for (absl::string_view field : {fields[0], fields[1]}) chars->Add(field);
+  for (const std::string& w : pair->source) chars->Add(w);
   return true;
 }
 

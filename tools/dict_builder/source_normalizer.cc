@@ -7,9 +7,9 @@
 #include "absl/strings/str_join.h"
 #include "absl/strings/str_split.h"
 #include "i18n/languages/internal/languages.h"
-#include "nlp/lexmora/vesk/decoder/offline_decoder_base.h"
 #include "nlp/preproc/internal/extended_preproc_options.h"
 #include "nlp/preproc/internal/extended_preprocessor.h"
+#include "tools/dict_builder/dictionary_builder.h"
 #include "translating/native_app/dictionary/mergeddictstate.h"
 
 namespace translating::dict_builder {
@@ -38,12 +38,15 @@ std::unique_ptr<SourceNormalizer> SourceNormalizer::Create(const std::string& so
   }
   normalizer->preprocessor_ = ExtendedPreprocessor::Create(spec, "", error);
   if (normalizer->preprocessor_ == nullptr) return nullptr;
+  normalizer->source_lang_ = source_lang;
   normalizer->language_ = language;
+  normalizer->options_version_ = DecoderOptionsVersion(source_lang);
   std::vector<std::string> steps = absl::StrSplit(todo, ':');
   if (!reorder_step.empty()) {
     steps.erase(std::remove(steps.begin(), steps.end(), reorder_step), steps.end());
   }
-  normalizer->todo_ = native_app::mergeddict::RewriteUppTodo(absl::StrJoin(steps, ":"));
+  normalizer->todo_ = native_app::mergeddict::TodoOfOptionsVersion(absl::StrJoin(steps, ":"),
+                                                                   normalizer->options_version_);
   // A todo naming a step the pipeline lacks would fail every sentence.
   std::vector<nlp::Segment> segments;
   if (!normalizer->preprocessor_->Preprocess(ExtendedPreprocOptions(language), normalizer->todo_,
@@ -58,7 +61,8 @@ SourceNormalizer::~SourceNormalizer() = default;
 
 std::vector<std::string> SourceNormalizer::Split(absl::string_view text) const {
   return absl::StrSplit(
-      OfflineDecoderBase::Preprocess(preprocessor_.get(), language_, todo_, text),
+      native_app::mergeddict::PreprocessForPhraseRoad(preprocessor_.get(), source_lang_,
+                                                      options_version_, language_, todo_, text),
       absl::ByAnyChar(" \t"), absl::SkipEmpty());
 }
 

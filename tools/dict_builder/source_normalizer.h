@@ -1,11 +1,13 @@
-// Source phrases as the phrase-based road will look them up: the text run
-// through the dictionary's base preprocessing pipeline with the decoder's
-// todo (as the state rewrites it for the options segments the builder
-// writes: "upp" becomes "upp_noseg"), then split at white space. The
-// pipeline tokenises ("e-mail" becomes "e - mail") and, with the default
-// todo, lower-cases; with a compound model it holds the decompounding step
-// too. The word reorderer's step is left out: a table's phrases are
-// fragments, written in the order the decoder sees them.
+// Source phrases as the phrase-based road will look them up: the text
+// prepared as the road prepares a sentence (PreprocessForPhraseRoad) for
+// the decoder options the builder writes (DecoderOptionsVersion: for most
+// languages "upp" becomes "upp_noseg"; Japanese, Chinese, Korean and Thai
+// keep the segmenting "upp" and are cut into words by the built-in
+// segmenter), then split at white space. The pipeline tokenises ("e-mail"
+// becomes "e - mail") and, with the default todo, lower-cases; with a
+// compound model it holds the decompounding step too. The word reorderer's
+// step is left out: a table's phrases are fragments, written in the order
+// the decoder sees them.
 //
 // An elided word of the table ("l'" in "l' eau" or alone) is preprocessed
 // as a sentence writes it, joined to the word after it: the tokeniser splits
@@ -47,7 +49,9 @@ class SourceNormalizer {
   bool IsElidedWord(absl::string_view word) const;
 
   std::unique_ptr<ExtendedPreprocessor> preprocessor_;
+  std::string source_lang_;
   int32_t language_ = 0;
+  uint16_t options_version_ = 0;
   std::string todo_;
 };
 

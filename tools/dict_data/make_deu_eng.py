@@ -30,7 +30,6 @@ import argparse
 import collections
 import os
 import re
-import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -325,8 +324,8 @@ def build(dict_dir, out_dir):
     return len(lines), len(sentences)
 
 
-def package_versions():
-    return [(name, package_version(name), use, licence) for name, use, licence in SOURCES]
+def package_versions(sources=SOURCES):
+    return [(name, package_version(name), use, licence) for name, use, licence in sources]
 
 
 # ---------------------------------------------------------------- check mode

@@ -347,6 +347,20 @@ def example_pair(source, target):
 
 # ---------------------------------------------------------------- table
 
+def phrase_counts(sentences, cands, max_words):
+    """How often each candidate target phrase (a tuple of tokens) of `cands`
+    (source -> Counter of targets) occurs in the tokenised sentences."""
+    wanted = set(t for c in cands.values() for t in c)
+    counts = collections.Counter()
+    for s in sentences:
+        for i in range(len(s)):
+            for n in range(1, min(max_words, len(s) - i) + 1):
+                g = tuple(s[i:i + n])
+                if g in wanted:
+                    counts[g] += 1
+    return counts
+
+
 class Candidates:
     """Weighted target phrases per source phrase, and the table made of
     them."""
@@ -370,14 +384,7 @@ class Candidates:
         source headwords it translates; `fixed` maps a source phrase to
         {target text: weight} that replaces its candidates."""
         fixed = fixed or {}
-        wanted = set(t for c in self.weights.values() for t in c)
-        counts = collections.Counter()
-        for s in sentences:
-            for i in range(len(s)):
-                for n in range(1, min(MAX_TARGET_WORDS, len(s) - i) + 1):
-                    g = tuple(s[i:i + n])
-                    if g in wanted:
-                        counts[g] += 1
+        counts = phrase_counts(sentences, self.weights, MAX_TARGET_WORDS)
 
         def prior(tgt):
             return (1 + counts[tgt]) ** 0.35 / (1 + len(headwords.get(tgt, ()))) ** FAN_IN_EXPONENT

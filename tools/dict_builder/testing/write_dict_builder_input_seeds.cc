@@ -1,6 +1,6 @@
 // Seeds of dict_builder_input_fuzzer: the checked-in phrase tables and
-// target text of the builder's tests and compound word lists, each behind
-// its reader byte.
+// target texts of the builder's tests (the Japanese table builds with the
+// two-byte coding) and compound word lists, each behind its reader byte.
 //   write_dict_builder_input_seeds <seed dir>
 #include <string>
 
@@ -14,7 +14,8 @@ bool WriteSeeds(const std::string& dir) {
   const struct {
     const char* file;
     char reader;
-  } seeds[] = {{"de_en_table.tsv", 0}, {"en_es_table.tsv", 0}, {"de_en_text.txt", 1}};
+  } seeds[] = {{"de_en_table.tsv", 0}, {"en_es_table.tsv", 0}, {"ja_en_table.tsv", 0},
+               {"en_ja_table.tsv", 0},   {"de_en_text.txt", 1},  {"ja_en_text.txt", 1}};
   for (const auto& seed : seeds) {
     std::string bytes;
     if (!file::ReadFileToString(data + seed.file, &bytes) ||

@@ -101,6 +101,10 @@ std::string RewriteUppTodo(const std::string& todo) {
   return absl::StrJoin(steps, ":");
 }
 
+std::string TodoOfOptionsVersion(const std::string& todo, uint16_t options_version) {
+  return options_version == 256 ? RewriteUppTodo(todo) : todo;
+}
+
 int DecoderWorkerOption::NumDecoders(int n) const {
   if (pool == nullptr) return 1;
   int cap = max_decoders;
@@ -351,10 +355,8 @@ bool MergedDictState::ParseDecoderOptions() {
                              : ParsePhraseDecoderOptions(blob, &parsed);
   if (!parsed_ok) return false;
   if (parsed.src_lang != src_lang_ || parsed.trg_lang != trg_lang_) return false;
-  if (decoder_options_version_ == 256) {
-    for (auto& [mode, options] : parsed.modes) {
-      options.preproc_todo = RewriteUppTodo(options.preproc_todo);
-    }
+  for (auto& [mode, options] : parsed.modes) {
+    options.preproc_todo = TodoOfOptionsVersion(options.preproc_todo, decoder_options_version_);
   }
   decoder_options_ = std::move(parsed);
   return true;

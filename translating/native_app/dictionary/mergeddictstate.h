@@ -62,6 +62,19 @@ std::string RewriteUppTodo(const std::string& todo);
 // ("PreprocDecompounder/decomp_src:model_spec=#BINDATA#", the byte count,
 // ":", the bytes and ","); only the low 32 bits of `size` count.
 void AppendDecompounderSpec(const uint8_t* model, uint64_t size, std::string* spec);
+// A phrase-decoder mode's todo list as the state uses it from decoder
+// options of `options_version` (major * 256 + minor): version 1.0 (256)
+// rewrites it with RewriteUppTodo, every other version keeps it.
+std::string TodoOfOptionsVersion(const std::string& todo, uint16_t options_version);
+// The phrase-based road's preprocessing of one sentence: for the source
+// languages that options of `options_version` space out character by
+// character (SpaceOutCjkThai), the spaced text, run through `preprocessor`
+// with `todo` for `language`. The dictionary builder normalises its source
+// phrases with it, so table entries and sentences are cut the same way.
+std::string PreprocessForPhraseRoad(ExtendedPreprocessor* preprocessor,
+                                    absl::string_view src_lang_code, uint16_t options_version,
+                                    int32_t language, absl::string_view todo,
+                                    absl::string_view sentence);
 
 // How a request is spread over phrase-based decoders.
 struct DecoderWorkerOption {

@@ -265,17 +265,24 @@ void MergedDictState::TranslateSentencesPB(const DecoderWorkerOption& option,
   for (int i = n - 1; i >= 0; --i) fresh[i].reset();
 }
 
-std::string MergedDictState::TranslateSentencePB(PhraseDecoder* decoder,
-                                                 absl::string_view sentence) const {
+std::string PreprocessForPhraseRoad(ExtendedPreprocessor* preprocessor,
+                                    absl::string_view src_lang_code, uint16_t options_version,
+                                    int32_t language, absl::string_view todo,
+                                    absl::string_view sentence) {
   std::string spaced;
   absl::string_view text = sentence;
-  if (IsCharacterSpacingLanguage(src_lang_code_, decoder_options_version_)) {
+  if (IsCharacterSpacingLanguage(src_lang_code, options_version)) {
     spaced = SpaceOutCjkThai(sentence);
     text = spaced;
   }
-  const std::string preprocessed = OfflineDecoderBase::Preprocess(
-      preprocessor_.get(), decoder->options().src_lang, decoder->mode_options().preproc_todo,
-      text);
+  return OfflineDecoderBase::Preprocess(preprocessor, language, todo, text);
+}
+
+std::string MergedDictState::TranslateSentencePB(PhraseDecoder* decoder,
+                                                 absl::string_view sentence) const {
+  const std::string preprocessed = PreprocessForPhraseRoad(
+      preprocessor_.get(), src_lang_code_, decoder_options_version_, decoder->options().src_lang,
+      decoder->mode_options().preproc_todo, sentence);
   VLOG(1) << "PBMT preproc: " << nlp::LoggableText(preprocessed);
   const std::vector<std::string> tokens =
       absl::StrSplit(preprocessed, absl::ByAnyChar(" \t"), absl::SkipEmpty());

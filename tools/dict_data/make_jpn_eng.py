@@ -1,0 +1,281 @@
+#!/usr/bin/env python3
+"""Builds the Japanese->English phrase table of the dictionary builder.
+
+Reads the Japanese-English dictionary shipped by the Debian package edict
+(/usr/share/edict/edict, EUC-JP, one headword and reading per line) and the
+hand-written table jpn_eng_function_words.tsv beside this script, and writes
+OUTPUT_DIR/phrases.tsv: "japanese phrase<TAB>english phrase<TAB>probability"
+lines, probabilities normalised per Japanese phrase, sorted.
+
+The English language model is the German pair's English text
+(make_deu_eng.py writes it as target_text.txt); this script reads it to
+spell English words as that text does and to rank common English words
+first, so both directions' targets use the same tokens.
+
+  make_jpn_eng.py --english-text TARGET_TEXT OUTPUT_DIR
+
+The output depends only on the input files: no sampling, sorted output.
+Python 3 standard library only.
+"""
+
+import argparse
+import collections
+import os
+import re
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from make_deu_eng import package_versions, read_supplement  # noqa: E402
+from make_freedict_pair import Casing, phrase_counts, tokenize  # noqa: E402
+
+SOURCES = [
+    ("edict", "Japanese-English dictionary EDICT, JMdict-derived (phrase table)",
+     "EDRDG General Dictionary Licence, Creative Commons Attribution-ShareAlike 3.0"),
+]
+EDICT = "/usr/share/edict/edict"
+HERE = os.path.dirname(os.path.abspath(__file__))
+SUPPLEMENT = os.path.join(HERE, "jpn_eng_function_words.tsv")
+
+MAX_SOURCE_CHARS = 9
+MAX_TARGET_WORDS = 4
+MAX_CANDIDATES = 8
+FAN_IN_EXPONENT = 0.5
+
+# ---------------------------------------------------------------- entries
+
+_LINE_RE = re.compile(r"^(\S+)(?: \[(\S+)\])? /(.*)/$")
+# Leading "(...)" groups of a gloss: part of speech, sense number, labels.
+_TAGS_RE = re.compile(r"^\s*\(([^()]*)\)\s*")
+_PARENS_RE = re.compile(r"\([^()]*\)|\{[^{}]*\}")
+# Japanese words only: kana, the prolonged sound mark, kanji and the
+# iteration mark.
+_JAPANESE_RE = re.compile(r"^[\u3041-\u3096\u30a1-\u30fa\u30fc\u4e00-\u9fff\u3005]+$")
+# Labels that mark rare, old or coarse senses.
+_RARE_LABELS = {"arch", "obs", "obsc", "rare", "derog", "vulg", "sl", "X", "poet", "male-sl",
+                "joc", "ksb:", "ktb:", "kyb:", "osb:", "hob:", "thb:", "tsb:", "kyu:", "rkb:",
+                "nab:", "tsug:", "chn", "Buddh", "Shinto", "MA", "sumo", "shogi", "baseb",
+                "mahj", "comp", "ling", "math", "med", "physics", "chem", "law", "biol",
+                "bot", "zool", "geol", "astron", "anat", "archit", "econ", "finc", "engr",
+                "gram", "music", "food", "sports", "mil", "geom", "mahj", "abbr"}
+_SENSE_RE = re.compile(r"^\d+$")
+_NOUN_RE = re.compile(r"(^|,)(n|pn|n-t)(,|$)")
+_CASE_PARTICLES = ("は", "が", "を")
+
+
+class Entry:
+    """One headword with its reading and senses. A gloss field starts a new
+    sense when it carries a sense number "(2)" (or is the first field); the
+    "(...)" groups before the number are the part of speech, those after it
+    labels of the sense."""
+
+    def __init__(self, line):
+        m = _LINE_RE.match(line)
+        self.headword = None
+        if not m:
+            return
+        self.headword, self.reading = m.group(1), m.group(2)
+        self.common = False
+        self.usually_kana = False
+        self.senses = []  # [(pos, rare, [gloss, ...])]
+        pos = ""
+        for field in m.group(3).split("/"):
+            if field == "(P)":
+                self.common = True
+                continue
+            if field.startswith("EntL"):
+                continue
+            tags = []
+            while True:
+                t = _TAGS_RE.match(field)
+                if not t:
+                    break
+                tags.extend(x.strip() for x in t.group(1).split(","))
+                field = field[t.end():]
+            numbered = any(_SENSE_RE.match(x) for x in tags)
+            if numbered or not self.senses:
+                before = tags[:next((i for i, x in enumerate(tags) if _SENSE_RE.match(x)),
+                                    len(tags))]
+                tag_pos = ",".join(x for x in before if x not in _RARE_LABELS and
+                                   x not in ("uk", "P"))
+                pos = tag_pos or pos
+                rare = any(x in _RARE_LABELS for x in tags)
+                if "uk" in tags and not self.senses:
+                    self.usually_kana = True
+                self.senses.append((pos, rare, []))
+            self.senses[-1][2].append(field.strip())
+
+
+def edict_entries(path):
+    try:
+        with open(path, encoding="euc_jp", errors="replace") as f:
+            lines = f.read().split("\n")
+    except OSError as e:
+        raise SystemExit("cannot read %s (package edict): %s" % (path, e))
+    for number, line in enumerate(lines[1:], 2):  # the first line is the header
+        if number % 50000 == 0:
+            print("  %d of %d dictionary lines" % (number, len(lines)), flush=True)
+        e = Entry(line)
+        if e.headword:
+            yield e
+
+
+def clean_gloss(gloss, pos):
+    """The English tokens of a gloss, or None when it is no translation."""
+    text = gloss
+    while True:  # nested groups: "dog (Canis (lupus) familiaris)"
+        stripped = _PARENS_RE.sub(" ", text)
+        if stripped == text:
+            break
+        text = stripped
+    text = text.strip()
+    if not text or any(c in text for c in ";\"[]") or "..." in text or "e.g." in text:
+        return None
+    low = text.lower()
+    if low.startswith(("indicates ", "used ", "expresses ", "counter for", "marker",
+                       "particle", "suffix", "prefix", "honorific", "see ", "abbr")):
+        return None
+    if pos.startswith("v") or ",v" in pos:
+        if low.startswith("to "):
+            text = text[3:]
+        elif not low.startswith("be "):
+            return None
+    tokens = tokenize(text)
+    if not tokens or len(tokens) > MAX_TARGET_WORDS:
+        return None
+    if not all(re.match(r"^[A-Za-z][A-Za-z'\-]*$|^[0-9]+$", t) for t in tokens):
+        return None
+    return tokens
+
+
+# ---------------------------------------------------------------- verb forms
+
+# Polite (-masu) forms of a dictionary verb by its conjugation class: the
+# stem that -ます attaches to, from the last kana.
+_GODAN_I = {"v5k": "き", "v5k-s": "き", "v5g": "ぎ", "v5s": "し", "v5t": "ち", "v5n": "に",
+            "v5b": "び", "v5m": "み", "v5r": "り", "v5u": "い"}
+
+
+def masu_forms(word, pos):
+    """(form, English suffix kind) pairs: the -masu form ('present') and the
+    negative -masen form ('negative')."""
+    classes = pos.split(",")
+    stem = None
+    if "v1" in classes and word.endswith("る"):
+        stem = word[:-1]
+    else:
+        for c in classes:
+            if c in _GODAN_I and len(word) > 1:
+                stem = word[:-1] + _GODAN_I[c]
+                break
+    if stem is None:
+        return []
+    return [(stem + "ます", "present"), (stem + "ません", "negative")]
+
+
+# ---------------------------------------------------------------- table
+
+def read_english(path):
+    try:
+        with open(path, encoding="utf-8") as f:
+            return [line.split() for line in f if line.strip()]
+    except OSError as e:
+        raise SystemExit("cannot read the English text %s (make it with "
+                         "tools/dict_data/make_deu_eng.py): %s" % (path, e))
+
+
+def build(edict_path, english_path, out_dir):
+    os.makedirs(out_dir, exist_ok=True)
+    print("reading the English text %s ..." % english_path, flush=True)
+    sentences = read_english(english_path)
+    casing = Casing()
+    for s in sentences:
+        casing.observe(s)
+    casing.finish()
+
+    print("reading %s ..." % edict_path, flush=True)
+    cands = collections.defaultdict(collections.Counter)
+    headwords = collections.defaultdict(set)
+
+    def add(src, tgt, weight):
+        if not _JAPANESE_RE.match(src) or len(src) > MAX_SOURCE_CHARS:
+            return
+        # Words the English text knows are spelled as it writes them; others
+        # keep the dictionary's spelling (mostly proper nouns: Tokyo).
+        tgt = tuple(casing.apply(t) if t.lower() in casing.forms else t for t in tgt)
+        cands[src][tgt] += weight
+        headwords[tgt].add(src)
+
+    for e in edict_entries(edict_path):
+        # Common words weigh more; a kana-only headword stands for itself,
+        # and a word usually written in kana also for its reading.
+        entry_weight = 2.0 if e.common else 1.0
+        forms = [e.headword]
+        if e.reading and e.usually_kana:
+            forms.append(e.reading)
+        for k, (pos, rare, glosses) in enumerate(e.senses):
+            # Prefix, suffix and counter senses (本 as "this", 家 as "-ist")
+            # are no translation of the word standing alone.
+            affix = pos and all(p in ("pref", "suf", "ctr", "n-pref", "n-suf")
+                                for p in pos.split(","))
+            sense = (entry_weight * (0.1 if rare else 1.0) * (0.05 if affix else 1.0) /
+                     (1 + 0.5 * k))
+            for j, gloss in enumerate(glosses):
+                tokens = clean_gloss(gloss, pos)
+                if tokens is None:
+                    continue
+                w = sense / (1 + j)
+                for form in forms:
+                    add(form, tokens, w)
+                    # The case particles は, が and を have no English word
+                    # of their own: a common noun or pronoun with one of
+                    # them translates as the word alone.
+                    if e.common and k == 0 and _NOUN_RE.search(pos):
+                        for particle in _CASE_PARTICLES:
+                            add(form + particle, tokens, 0.5 * w)
+                    for verb_form, kind in masu_forms(form, pos):
+                        english = tokens if kind == "present" else ["do", "not"] + tokens
+                        add(verb_form, english, 0.5 * w)
+
+    print("ranking %d Japanese phrases ..." % len(cands), flush=True)
+    counts = phrase_counts(sentences, cands, MAX_TARGET_WORDS)
+
+    supplement = read_supplement(SUPPLEMENT)
+    lines = []
+    for src in sorted(set(cands) | set(supplement)):
+        if src in supplement:
+            scored = {tuple(t.split(" ")): w for t, w in supplement[src].items()}
+        else:
+            scored = {}
+            for tgt, w in cands[src].items():
+                prior = (1 + counts[tgt]) ** 0.35
+                fan_in = (1 + len(headwords[tgt])) ** FAN_IN_EXPONENT
+                scored[tgt] = w * prior / fan_in
+        best = sorted(scored.items(), key=lambda kv: (-kv[1], kv[0]))[:MAX_CANDIDATES]
+        total = sum(w for _, w in best)
+        for tgt, w in best:
+            lines.append("%s\t%s\t%.6g" % (src, " ".join(tgt), w / total))
+    with open(os.path.join(out_dir, "phrases.tsv"), "w", encoding="utf-8") as f:
+        f.write("\n".join(lines) + "\n")
+    return len(lines)
+
+
+def main():
+    parser = argparse.ArgumentParser(
+        description="Makes the Japanese-English phrase table of the dictionary builder "
+                    "from Debian's edict package.")
+    parser.add_argument("--english-text", required=True,
+                        help="the English text of the language model (target_text.txt "
+                             "written by make_deu_eng.py)")
+    parser.add_argument("--edict", default=EDICT, help="the EDICT file (default %(default)s)")
+    parser.add_argument("output_dir", help="where phrases.tsv is written")
+    args = parser.parse_args()
+    print("Sources:")
+    for name, version, use, licence in package_versions(SOURCES):
+        print("  %s %s: %s; licence %s" % (name, version, use, licence))
+    table_lines = build(args.edict, args.english_text, args.output_dir)
+    print("wrote %s/phrases.tsv (%d lines)" % (args.output_dir, table_lines))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -114,7 +114,7 @@ int64_t Decoder::PruneStack(int32_t key, CoverageMap* stack, bool next) {
   return removed;
 }
 
-void Decoder::RemoveRestCost(const std::vector<bool>& coverage, const StateMap& map) {
+void Decoder::RemoveRestCost(const Coverage& coverage, const StateMap& map) {
   for (const auto& [hash, b] : map) {
     for (const HypPtr& h : b->hyps) h->score -= rest_cost_.Estimate(coverage, h->edge->end);
   }
@@ -122,7 +122,7 @@ void Decoder::RemoveRestCost(const std::vector<bool>& coverage, const StateMap& 
 
 int64_t Decoder::PruneKBest(int32_t key, CoverageMap* stack, bool* flag) {
   const float t0 = heaps_[key].top();
-  std::vector<std::pair<const std::vector<bool>*, HypPtr>> kbest;
+  std::vector<std::pair<const Coverage*, HypPtr>> kbest;
   int64_t removed = 0;
   for (auto& [coverage, states] : *stack) {
     for (auto& [hash, b] : states) {

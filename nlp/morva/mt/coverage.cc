@@ -45,6 +45,24 @@ void Coverage::Cover(int32_t begin, int32_t end) {
   while (!window_.empty() && window_.back() == 0) window_.pop_back();
 }
 
+size_t Coverage::Hash() const {
+  // 64-bit multiply-xorshift mixing over the size, the first uncovered
+  // position and the window words.
+  constexpr uint64_t kMul = 0xc6a4a7935bd1e995ULL;
+  auto mix = [](uint64_t x, uint64_t k) {
+    k *= kMul;
+    k ^= k >> 47;
+    k *= kMul;
+    return (x ^ k) * kMul;
+  };
+  uint64_t x = mix(static_cast<uint64_t>(size_), static_cast<uint64_t>(first_open_));
+  for (uint64_t word : window_) x = mix(x, word);
+  x ^= x >> 47;
+  x *= kMul;
+  x ^= x >> 47;
+  return static_cast<size_t>(x);
+}
+
 std::vector<bool> Coverage::ToBits() const {
   std::vector<bool> bits(size_);
   for (int32_t p = 0; p < size_; ++p) bits[p] = (*this)[p];

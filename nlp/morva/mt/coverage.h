@@ -11,7 +11,6 @@
 #define NLP_MORVA_MT_COVERAGE_H_
 
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 #include "absl/container/inlined_vector.h"
@@ -58,11 +57,10 @@ class Coverage {
   }
   bool operator!=(const Coverage& other) const { return !(*this == other); }
 
-  template <typename H>
-  friend H AbslHashValue(H h, const Coverage& c) {
-    return H::combine(H::combine_contiguous(std::move(h), c.window_.data(), c.window_.size()),
-                      c.size_, c.first_open_);
-  }
+  // The same value in every process (hash-map iteration order, and with it
+  // the order in which the search meets equal scores, must not vary from
+  // run to run).
+  size_t Hash() const;
 
  private:
   int32_t size_ = 0;
@@ -70,6 +68,10 @@ class Coverage {
   int32_t runs_ = 0;
   // Bit i of word i / 64 is position first_open_ + i; no trailing zero word.
   absl::InlinedVector<uint64_t, 1> window_;
+};
+
+struct CoverageHash {
+  size_t operator()(const Coverage& c) const { return c.Hash(); }
 };
 
 }  // namespace morva_mt

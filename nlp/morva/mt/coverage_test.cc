@@ -3,7 +3,6 @@
 #include <random>
 #include <vector>
 
-#include "absl/hash/hash.h"
 #include "gtest/gtest.h"
 
 namespace morva_mt {
@@ -41,7 +40,7 @@ TEST(CoverageTest, MatchesPlainBits) {
       ASSERT_EQ(c.end_covered(), end_covered);
       const Coverage same = Coverage::FromBits(bits);
       ASSERT_EQ(same, c);
-      ASSERT_EQ(absl::Hash<Coverage>()(same), absl::Hash<Coverage>()(c));
+      ASSERT_EQ(same.Hash(), c.Hash());
       ASSERT_FALSE(c[-1]);
       ASSERT_FALSE(c[size]);
     }

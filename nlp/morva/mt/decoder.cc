@@ -303,6 +303,7 @@ void Decoder::Recombine(const HypPtr& q, BackPtrPtr* slot, const Coverage& cover
     *slot = std::make_shared<BackPtr>();
     (*slot)->coverage = coverage;
     (*slot)->covered = key;
+    (*slot)->hyps.reserve(2);
     (*slot)->hyps.push_back(q);
     return;
   }
@@ -313,7 +314,7 @@ void Decoder::Recombine(const HypPtr& q, BackPtrPtr* slot, const Coverage& cover
 }
 
 void Decoder::Finalize(StateMap* map) {
-  for (auto it = map->begin(); it != map->end(); it = map->erase(it)) {
+  for (auto it = map->begin(); it != map->end(); map->erase(it++)) {
     const BackPtrPtr& b = it->second;
     const TransHyp& best = *b->hyps.front();
     HypPtr q = NewHyp();

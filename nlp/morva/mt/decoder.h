@@ -31,7 +31,6 @@
 #include <vector>
 
 #include "absl/container/inlined_vector.h"
-#include "absl/hash/hash.h"
 #include "nlp/morva/base/timer.h"
 #include "nlp/morva/mt/chart.h"
 #include "nlp/morva/mt/coverage.h"
@@ -75,8 +74,10 @@ struct BackPtr {
 };
 
 using BackPtrPtr = std::shared_ptr<BackPtr>;
+// std::hash of the state hash and CoverageHash are the same in every run, so
+// the maps' iteration order (which decides among equal scores) is too.
 using StateMap = std::unordered_map<uint64_t, BackPtrPtr>;
-using CoverageMap = std::unordered_map<Coverage, StateMap, absl::Hash<Coverage>>;
+using CoverageMap = std::unordered_map<Coverage, StateMap, CoverageHash>;
 using Stacks = std::map<int32_t, CoverageMap>;
 
 // One element of the best path.

@@ -45,14 +45,27 @@ void Decoder::RebuildStack(int32_t k, int32_t key, CoverageMap* stack, float* th
     StateMap rebuilt;
     rebuilt.max_load_factor(1.0f);
     for (auto& [hash, b] : states) {
-      for (const HypPtr& h : b->hyps) {
+      // Nothing else refers to a back pointer of a stack not yet expanded:
+      // the first new group it would make reuses it (same coverage and
+      // key) instead of a fresh one.
+      std::vector<HypPtr> hyps = std::move(b->hyps);
+      b->hyps.clear();
+      bool spare = b.use_count() == 1;
+      for (const HypPtr& h : hyps) {
         if (h->parent->covered >= k) ScoreStep(h.get(), *h->parent->hyps.front(), 3);
         if (config_->pruning_mode() > 0) {
           heap.push(h->score);
           if (heap.size() > cardinality) heap.pop();
         }
         if (h->score >= std::max(heap.top(), best - beam)) {
-          Recombine(h, &rebuilt[StateHash(*h)], coverage, key, true);
+          BackPtrPtr& slot = rebuilt[StateHash(*h)];
+          if (slot == nullptr && spare) {
+            slot = b;
+            slot->hyps.push_back(h);
+            spare = false;
+          } else {
+            Recombine(h, &slot, coverage, key, true);
+          }
           best = std::max(best, h->score);
         }
       }
@@ -70,7 +83,7 @@ int64_t Decoder::PruneCoverage(StateMap* map, float threshold) {
   std::priority_queue<Candidate, std::vector<Candidate>, std::greater<Candidate>> heap;
   for (auto it = map->begin(); it != map->end();) {
     if (threshold > FirstScore(it->second)) {
-      it = map->erase(it);
+      map->erase(it++);
       ++removed;
     } else {
       heap.emplace(FirstScore(it->second), it->first);
@@ -105,7 +118,7 @@ int64_t Decoder::PruneStack(int32_t key, CoverageMap* stack, bool next) {
   }
   for (auto it = stack->begin(); it != stack->end();) {
     if (it->second.empty()) {
-      it = stack->erase(it);
+      stack->erase(it++);
       continue;
     }
     if (next) RemoveRestCost(it->first, it->second);
@@ -168,7 +181,7 @@ int64_t Decoder::PruneKBest(int32_t key, CoverageMap* stack, bool* flag) {
     std::priority_queue<Candidate, std::vector<Candidate>, std::greater<Candidate>> heap;
     for (auto s = states.begin(); s != states.end();) {
       if (s->second->hyps.empty() || FirstScore(s->second) < t) {
-        s = states.erase(s);
+        states.erase(s++);
         ++removed;
       } else {
         heap.emplace(FirstScore(s->second), s->first);
@@ -181,7 +194,7 @@ int64_t Decoder::PruneKBest(int32_t key, CoverageMap* stack, bool* flag) {
       ++removed;
     }
     if (states.empty()) {
-      it = rebuilt.erase(it);
+      rebuilt.erase(it++);
     } else {
       RemoveRestCost(it->first, states);
       ++it;

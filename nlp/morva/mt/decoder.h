@@ -164,6 +164,8 @@ class Decoder {
   int32_t jump_width_ = 0;
   Stacks stacks_;
   std::vector<MinHeap> heaps_;
+  // RebuildStack's copy of the list of the group it rebuilds.
+  std::vector<HypPtr> rebuild_scratch_;
   BackPtrPtr goal_;
 };
 

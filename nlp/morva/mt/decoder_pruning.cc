@@ -48,8 +48,10 @@ void Decoder::RebuildStack(int32_t k, int32_t key, CoverageMap* stack, float* th
       // Nothing else refers to a back pointer of a stack not yet expanded:
       // the first new group it would make reuses it (same coverage and
       // key) instead of a fresh one.
-      std::vector<HypPtr> hyps = std::move(b->hyps);
-      b->hyps.clear();
+      // The list moves to a scratch vector whose emptied buffer b keeps.
+      std::vector<HypPtr>& hyps = rebuild_scratch_;
+      hyps.clear();
+      hyps.swap(b->hyps);
       bool spare = b.use_count() == 1;
       for (const HypPtr& h : hyps) {
         if (h->parent->covered >= k) ScoreStep(h.get(), *h->parent->hyps.front(), 3);
@@ -69,6 +71,7 @@ void Decoder::RebuildStack(int32_t k, int32_t key, CoverageMap* stack, float* th
           best = std::max(best, h->score);
         }
       }
+      hyps.clear();
     }
     states = std::move(rebuilt);
   }

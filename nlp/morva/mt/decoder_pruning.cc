@@ -47,12 +47,16 @@ void Decoder::RebuildStack(int32_t k, int32_t key, CoverageMap* stack, float* th
     for (auto& [hash, b] : states) {
       // Nothing else refers to a back pointer of a stack not yet expanded:
       // the first new group it would make reuses it (same coverage and
-      // key) instead of a fresh one.
-      // The list moves to a scratch vector whose emptied buffer b keeps.
+      // key) instead of a fresh one. Its list moves to a scratch vector
+      // whose emptied buffer it keeps.
+      bool spare = b.use_count() == 1;
       std::vector<HypPtr>& hyps = rebuild_scratch_;
       hyps.clear();
-      hyps.swap(b->hyps);
-      bool spare = b.use_count() == 1;
+      if (spare) {
+        hyps.swap(b->hyps);
+      } else {
+        hyps = b->hyps;
+      }
       for (const HypPtr& h : hyps) {
         if (h->parent->covered >= k) ScoreStep(h.get(), *h->parent->hyps.front(), 3);
         if (config_->pruning_mode() > 0) {

@@ -4,7 +4,8 @@
 //     baseline of the load);
 //   - the translator's load (what nativeInit runs) with the OCR cache
 //     present, and the resident memory it adds;
-//   - words per second translated on one thread over a file of sentences.
+//   - words per second translated on one thread over a file of sentences,
+//     and 2,000 of its words as one sentence against 100 sentences of 20.
 // scripts/bench_built_dictionary.sh builds the German-to-English dictionary
 // and runs this program; by hand, set
 //   LV_BENCH_DICT_DIR   the dictionary directory (the cache goes there too)
@@ -16,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -24,7 +26,10 @@
 #include <string>
 #include <vector>
 
+#include "absl/strings/match.h"
+#include "absl/strings/str_join.h"
 #include "absl/strings/str_split.h"
+#include "absl/strings/strip.h"
 #include "base/file/file_helpers.h"
 #include "benchmark/benchmark.h"
 #include "translate/native/translate_api.h"
@@ -40,6 +45,13 @@ using translating::offline::service::Translator;
 std::string Env(const char* name) {
   const char* value = std::getenv(name);
   return value == nullptr ? std::string() : std::string(value);
+}
+
+// Heap bytes in use: chunks in the arenas plus the large blocks glibc maps
+// on their own (hblkhd), where file-sized buffers go.
+double HeapBytesInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return static_cast<double>(info.uordblks + info.hblkhd);
 }
 
 // Resident set size of this process in bytes, from /proc/self/statm.
@@ -192,10 +204,10 @@ void BM_LoadTranslator(benchmark::State& state) {
   if (!fixture.ok) return state.SkipWithError("set LV_BENCH_DICT_DIR, LV_BENCH_SOURCE, LV_BENCH_TARGET");
   double heap_growth = 0;
   for (auto _ : state) {
-    const double heap_before = static_cast<double>(mallinfo2().uordblks);
+    const double heap_before = HeapBytesInUse();
     auto translator = std::make_unique<Translator>();
     if (translator->Load(fixture.spec) != 0) return state.SkipWithError("load failed");
-    heap_growth = static_cast<double>(mallinfo2().uordblks) - heap_before;
+    heap_growth = HeapBytesInUse() - heap_before;
     state.PauseTiming();
     translator.reset();
     state.ResumeTiming();
@@ -235,5 +247,85 @@ void BM_TranslateSentences(benchmark::State& state) {
   state.counters["sentences"] = static_cast<double>(fixture.sentences.size());
 }
 BENCHMARK(BM_TranslateSentences)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+
+// The words of a token with the sentence punctuation around it stripped
+// (ASCII punctuation and the quotation marks and dashes German text uses).
+std::string StripPunctuation(absl::string_view token) {
+  static const char* const kMarks[] = {"\u201E", "\u201C", "\u201D", "\u201A", "\u2018",
+                                       "\u2019", "\u00AB", "\u00BB", "\u2013", "\u2014"};
+  bool changed = true;
+  while (changed && !token.empty()) {
+    changed = false;
+    if (std::ispunct(static_cast<unsigned char>(token.front()))) {
+      token.remove_prefix(1);
+      changed = true;
+    } else if (std::ispunct(static_cast<unsigned char>(token.back()))) {
+      token.remove_suffix(1);
+      changed = true;
+    }
+    for (absl::string_view mark : kMarks) {
+      if (absl::ConsumePrefix(&token, mark) || absl::ConsumeSuffix(&token, mark)) changed = true;
+    }
+  }
+  return std::string(token);
+}
+
+// 2,000 words of the sentences file, punctuation stripped, translated as
+// one sentence (what a pasted list or table becomes) against the same
+// words as 100 sentences of 20, both timed in every iteration; the ratio
+// of their words per second is joined_to_split (1.0: sentence length
+// costs nothing per word).
+void BM_TranslateJoinedAgainstSplit(benchmark::State& state) {
+  constexpr size_t kWords = 2000;
+  constexpr size_t kPerSentence = 20;
+  Fixture& fixture = GetFixture();
+  if (!fixture.ok || fixture.sentences.empty()) {
+    return state.SkipWithError("set LV_BENCH_DICT_DIR, LV_BENCH_SOURCE, LV_BENCH_TARGET, "
+                               "LV_BENCH_SENTENCES");
+  }
+  std::vector<std::string> words;
+  for (const std::string& sentence : fixture.sentences) {
+    for (absl::string_view token : absl::StrSplit(sentence, ' ', absl::SkipEmpty())) {
+      std::string word = StripPunctuation(token);
+      if (!word.empty() && words.size() < kWords) words.push_back(std::move(word));
+    }
+  }
+  if (words.size() < kWords) return state.SkipWithError("fewer than 2,000 words in the sentences");
+  const std::string joined = absl::StrJoin(words, " ");
+  std::vector<std::string> split;
+  for (size_t i = 0; i < kWords; i += kPerSentence) {
+    split.push_back(absl::StrJoin(words.begin() + i, words.begin() + i + kPerSentence, " "));
+  }
+  Translator translator;
+  if (translator.Load(fixture.spec) != 0) return state.SkipWithError("load failed");
+  TranslateRequest request;
+  request.set_text(split.front());  // first use builds lazy state
+  benchmark::DoNotOptimize(translator.Translate(request));
+  double split_seconds = 0;
+  double joined_seconds = 0;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    for (const std::string& sentence : split) {
+      request.set_text(sentence);
+      benchmark::DoNotOptimize(translator.Translate(request));
+    }
+    const auto middle = std::chrono::steady_clock::now();
+    request.set_text(joined);
+    benchmark::DoNotOptimize(translator.Translate(request));
+    const auto end = std::chrono::steady_clock::now();
+    split_seconds += std::chrono::duration<double>(middle - start).count();
+    joined_seconds += std::chrono::duration<double>(end - middle).count();
+    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+  }
+  const double runs = static_cast<double>(state.iterations());
+  state.counters["split_words_per_s"] = kWords * runs / split_seconds;
+  state.counters["joined_words_per_s"] = kWords * runs / joined_seconds;
+  state.counters["joined_to_split"] = split_seconds / joined_seconds;
+}
+BENCHMARK(BM_TranslateJoinedAgainstSplit)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(3);
 
 }  // namespace

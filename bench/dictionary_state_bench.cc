@@ -98,8 +98,13 @@ Fixture& GetFixture() {
 }
 
 // Heap bytes in use (the files are read into the heap, so this counts the
-// buffers and everything built from them, and nothing freed before).
-uint64_t HeapBytesInUse() { return mallinfo2().uordblks; }
+// buffers and everything built from them, and nothing freed before):
+// chunks in the arenas plus the large blocks glibc maps on their own
+// (hblkhd), where file-sized buffers go.
+uint64_t HeapBytesInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
 
 void BM_ReadAndChecksumFiles(benchmark::State& state) {
   Fixture& fixture = GetFixture();

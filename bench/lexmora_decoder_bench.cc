@@ -4,7 +4,8 @@
 // builder. Per sentence the phrase table has the shape a dictionary gives:
 // every word with 5 translations, every two- and three-word span with 3.
 // BM_Decode reports source words per second on one core (goal: 10,000);
-// BM_DecodeJump4 the same with jump width 4; BM_LmScore the n-grams per
+// BM_DecodeJump4 the same with jump width 4; BM_DecodeJoined the 20-word
+// sentences joined into one of 1,000 words; BM_LmScore the n-grams per
 // second that the language-model feature scores through its n-gram cache
 // (goal: 5,000,000).
 #include <cstdint>
@@ -54,12 +55,11 @@ struct Sentence {
   vesk::LexmoraPhraseTable table;
 };
 
-Sentence MakeSentence(std::mt19937_64* rng, int length) {
-  Sentence s;
-  for (int i = 0; i < length; ++i) {
-    s.ids.push_back(static_cast<uint32_t>((*rng)() % kSourceVocabulary));
-    s.words.push_back(Word('s', s.ids.back()));
-  }
+// The table for s.ids (s.words and s.table are filled).
+void FillSentence(std::mt19937_64* rng, Sentence* sentence) {
+  Sentence& s = *sentence;
+  const int length = static_cast<int>(s.ids.size());
+  for (uint32_t id : s.ids) s.words.push_back(Word('s', id));
   std::uniform_real_distribution<float> score(-6.0f, -0.5f);
   for (int i = 0; i < length; ++i) {
     for (uint32_t k = 0; k < 5; ++k) s.table[s.words[i]][Target(s.ids[i], k)] = score(*rng);
@@ -73,6 +73,14 @@ Sentence MakeSentence(std::mt19937_64* rng, int length) {
       }
     }
   }
+}
+
+Sentence MakeSentence(std::mt19937_64* rng, int length) {
+  Sentence s;
+  for (int i = 0; i < length; ++i) {
+    s.ids.push_back(static_cast<uint32_t>((*rng)() % kSourceVocabulary));
+  }
+  FillSentence(rng, &s);
   return s;
 }
 
@@ -156,9 +164,23 @@ vesk::LexmoraDecoderOptions MakeOptions(int jump_width) {
   return options;
 }
 
-void RunDecode(benchmark::State& state, int jump_width) {
+// The 50 sentences of 20 words joined into one sentence of 1,000 words
+// (its own table scores; no n-grams across the joins).
+const std::vector<Sentence>& JoinedSentence() {
+  static const std::vector<Sentence>* joined = [] {
+    Sentence s;
+    for (const Sentence& part : GetWorld().sentences[1]) {
+      s.ids.insert(s.ids.end(), part.ids.begin(), part.ids.end());
+    }
+    std::mt19937_64 rng(25);
+    FillSentence(&rng, &s);
+    return new std::vector<Sentence>{std::move(s)};
+  }();
+  return *joined;
+}
+
+void RunDecode(benchmark::State& state, int jump_width, const std::vector<Sentence>& sentences) {
   const World& world = GetWorld();
-  const std::vector<Sentence>& sentences = world.sentences[state.range(0)];
   vesk::LexmoraDecoder decoder(MakeOptions(jump_width));
   std::vector<std::vector<vesk::LexmoraToken>> tokens;
   for (const Sentence& s : sentences) {
@@ -184,10 +206,21 @@ void RunDecode(benchmark::State& state, int jump_width) {
                  std::to_string(world.stored_ngrams) + " n-grams");
 }
 
-void BM_Decode(benchmark::State& state) { RunDecode(state, 0); }
-void BM_DecodeJump4(benchmark::State& state) { RunDecode(state, 4); }
+void BM_Decode(benchmark::State& state) {
+  RunDecode(state, 0, GetWorld().sentences[state.range(0)]);
+}
+void BM_DecodeJump4(benchmark::State& state) {
+  RunDecode(state, 4, GetWorld().sentences[state.range(0)]);
+}
 BENCHMARK(BM_Decode)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DecodeJump4)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// The words of BM_Decode*/1 as one sentence (argument: jump width); its
+// words/s against theirs shows what sentence length costs per word.
+void BM_DecodeJoined(benchmark::State& state) {
+  RunDecode(state, static_cast<int>(state.range(0)), JoinedSentence());
+}
+BENCHMARK(BM_DecodeJoined)->Arg(0)->Arg(4)->Unit(benchmark::kMillisecond);
 
 // The language-model feature on the edges of a 20-word sentence's chart:
 // every edge scored after each of a set of histories, as the search does.

@@ -2,8 +2,9 @@
 # Builds the German-English dictionary as the main job does (the input data
 # is kept in build/demo_data) and runs bench/built_dictionary_bench on it:
 # file sizes, load time against reading and checksumming the files once,
-# resident memory after the load, and words per second over 1,000 German
-# sentences on one thread. Extra arguments go to the benchmark program.
+# resident memory after the load, words per second over 1,000 German
+# sentences on one thread, and 2,000 of their words as one sentence against
+# the same words as 100 sentences of 20. Extra arguments go to the benchmark program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 JOBS="${JOBS:-$(nproc)}"

@@ -33,14 +33,6 @@ uint64_t MixWords(const uint64_t* words, int n) {
   return x;
 }
 
-int CountRuns(const std::vector<bool>& coverage) {
-  int runs = 0;
-  for (size_t p = 0; p < coverage.size(); ++p) {
-    if (coverage[p] && (p == 0 || !coverage[p - 1])) ++runs;
-  }
-  return runs;
-}
-
 }  // namespace
 
 TransHyp::~TransHyp() {
@@ -105,7 +97,7 @@ void Decoder::Init(const Chart* chart, morva_nlp::Census* census) {
   HypPtr initial = SetUp();
 
   auto b = std::make_shared<BackPtr>();
-  b->coverage.assign(n_, false);
+  b->coverage = Coverage::None(n_);
   b->covered = 0;
   b->hyps.push_back(initial);
   MT_QCHECK(stacks_.empty(), "stacks_.empty()");
@@ -227,7 +219,7 @@ void Decoder::Decode() {
       ->Add(static_cast<unsigned int>(after));
 }
 
-int Decoder::Expand(int32_t k, const std::vector<bool>& coverage, const BackPtrPtr& b) {
+int Decoder::Expand(int32_t k, const Coverage& coverage, const BackPtrPtr& b) {
   MT_QCHECK(!b->hyps.empty(), "!backptr->empty()");
   const TransHyp& p = *b->hyps.front();
   const int32_t w = jump_width_;
@@ -235,8 +227,6 @@ int Decoder::Expand(int32_t k, const std::vector<bool>& coverage, const BackPtrP
   const int32_t m = std::min(p.frontier, last_end);
   const int32_t from = std::max<int64_t>(m, int64_t{last_end} - w);
   const int32_t to = static_cast<int32_t>(std::min<int64_t>(int64_t{m} + w + 1, n_));
-  const int blocks = CountRuns(coverage);
-  std::vector<bool> work = coverage;
   const auto& backbone = chart_->Backbone();
   const std::vector<int>& max_len = chart_->max_len();
   int inserted = 0;
@@ -250,11 +240,9 @@ int Decoder::Expand(int32_t k, const std::vector<bool>& coverage, const BackPtrP
       const ChartEdge& e = edge->data();
       const int32_t n = e.end - e.start;
       if (n > len) continue;
-      for (int32_t i = f; i < f + n; ++i) work[i] = true;
-      const int after_covered = (f + n < n_ && work[f + n]) ? 1 : 0;
-      const int before_covered = (f > 0 && work[f - 1]) ? 1 : 0;
-      const int change = 1 - after_covered - before_covered;
-      if (blocks + change <= config_->max_blocks()) {
+      Coverage work = coverage;
+      work.Cover(f, f + n);
+      if (work.runs() <= config_->max_blocks()) {
         HypPtr q = NewHyp();
         q->score = p.score;
         q->edge = &e;
@@ -279,7 +267,6 @@ int Decoder::Expand(int32_t k, const std::vector<bool>& coverage, const BackPtrP
           ++inserted;
         }
       }
-      for (int32_t i = f; i < f + n; ++i) work[i] = false;
     }
   }
   return inserted;
@@ -310,12 +297,13 @@ void Decoder::ScoreStep(TransHyp* q, const TransHyp& p, int mode) {
   }
 }
 
-void Decoder::Recombine(const HypPtr& q, BackPtrPtr* slot, const std::vector<bool>& coverage,
+void Decoder::Recombine(const HypPtr& q, BackPtrPtr* slot, const Coverage& coverage,
                         int32_t key, bool drop) {
   if (*slot == nullptr) {
     *slot = std::make_shared<BackPtr>();
     (*slot)->coverage = coverage;
     (*slot)->covered = key;
+    (*slot)->hyps.reserve(2);
     (*slot)->hyps.push_back(q);
     return;
   }
@@ -326,7 +314,7 @@ void Decoder::Recombine(const HypPtr& q, BackPtrPtr* slot, const std::vector<boo
 }
 
 void Decoder::Finalize(StateMap* map) {
-  for (auto it = map->begin(); it != map->end(); it = map->erase(it)) {
+  for (auto it = map->begin(); it != map->end(); map->erase(it++)) {
     const BackPtrPtr& b = it->second;
     const TransHyp& best = *b->hyps.front();
     HypPtr q = NewHyp();

@@ -33,6 +33,7 @@
 #include "absl/container/inlined_vector.h"
 #include "nlp/morva/base/timer.h"
 #include "nlp/morva/mt/chart.h"
+#include "nlp/morva/mt/coverage.h"
 #include "nlp/morva/mt/decoder_spec.pb.h"
 #include "nlp/morva/mt/feature_function.h"
 #include "nlp/morva/mt/restcost.h"
@@ -68,13 +69,15 @@ using HypPtr = std::shared_ptr<TransHyp>;
 // Hypotheses of one coverage and state hash, the best first.
 struct BackPtr {
   std::vector<HypPtr> hyps;
-  std::vector<bool> coverage;
+  Coverage coverage;
   int32_t covered = 0;
 };
 
 using BackPtrPtr = std::shared_ptr<BackPtr>;
+// std::hash of the state hash and CoverageHash are the same in every run, so
+// the maps' iteration order (which decides among equal scores) is too.
 using StateMap = std::unordered_map<uint64_t, BackPtrPtr>;
-using CoverageMap = std::unordered_map<std::vector<bool>, StateMap>;
+using CoverageMap = std::unordered_map<Coverage, StateMap, CoverageHash>;
 using Stacks = std::map<int32_t, CoverageMap>;
 
 // One element of the best path.
@@ -123,11 +126,11 @@ class Decoder {
 
   HypPtr NewHyp() const;
   HypPtr SetUp();
-  int Expand(int32_t k, const std::vector<bool>& coverage, const BackPtrPtr& b);
+  int Expand(int32_t k, const Coverage& coverage, const BackPtrPtr& b);
   // mode 1: every entry (incremental); 2 and 3: batch entries only.
   void ScoreStep(TransHyp* q, const TransHyp& p, int mode);
-  void Recombine(const HypPtr& q, BackPtrPtr* slot, const std::vector<bool>& coverage,
-                 int32_t key, bool drop);
+  void Recombine(const HypPtr& q, BackPtrPtr* slot, const Coverage& coverage, int32_t key,
+                 bool drop);
   void Finalize(StateMap* map);
   void ReleaseStack(CoverageMap* stack);
   void DispatchStateUpdate(int32_t after_key);
@@ -139,7 +142,7 @@ class Decoder {
   int64_t PruneCoverage(StateMap* map, float threshold);
   int64_t PruneStack(int32_t key, CoverageMap* stack, bool next);
   int64_t PruneKBest(int32_t key, CoverageMap* stack, bool* flag);
-  void RemoveRestCost(const std::vector<bool>& coverage, const StateMap& map);
+  void RemoveRestCost(const Coverage& coverage, const StateMap& map);
 
   DecoderSpec spec_;
   std::map<morva_nlp::Config, const DecoderSpec::Config*> config_map_;
@@ -161,6 +164,8 @@ class Decoder {
   int32_t jump_width_ = 0;
   Stacks stacks_;
   std::vector<MinHeap> heaps_;
+  // RebuildStack's copy of the list of the group it rebuilds.
+  std::vector<HypPtr> rebuild_scratch_;
   BackPtrPtr goal_;
 };
 

@@ -45,17 +45,37 @@ void Decoder::RebuildStack(int32_t k, int32_t key, CoverageMap* stack, float* th
     StateMap rebuilt;
     rebuilt.max_load_factor(1.0f);
     for (auto& [hash, b] : states) {
-      for (const HypPtr& h : b->hyps) {
+      // Nothing else refers to a back pointer of a stack not yet expanded:
+      // the first new group it would make reuses it (same coverage and
+      // key) instead of a fresh one. Its list moves to a scratch vector
+      // whose emptied buffer it keeps.
+      bool spare = b.use_count() == 1;
+      std::vector<HypPtr>& hyps = rebuild_scratch_;
+      hyps.clear();
+      if (spare) {
+        hyps.swap(b->hyps);
+      } else {
+        hyps = b->hyps;
+      }
+      for (const HypPtr& h : hyps) {
         if (h->parent->covered >= k) ScoreStep(h.get(), *h->parent->hyps.front(), 3);
         if (config_->pruning_mode() > 0) {
           heap.push(h->score);
           if (heap.size() > cardinality) heap.pop();
         }
         if (h->score >= std::max(heap.top(), best - beam)) {
-          Recombine(h, &rebuilt[StateHash(*h)], coverage, key, true);
+          BackPtrPtr& slot = rebuilt[StateHash(*h)];
+          if (slot == nullptr && spare) {
+            slot = b;
+            slot->hyps.push_back(h);
+            spare = false;
+          } else {
+            Recombine(h, &slot, coverage, key, true);
+          }
           best = std::max(best, h->score);
         }
       }
+      hyps.clear();
     }
     states = std::move(rebuilt);
   }
@@ -70,7 +90,7 @@ int64_t Decoder::PruneCoverage(StateMap* map, float threshold) {
   std::priority_queue<Candidate, std::vector<Candidate>, std::greater<Candidate>> heap;
   for (auto it = map->begin(); it != map->end();) {
     if (threshold > FirstScore(it->second)) {
-      it = map->erase(it);
+      map->erase(it++);
       ++removed;
     } else {
       heap.emplace(FirstScore(it->second), it->first);
@@ -105,7 +125,7 @@ int64_t Decoder::PruneStack(int32_t key, CoverageMap* stack, bool next) {
   }
   for (auto it = stack->begin(); it != stack->end();) {
     if (it->second.empty()) {
-      it = stack->erase(it);
+      stack->erase(it++);
       continue;
     }
     if (next) RemoveRestCost(it->first, it->second);
@@ -114,7 +134,7 @@ int64_t Decoder::PruneStack(int32_t key, CoverageMap* stack, bool next) {
   return removed;
 }
 
-void Decoder::RemoveRestCost(const std::vector<bool>& coverage, const StateMap& map) {
+void Decoder::RemoveRestCost(const Coverage& coverage, const StateMap& map) {
   for (const auto& [hash, b] : map) {
     for (const HypPtr& h : b->hyps) h->score -= rest_cost_.Estimate(coverage, h->edge->end);
   }
@@ -122,7 +142,7 @@ void Decoder::RemoveRestCost(const std::vector<bool>& coverage, const StateMap& 
 
 int64_t Decoder::PruneKBest(int32_t key, CoverageMap* stack, bool* flag) {
   const float t0 = heaps_[key].top();
-  std::vector<std::pair<const std::vector<bool>*, HypPtr>> kbest;
+  std::vector<std::pair<const Coverage*, HypPtr>> kbest;
   int64_t removed = 0;
   for (auto& [coverage, states] : *stack) {
     for (auto& [hash, b] : states) {
@@ -168,7 +188,7 @@ int64_t Decoder::PruneKBest(int32_t key, CoverageMap* stack, bool* flag) {
     std::priority_queue<Candidate, std::vector<Candidate>, std::greater<Candidate>> heap;
     for (auto s = states.begin(); s != states.end();) {
       if (s->second->hyps.empty() || FirstScore(s->second) < t) {
-        s = states.erase(s);
+        states.erase(s++);
         ++removed;
       } else {
         heap.emplace(FirstScore(s->second), s->first);
@@ -181,7 +201,7 @@ int64_t Decoder::PruneKBest(int32_t key, CoverageMap* stack, bool* flag) {
       ++removed;
     }
     if (states.empty()) {
-      it = rebuilt.erase(it);
+      rebuilt.erase(it++);
     } else {
       RemoveRestCost(it->first, states);
       ++it;

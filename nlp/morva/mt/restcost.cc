@@ -15,6 +15,7 @@ void RestCost::Build(const DecoderSpec::Config& config, const Chart& chart,
                      EdgeCosts* edge_costs) {
   if (!config.use_rest_cost()) {
     deltas_.assign(chart.Backbone().size(), 0.0f);
+    prefix_.assign(deltas_.size() + 1, 0.0);
     jump_weight_ = 0;
     return;
   }
@@ -58,6 +59,8 @@ void RestCost::Build(const DecoderSpec::Config& config, const Chart& chart,
   deltas_.assign(p_size, 0.0f);
   for (int p = 0; p + 1 < p_size; ++p) deltas_[p] = best[p] - best[p + 1];
   deltas_[p_size - 1] = best[p_size - 1];
+  prefix_.assign(p_size + 1, 0.0);
+  for (int p = 0; p < p_size; ++p) prefix_[p + 1] = prefix_[p] + deltas_[p];
 
   std::map<std::string, const FF*> s2f;
   for (const FF& ff : config.ff()) {
@@ -71,19 +74,29 @@ void RestCost::Build(const DecoderSpec::Config& config, const Chart& chart,
 }
 
 float RestCost::Estimate(const std::vector<bool>& coverage, int a) const {
+  return Estimate(Coverage::FromBits(coverage), a);
+}
+
+float RestCost::Estimate(const Coverage& coverage, int a) const {
   const int n = static_cast<int>(deltas_.size()) - 1;
-  float e = deltas_[n];
-  int p = 0;
+  double e = deltas_[n];
+  // From open_end on every position is uncovered: one run to the end.
+  const int open_end = std::min(coverage.end_covered(), n);
+  int p = coverage.first_open();
   while (p < n) {
-    if (coverage[p]) {
+    if (p < open_end && coverage[p]) {
       ++p;
       continue;
     }
     e += static_cast<float>(std::abs(p - a)) * jump_weight_;
-    while (p < n && !coverage[p]) e += deltas_[p++];
-    a = p;
+    int q = p;
+    while (q < open_end && !coverage[q]) ++q;
+    if (q >= open_end) q = n;
+    e += prefix_[q] - prefix_[p];
+    a = q;
+    p = q;
   }
-  return e;
+  return static_cast<float>(e);
 }
 
 }  // namespace morva_mt

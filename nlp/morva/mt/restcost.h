@@ -7,7 +7,11 @@
 // adjacent spans ending with the end edge, and stores deltas[p] =
 // best(p) - best(p + 1), deltas[N] = best(N). Estimate sums the deltas of
 // every uncovered run plus jump_weight per position of distance from the
-// previous run's end (from `a`, the end of the last phrase, for the first).
+// previous run's end (from `a`, the end of the last phrase, for the first),
+// in double precision: the deltas of a run come from prefix sums, and only
+// the coverage's window between its first uncovered and last covered
+// position is read, so an estimate costs that width, not the sentence
+// length.
 // Positions that no chain of spans reaches count with kUnreachable instead
 // of minus infinity, so estimates stay finite. Without use_rest_cost every
 // estimate is 0. A feature named twice in the configuration is fatal.
@@ -17,6 +21,7 @@
 #include <vector>
 
 #include "nlp/morva/mt/chart.h"
+#include "nlp/morva/mt/coverage.h"
 #include "nlp/morva/mt/decoder_spec.pb.h"
 #include "nlp/morva/mt/feature_function.h"
 
@@ -31,6 +36,7 @@ class RestCost {
   void Build(const DecoderSpec::Config& config, const Chart& chart, EdgeCosts* edge_costs);
 
   // coverage: the N source positions; a: where the last phrase ended.
+  float Estimate(const Coverage& coverage, int a) const;
   float Estimate(const std::vector<bool>& coverage, int a) const;
 
   const std::vector<float>& deltas() const { return deltas_; }
@@ -38,6 +44,8 @@ class RestCost {
 
  private:
   std::vector<float> deltas_;
+  // prefix_[p]: the sum of deltas_[0 .. p-1].
+  std::vector<double> prefix_;
   float jump_weight_ = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "nlp/morva/mt/rift.h"
 
+#include <algorithm>
 #include <set>
 
 #include "base/logging.h"
@@ -29,7 +30,21 @@ void Rift::Build(const std::vector<int>& rift, const std::vector<int>& wall) {
     stride_[i] = run;
     run += 1;
   }
-  remaining_.assign(size_.size(), 0);
+  zone_begin_.assign(size_.size(), 0);
+  zone_end_.assign(size_.size(), 0);
+  std::vector<int32_t> seen(size_.size(), 0);
+  contiguous_ = true;
+  for (size_t i = 0; i < rift.size(); ++i) {
+    const int z = rift[i];
+    if (z <= 0) continue;
+    const int32_t position = static_cast<int32_t>(i) - 1;
+    if (seen[z]++ == 0) zone_begin_[z] = position;
+    zone_end_[z] = position + 1;
+  }
+  for (size_t z = 1; z < size_.size(); ++z) {
+    if (seen[z] > 0 && zone_end_[z] - zone_begin_[z] != seen[z]) contiguous_ = false;
+  }
+  remaining_ = 0;
   jump_width_ = -1;
   rift_ = &rift;
   wall_ = &wall;
@@ -40,12 +55,38 @@ void Rift::Build(const std::vector<int>& rift, const std::vector<int>& wall) {
 }
 
 void Rift::SetState(const std::vector<bool>* coverage, int frontier, int last) {
+  bits_coverage_ = Coverage::FromBits(*coverage);
+  SetState(&bits_coverage_, frontier, last);
+}
+
+void Rift::SetState(const Coverage* coverage, int frontier, int last) {
   coverage_ = coverage;
   frontier_ = frontier;
   last_ = last;
-  remaining_ = size_;
-  for (size_t p = 0; p < coverage->size(); ++p) {
-    if ((*coverage)[p] && zone(p) > 0) remaining_[zone(p)] -= 1;
+  // Only the zone of `last` is asked about: count its uncovered entries.
+  // Positions from end_covered() on are uncovered, those before
+  // first_open() covered; only the window between is read.
+  remaining_ = 0;
+  const int zl = zone(last);
+  if (zl <= 0) return;
+  if (!contiguous_) {
+    remaining_ = size_[zl];
+    for (int p = 0; p < coverage->size(); ++p) {
+      if ((*coverage)[p] && zone(p) == zl) remaining_ -= 1;
+    }
+    return;
+  }
+  int32_t begin = zone_begin_[zl];
+  const int32_t end = zone_end_[zl];
+  if (begin < 0) {  // the "<S>" entry, never covered
+    remaining_ += 1;
+    begin = 0;
+  }
+  const int32_t open_from = std::max(begin, coverage->end_covered());
+  if (end > open_from) remaining_ += end - open_from;
+  const int32_t window_end = std::min(end, coverage->end_covered());
+  for (int32_t p = std::max(begin, coverage->first_open()); p < window_end; ++p) {
+    if (!(*coverage)[p]) remaining_ += 1;
   }
 }
 
@@ -54,7 +95,7 @@ bool Rift::CanStart(int f) const {
   const int zf = zone(f);
   const int zl = zone(last_);
   if (zf < zl || zf > zl + 1) return false;
-  if (remaining_[zl] > 0 && zf != zl) return false;
+  if (remaining_ > 0 && zf != zl) return false;
   const int extra = zf == zone(frontier_) ? 0 : stride_[f + 1];
   if (f - frontier_ >= 1 && f + extra - frontier_ >= jump_width_) return false;
   return wall(last_) + 1 >= f - last_;
@@ -62,7 +103,7 @@ bool Rift::CanStart(int f) const {
 
 bool Rift::CanReach(int f, int i) const {
   const int p = f + i;
-  if (p < 0 || static_cast<size_t>(p) >= coverage_->size()) return false;
+  if (p < 0 || p >= coverage_->size()) return false;
   if (covered(p) || wall(f) < i) return false;
   if (frontier_ < f && (zone(f) != zone(p) || p - frontier_ >= jump_width_)) return false;
   return true;

@@ -8,12 +8,15 @@
 // (equal lengths, at least 2 entries, every zone but 0 one uninterrupted
 // run; fatal otherwise). SetState gives the hypothesis being expanded; the
 // rift keeps references to the chart's vectors and to the coverage, which
-// must outlive its use.
+// must outlive its use. SetState and the tests cost the width of the
+// coverage's open window, not the sentence length.
 #ifndef NLP_MORVA_MT_RIFT_H_
 #define NLP_MORVA_MT_RIFT_H_
 
 #include <cstdint>
 #include <vector>
+
+#include "nlp/morva/mt/coverage.h"
 
 namespace morva_mt {
 
@@ -23,6 +26,8 @@ class Rift {
 
   // coverage: covered source positions; frontier: the hypothesis's
   // frontier; last: the last position of its last phrase (-1 for none).
+  void SetState(const Coverage* coverage, int frontier, int last);
+  // The same from plain bits (kept in the rift until the next SetState).
   void SetState(const std::vector<bool>* coverage, int frontier, int last);
   void set_jump_width(int jump_width) { jump_width_ = jump_width; }
   int jump_width() const { return jump_width_; }
@@ -42,12 +47,19 @@ class Rift {
   int wall(int i) const { return (*wall_)[i + 1]; }
   bool covered(int p) const { return (*coverage_)[p]; }
 
-  const std::vector<bool>* coverage_ = nullptr;
+  const Coverage* coverage_ = nullptr;
+  Coverage bits_coverage_;
   const std::vector<int>* rift_ = nullptr;
   const std::vector<int>* wall_ = nullptr;
   std::vector<int32_t> size_;
   std::vector<int32_t> stride_;
-  std::vector<int32_t> remaining_;
+  // Per zone above 0: its first position and one past its last (the "<S>"
+  // entry is position -1); all zones above 0 are one run when contiguous_.
+  std::vector<int32_t> zone_begin_;
+  std::vector<int32_t> zone_end_;
+  bool contiguous_ = true;
+  // Uncovered entries of the zone of `last` (0 for zone 0).
+  int32_t remaining_ = 0;
   int32_t frontier_ = 0;
   int32_t jump_width_ = -1;
   int32_t last_ = -1;

@@ -20,6 +20,7 @@
 #include "absl/strings/str_cat.h"
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
+#include "i18n/languages/internal/languages.h"
 #include "translate/native/translate_api.h"
 #include "translating/native_app/dictionary/container_validation.h"
 #include "translating/native_app/dictionary/dict_segments.h"

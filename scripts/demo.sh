@@ -71,6 +71,6 @@ echo "== 2. English to Spanish, neural (numbers, dates and short phrases)"
 "$BUILDER" --source=en --target=es --phrases=tools/dict_builder/testdata/en_es_table.tsv \
   --arpa=tools/dict_builder/testdata/es.arpa --nmt-model="$MODEL" \
   --output-dir="$work/en_es" 2>> "$work/log"
-translate en es "$work/en_es" "nine hundred forty three" "on friday june 30" "may 11" \
-  "one hundred ninety four" "we want nineteen houses" "the car is big" \
-  "they want the blue books"
+translate en es "$work/en_es" "Nine hundred forty three." "On Friday June 30." "May 11." \
+  "One hundred ninety four!" "We want nineteen houses." "The car is big." \
+  "They want the blue books." "Nine hundred two." "You have two dogs?"

@@ -3,7 +3,9 @@
 
 The corpus is generated here: cardinal numbers, dates and short templated
 phrases, rendered in both languages by the tables below (our own text, under
-the project's licence; no outside data). Word pieces are learned on each side
+the project's licence; no outside data), written with or without a capital
+first letter and a final ".", "?" or "!", and trained on in the form the
+library feeds the model (lower case, the marks as words of their own). Word pieces are learned on each side
 by byte-pair merges with the begin-of-word mark; the source side is written
 as a serialised word-piece model. The network is the library's: a backward
 and a forward LSTM layer 0 and a forward layer 1 over the reversed source
@@ -25,7 +27,7 @@ Usage (needs python3-torch and python3-numpy; fixed seeds, one thread):
   nice /usr/bin/python3 tools/nmt_model/train_en_es_model.py \
       --exporter build/asan/nlp/lexmora/vesk/nmt_decoder/export_nmt_model \
       --out nlp/lexmora/vesk/nmt_decoder/data/en_es_small
-Training takes about 15 minutes on one core. With --from_weights F the
+Training takes about 6 minutes on one core. With --from_weights F the
 training is skipped and the float weights in F (as written to --weights)
 are exported and decoded again; the outputs are byte for byte the same.
 """
@@ -197,21 +199,57 @@ def sample_pair(rng):
     return en, es
 
 
+# Sentences are written as a user types them: half start with a capital
+# letter, and most end in ".", "?" or "!" (in Spanish a question or an
+# exclamation also opens with "¿" or "¡"). The model learns them in the form
+# the library feeds it and expects back (library_form): the dictionary's
+# preprocessing ("upp_noseg:lc:wpm") lower-cases the sentence and makes the
+# final mark a word of its own; the Spanish post-processing capitalises the
+# translation of a capitalised sentence and attaches the marks.
+MARKS = [("", 0.4), (".", 0.3), ("?", 0.15), ("!", 0.15)]
+ES_OPENING = {"?": "\u00bf", "!": "\u00a1"}
+
+
+def written_pair(rng, en, es):
+    r = rng.random()
+    mark = MARKS[-1][0]
+    for m, p in MARKS:
+        if r < p:
+            mark = m
+            break
+        r -= p
+    if rng.random() < 0.5:
+        en, es = en[0].upper() + en[1:], es[0].upper() + es[1:]
+    return en + mark, ES_OPENING.get(mark, "") + es + mark
+
+
+def library_form(text):
+    """Lower case; opening and final marks as words of their own."""
+    text = text.lower()
+    if text and text[-1] in ".?!":
+        text = text[:-1] + " " + text[-1]
+    if text and text[0] in "\u00bf\u00a1":
+        text = text[0] + " " + text[1:]
+    return text
+
+
 def make_corpus(rng, train_size, heldout_size):
+    """Pairs in library form; no held-out sentence is trained on in any
+    written form."""
     seen = set()
     heldout = []
     while len(heldout) < heldout_size:
         en, es = sample_pair(rng)
         if en not in seen:
             seen.add(en)
-            heldout.append((en, es))
-    held_sources = {en for en, _ in heldout}
+            heldout.append(written_pair(rng, en, es))
     train = []
     while len(train) < train_size:
         en, es = sample_pair(rng)
-        if en not in held_sources:
-            train.append((en, es))
-    return train, heldout
+        if en not in seen:
+            train.append(written_pair(rng, en, es))
+    return ([(library_form(en), library_form(es)) for en, es in train],
+            [(library_form(en), library_form(es)) for en, es in heldout])
 
 
 # ------------------------------------------------------------ word pieces ---
@@ -681,7 +719,9 @@ def main():
     ap.add_argument("--out", required=True)
     ap.add_argument("--epochs", type=int, default=12)
     ap.add_argument("--quant_epochs", type=int, default=3)
-    ap.add_argument("--train_size", type=int, default=16000)
+    ap.add_argument("--train_size", type=int, default=24000)
+    ap.add_argument("--threads", type=int, default=1,
+                    help="torch threads (the committed model was trained with one)")
     ap.add_argument("--heldout_size", type=int, default=200)
     ap.add_argument("--weights", default="/tmp/nmt_en_es_weights.f32",
                     help="where the float weights for the exporter go (not committed)")
@@ -691,7 +731,7 @@ def main():
     random.seed(SEED)
     np.random.seed(SEED)
     torch.manual_seed(SEED)
-    torch.set_num_threads(1)
+    torch.set_num_threads(args.threads)
     torch.use_deterministic_algorithms(True)
     rng = random.Random(SEED)
     os.makedirs(args.out, exist_ok=True)

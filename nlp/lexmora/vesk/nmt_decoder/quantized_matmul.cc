@@ -22,6 +22,25 @@ using PortableKernel = gemmlowp::ReferenceKernel<gemmlowp::KernelFormat<
 
 std::atomic<QuantizedKernel> g_kernel{QuantizedKernel::kBuildDefault};
 
+// The product on the portable kernel, shaped as gemmlowp shapes it for its
+// default kernel (internal/dispatch_gemm_shape.h): a result with fewer rows
+// than columns is computed transposed.
+template <typename BitDepth, typename LhsMap, typename RhsMap, typename ResultMap,
+          typename LhsOffset, typename RhsOffset, typename Pipeline>
+void PortableGemm(gemmlowp::GemmContext* context, const LhsMap& lhs, const RhsMap& rhs,
+                  ResultMap* result, const LhsOffset& lhs_offset, const RhsOffset& rhs_offset,
+                  const Pipeline& pipeline) {
+  if (result->rows() < result->cols()) {
+    auto transposed = gemmlowp::Transpose(*result);
+    PortableGemm<BitDepth>(context, gemmlowp::Transpose(rhs), gemmlowp::Transpose(lhs),
+                           &transposed, gemmlowp::Transpose(rhs_offset),
+                           gemmlowp::Transpose(lhs_offset), gemmlowp::TransposeTuple(pipeline));
+    return;
+  }
+  gemmlowp::MultiThreadGemm<PortableKernel::Format, uint8_t, int32_t, BitDepth>(
+      context, PortableKernel(), lhs, rhs, result, lhs_offset, rhs_offset, pipeline);
+}
+
 template <typename BitDepth, typename Pipeline>
 void Run(int m, int n, int k, const uint8_t* lhs, int lhs_offset, const uint8_t* rhs,
          int rhs_offset, const Pipeline& pipeline, gemmlowp::GemmContext* context,
@@ -34,9 +53,8 @@ void Run(int m, int n, int k, const uint8_t* lhs, int lhs_offset, const uint8_t*
   const gemmlowp::VectorDup<const int32_t, gemmlowp::VectorShape::Row> rhs_offsets(rhs_offset,
                                                                                   n);
   if (g_kernel.load(std::memory_order_relaxed) == QuantizedKernel::kPortable) {
-    gemmlowp::MultiThreadGemm<PortableKernel::Format, uint8_t, int32_t, BitDepth>(
-        context, PortableKernel(), lhs_map, rhs_map, &result_map, lhs_offsets, rhs_offsets,
-        pipeline);
+    PortableGemm<BitDepth>(context, lhs_map, rhs_map, &result_map, lhs_offsets, rhs_offsets,
+                           pipeline);
     return;
   }
   gemmlowp::GemmWithOutputPipelinePC<uint8_t, int32_t, BitDepth>(

@@ -5,14 +5,15 @@ The corpus is generated here: cardinal numbers, dates and short templated
 phrases, rendered in both languages by the tables below (our own text, under
 the project's licence; no outside data), written with or without a capital
 first letter and a final ".", "?" or "!", and trained on in the form the
-library feeds the model (lower case, the marks as words of their own). Word pieces are learned on each side
-by byte-pair merges with the begin-of-word mark; the source side is written
-as a serialised word-piece model. The network is the library's: a backward
-and a forward LSTM layer 0 and a forward layer 1 over the reversed source
-with "</s>" appended, a two-layer decoder with input feeding into both
-layers and additive attention queried by decoder layer 0; bias-free gates in
-the order candidate, input, forget, output; c and m clipped to the
-embedding range [-1, 1]. The last epochs train with fake quantisation.
+library feeds the model (lower case, the marks as words of their own). Word
+pieces are learned on each side by byte-pair merges with the begin-of-word
+mark; the source side is written as a serialised word-piece model. The
+network is the library's: a backward and a forward LSTM layer 0 and a
+forward layer 1 over the reversed source with "</s>" appended, a two-layer
+decoder with input feeding into both layers and additive attention queried
+by decoder layer 0; bias-free gates in the order candidate, input, forget,
+output; c and m clipped to the embedding range [-1, 1]. The last epochs
+train with fake quantisation.
 
 The float weights go to the C++ exporter (built from
 nlp/lexmora/vesk/nmt_decoder/testing/export_nmt_model.cc), which quantises
@@ -720,8 +721,6 @@ def main():
     ap.add_argument("--epochs", type=int, default=12)
     ap.add_argument("--quant_epochs", type=int, default=3)
     ap.add_argument("--train_size", type=int, default=24000)
-    ap.add_argument("--threads", type=int, default=1,
-                    help="torch threads (the committed model was trained with one)")
     ap.add_argument("--heldout_size", type=int, default=200)
     ap.add_argument("--weights", default="/tmp/nmt_en_es_weights.f32",
                     help="where the float weights for the exporter go (not committed)")
@@ -731,7 +730,7 @@ def main():
     random.seed(SEED)
     np.random.seed(SEED)
     torch.manual_seed(SEED)
-    torch.set_num_threads(args.threads)
+    torch.set_num_threads(1)
     torch.use_deterministic_algorithms(True)
     rng = random.Random(SEED)
     os.makedirs(args.out, exist_ok=True)

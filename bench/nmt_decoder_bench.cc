@@ -3,7 +3,10 @@
 // (N = 64, its held-out sentences) and on a fixed-seed random model with
 // N = 256, S = V = 8000 (ten-piece sentences, factor 2.0, so up to 21 output
 // pieces each). Batch 1 is the baseline of batch 16: report the ratio of
-// their sentences per second.
+// their sentences per second. The "/portable" runs force gemmlowp's portable
+// kernel for the 8-bit products: the baseline of the build's own kernel
+// (named in each run's label), which must be faster; the runs on the build's
+// kernel fail when it is the portable one.
 #include <fstream>
 #include <memory>
 #include <string>
@@ -13,6 +16,7 @@
 #include "absl/strings/str_join.h"
 #include "absl/strings/str_split.h"
 #include "benchmark/benchmark.h"
+#include "bench/nmt_kernel_choice.h"
 #include "nlp/lexmora/vesk/nmt_decoder/offline_greedy_decoder_eigen.h"
 #include "nlp/lexmora/vesk/nmt_decoder/testing/decoder_fixture.h"
 
@@ -69,6 +73,7 @@ void Run(benchmark::State& state, const Setup& setup, int batch) {
     state.SkipWithError("model data missing");
     return;
   }
+  if (!bench_nmt::SelectKernel(state)) return;
   size_t next = 0;
   int64_t tokens = 0;
   DecodeOuts outs;
@@ -84,6 +89,7 @@ void Run(benchmark::State& state, const Setup& setup, int batch) {
   state.SetItemsProcessed(state.iterations() * batch);
   state.counters["pieces_per_sentence"] =
       static_cast<double>(tokens) / static_cast<double>(state.iterations() * batch);
+  bench_nmt::RestoreKernel();
 }
 
 void BM_TrainedN64Batch1(benchmark::State& state) { Run(state, Trained(), 1); }
@@ -91,10 +97,10 @@ void BM_TrainedN64Batch16(benchmark::State& state) { Run(state, Trained(), 16); 
 void BM_RandomN256Batch1(benchmark::State& state) { Run(state, Random256(), 1); }
 void BM_RandomN256Batch16(benchmark::State& state) { Run(state, Random256(), 16); }
 
-BENCHMARK(BM_TrainedN64Batch1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TrainedN64Batch16)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RandomN256Batch1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RandomN256Batch16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TrainedN64Batch1)->Apply(bench_nmt::BothKernels)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TrainedN64Batch16)->Apply(bench_nmt::BothKernels)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RandomN256Batch1)->Apply(bench_nmt::BothKernels)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RandomN256Batch16)->Apply(bench_nmt::BothKernels)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -2,13 +2,16 @@
 // encoding of a 20-piece sentence, one decoding step at batch 1, and, as the
 // baseline of the step, the three 8-bit products it contains (decoder layers
 // 0 and 1 and the output projection) on the same weights. Goal: the step
-// costs at most 1.3 times its products.
+// costs at most 1.3 times its products. Each runs on the build's kernel for
+// the 8-bit products and, as its baseline, on gemmlowp's portable kernel
+// ("/portable:1"; bench/nmt_kernel_choice.h).
 #include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "benchmark/benchmark.h"
+#include "bench/nmt_kernel_choice.h"
 #include "nlp/lexmora/vesk/nmt_decoder/model_image.h"
 #include "nlp/lexmora/vesk/nmt_decoder/offline_graph_decoder_eigen.h"
 #include "nlp/lexmora/vesk/nmt_decoder/testing/model_image_writer.h"
@@ -58,6 +61,7 @@ std::vector<std::vector<int>> Source() {
 }
 
 void BM_Encode20Pieces(benchmark::State& st) {
+  if (!bench_nmt::SelectKernel(st)) return;
   const Model& m = TheModel();
   const auto srcs = Source();
   auto state = m.NewState();
@@ -65,10 +69,12 @@ void BM_Encode20Pieces(benchmark::State& st) {
     m.decoder->Encode(srcs, state.get());
     benchmark::DoNotOptimize(state->atten_prob.data());
   }
+  bench_nmt::RestoreKernel();
 }
-BENCHMARK(BM_Encode20Pieces)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Encode20Pieces)->Apply(bench_nmt::BothKernels)->Unit(benchmark::kMicrosecond);
 
 void BM_DecodeStep(benchmark::State& st) {
+  if (!bench_nmt::SelectKernel(st)) return;
   const Model& m = TheModel();
   auto state = m.NewState();
   m.decoder->Encode(Source(), state.get());
@@ -77,11 +83,13 @@ void BM_DecodeStep(benchmark::State& st) {
     m.decoder->DecodeStep(last, state.get());
     benchmark::DoNotOptimize(state->predict_prob_argmax.data());
   }
+  bench_nmt::RestoreKernel();
 }
-BENCHMARK(BM_DecodeStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DecodeStep)->Apply(bench_nmt::BothKernels)->Unit(benchmark::kMicrosecond);
 
 // The step's three products alone, on the image's weights.
 void BM_DecodeStepProducts(benchmark::State& st) {
+  if (!bench_nmt::SelectKernel(st)) return;
   using morva_nmt::fixtures::RawModel;
   const Model& m = TheModel();
   const RawModel& model = m.model;
@@ -99,7 +107,8 @@ void BM_DecodeStepProducts(benchmark::State& st) {
                               input.data(), -127, bias.data(), true, &context, result.data());
     benchmark::DoNotOptimize(result.data());
   }
+  bench_nmt::RestoreKernel();
 }
-BENCHMARK(BM_DecodeStepProducts)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DecodeStepProducts)->Apply(bench_nmt::BothKernels)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

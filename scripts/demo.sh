@@ -133,9 +133,9 @@ echo "== 2. English to Spanish, neural (numbers, dates and short phrases)"
 build_dict en es tools/dict_builder/testdata/en_es_table.tsv tools/dict_builder/testdata/es.arpa \
   "$MODEL" -- --phrases=tools/dict_builder/testdata/en_es_table.tsv \
   --arpa=tools/dict_builder/testdata/es.arpa --nmt-model="$MODEL"
-translate en es "$DICTS/en_es" "nine hundred forty three" "on friday june 30" "may 11" \
-  "one hundred ninety four" "we want nineteen houses" "the car is big" \
-  "they want the blue books"
+translate en es "$DICTS/en_es" "Nine hundred forty three." "On Friday June 30." "May 11." \
+  "One hundred ninety four!" "We want nineteen houses." "The car is big." \
+  "They want the blue books." "Nine hundred two." "You have two dogs?"
 
 echo
 echo "== 3. Japanese to English, phrase-based (sentences segmented inside translation)"

@@ -3,14 +3,17 @@
 
 The corpus is generated here: cardinal numbers, dates and short templated
 phrases, rendered in both languages by the tables below (our own text, under
-the project's licence; no outside data). Word pieces are learned on each side
-by byte-pair merges with the begin-of-word mark; the source side is written
-as a serialised word-piece model. The network is the library's: a backward
-and a forward LSTM layer 0 and a forward layer 1 over the reversed source
-with "</s>" appended, a two-layer decoder with input feeding into both
-layers and additive attention queried by decoder layer 0; bias-free gates in
-the order candidate, input, forget, output; c and m clipped to the
-embedding range [-1, 1]. The last epochs train with fake quantisation.
+the project's licence; no outside data), written with or without a capital
+first letter and a final ".", "?" or "!", and trained on in the form the
+library feeds the model (lower case, the marks as words of their own). Word
+pieces are learned on each side by byte-pair merges with the begin-of-word
+mark; the source side is written as a serialised word-piece model. The
+network is the library's: a backward and a forward LSTM layer 0 and a
+forward layer 1 over the reversed source with "</s>" appended, a two-layer
+decoder with input feeding into both layers and additive attention queried
+by decoder layer 0; bias-free gates in the order candidate, input, forget,
+output; c and m clipped to the embedding range [-1, 1]. The last epochs
+train with fake quantisation.
 
 The float weights go to the C++ exporter (built from
 nlp/lexmora/vesk/nmt_decoder/testing/export_nmt_model.cc), which quantises
@@ -25,7 +28,7 @@ Usage (needs python3-torch and python3-numpy; fixed seeds, one thread):
   nice /usr/bin/python3 tools/nmt_model/train_en_es_model.py \
       --exporter build/asan/nlp/lexmora/vesk/nmt_decoder/export_nmt_model \
       --out nlp/lexmora/vesk/nmt_decoder/data/en_es_small
-Training takes about 15 minutes on one core. With --from_weights F the
+Training takes about 6 minutes on one core. With --from_weights F the
 training is skipped and the float weights in F (as written to --weights)
 are exported and decoded again; the outputs are byte for byte the same.
 """
@@ -197,21 +200,57 @@ def sample_pair(rng):
     return en, es
 
 
+# Sentences are written as a user types them: half start with a capital
+# letter, and most end in ".", "?" or "!" (in Spanish a question or an
+# exclamation also opens with "¿" or "¡"). The model learns them in the form
+# the library feeds it and expects back (library_form): the dictionary's
+# preprocessing ("upp_noseg:lc:wpm") lower-cases the sentence and makes the
+# final mark a word of its own; the Spanish post-processing capitalises the
+# translation of a capitalised sentence and attaches the marks.
+MARKS = [("", 0.4), (".", 0.3), ("?", 0.15), ("!", 0.15)]
+ES_OPENING = {"?": "\u00bf", "!": "\u00a1"}
+
+
+def written_pair(rng, en, es):
+    r = rng.random()
+    mark = MARKS[-1][0]
+    for m, p in MARKS:
+        if r < p:
+            mark = m
+            break
+        r -= p
+    if rng.random() < 0.5:
+        en, es = en[0].upper() + en[1:], es[0].upper() + es[1:]
+    return en + mark, ES_OPENING.get(mark, "") + es + mark
+
+
+def library_form(text):
+    """Lower case; opening and final marks as words of their own."""
+    text = text.lower()
+    if text and text[-1] in ".?!":
+        text = text[:-1] + " " + text[-1]
+    if text and text[0] in "\u00bf\u00a1":
+        text = text[0] + " " + text[1:]
+    return text
+
+
 def make_corpus(rng, train_size, heldout_size):
+    """Pairs in library form; no held-out sentence is trained on in any
+    written form."""
     seen = set()
     heldout = []
     while len(heldout) < heldout_size:
         en, es = sample_pair(rng)
         if en not in seen:
             seen.add(en)
-            heldout.append((en, es))
-    held_sources = {en for en, _ in heldout}
+            heldout.append(written_pair(rng, en, es))
     train = []
     while len(train) < train_size:
         en, es = sample_pair(rng)
-        if en not in held_sources:
-            train.append((en, es))
-    return train, heldout
+        if en not in seen:
+            train.append(written_pair(rng, en, es))
+    return ([(library_form(en), library_form(es)) for en, es in train],
+            [(library_form(en), library_form(es)) for en, es in heldout])
 
 
 # ------------------------------------------------------------ word pieces ---
@@ -681,7 +720,7 @@ def main():
     ap.add_argument("--out", required=True)
     ap.add_argument("--epochs", type=int, default=12)
     ap.add_argument("--quant_epochs", type=int, default=3)
-    ap.add_argument("--train_size", type=int, default=16000)
+    ap.add_argument("--train_size", type=int, default=24000)
     ap.add_argument("--heldout_size", type=int, default=200)
     ap.add_argument("--weights", default="/tmp/nmt_en_es_weights.f32",
                     help="where the float weights for the exporter go (not committed)")

@@ -82,8 +82,8 @@ class NmtEngineTest : public ::testing::Test {
     ASSERT_FALSE(graph_.empty());
     options_.set_num_lstms(2);
     options_.set_num_nodes(64);
-    options_.set_src_vocab_size(259);
-    options_.set_trg_vocab_size(261);
+    options_.set_src_vocab_size(262);
+    options_.set_trg_vocab_size(266);
     options_.set_max_length_factor(2.0f);
     options_.set_num_buckets(4);
     options_.set_min_length(4);
@@ -118,7 +118,7 @@ TEST_F(NmtEngineTest, TrainedModelDecodesOnTheCallersPool) {
   } pool;
   std::vector<std::unique_ptr<offline::DecodeOut>> outputs;
   const std::string m = "\xE2\x96\x81";  // the word-start mark
-  decoder->Decode({m + "we " + m + "want " + m + "nine teen " + m + "houses",
+  decoder->Decode({m + "we " + m + "want " + m + "nineteen " + m + "houses",
                    m + "the " + m + "car " + m + "is " + m + "big"},
                   &pool, &outputs);
   ASSERT_EQ(outputs.size(), 2u);

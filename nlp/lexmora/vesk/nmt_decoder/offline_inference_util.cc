@@ -7,8 +7,12 @@
 
 namespace nlp {
 namespace nmt {
+namespace {
 
-float TanhApprox(float x) {
+// The gate functions' bodies, inlined into the loops over a row so that the
+// compiler can vectorise them (the same operations in the same order, so
+// the same results as the calls).
+inline float TanhApproxInline(float x) {
   x = std::max(-9.0f, std::min(9.0f, x));
   const float x2 = x * x;
   float p = x2 * -2.76076847742355e-16f + 2.00018790482477e-13f;
@@ -24,7 +28,7 @@ float TanhApprox(float x) {
   return p / q;
 }
 
-float LogisticApprox(float x) {
+inline float LogisticApproxInline(float x) {
   x = std::max(-18.0f, std::min(18.0f, x));
   const float x2 = x * x;
   float p = x2 * 4.37031012579801e-11f + 1.15627324459942e-07f;
@@ -39,6 +43,12 @@ float LogisticApprox(float x) {
   q = x2 * q + 9.93151921023180e-01f;
   return std::max(0.0f, std::min(1.0f, p / q + 0.5f));
 }
+
+}  // namespace
+
+float TanhApprox(float x) { return TanhApproxInline(x); }
+
+float LogisticApprox(float x) { return LogisticApproxInline(x); }
 
 bool Gather(const RowMatrixXi& table, const std::vector<int>& ids, RowMatrixXi* dest) {
   CHECK_NOTNULL(dest);
@@ -125,9 +135,9 @@ void QuantizedLstmCell::Step(const RowMatrixXf* input_1, const RowMatrixXf* inpu
   for (int b = 0; b < batch_size; ++b) {
     const int32_t* acc = int_buffer + static_cast<int64_t>(b) * gates;
     float* row = g.row(b).data();
-    for (int j = 0; j < n; ++j) row[j] = TanhApprox(static_cast<float>(acc[j]) * dequant);
+    for (int j = 0; j < n; ++j) row[j] = TanhApproxInline(static_cast<float>(acc[j]) * dequant);
     for (int j = n; j < gates; ++j) {
-      row[j] = LogisticApprox(static_cast<float>(acc[j]) * dequant);
+      row[j] = LogisticApproxInline(static_cast<float>(acc[j]) * dequant);
     }
   }
 
@@ -190,7 +200,7 @@ void AdditiveAttention::Attend(const RowMatrixXf& keys, const RowMatrixXf& value
         const float* key = keys.row(static_cast<int64_t>(t) * batch_size + b).data();
         const float* query = projected.row(q * batch_size + b).data();
         float* out = hidden.row(row).data();
-        for (int i = 0; i < hidden_dim; ++i) out[i] = TanhApprox(key[i] + query[i]);
+        for (int i = 0; i < hidden_dim; ++i) out[i] = TanhApproxInline(key[i] + query[i]);
       }
     }
   }

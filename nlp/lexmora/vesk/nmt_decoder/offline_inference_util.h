@@ -11,6 +11,7 @@
 #define NLP_LEXMORA_VESK_NMT_DECODER_OFFLINE_INFERENCE_UTIL_H_
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "Eigen/Core"
@@ -42,6 +43,20 @@ void QuantizedMatMul(int m, int n, int k, const uint8_t* lhs, int lhs_offset,
                      const uint8_t* rhs, int rhs_offset, const int32_t* bias,
                      bool lhs_restricted_range, gemmlowp::GemmContext* context,
                      int32_t* result);
+
+// The kernels QuantizedMatMul can run on: gemmlowp's default for the
+// instruction set the build targets (its SSE4.1 kernel on x86-64-v2), or its
+// portable reference kernel. Both give the same integers.
+enum class QuantizedKernel { kBuildDefault, kPortable };
+
+// The kernel every QuantizedMatMul of the process uses from now on (initially
+// kBuildDefault). kPortable is the baseline of benchmarks and of tests that
+// compare the two; set it while no product runs.
+void SetQuantizedKernel(QuantizedKernel kernel);
+
+// gemmlowp's name of the kernel, e.g. "SSE, 12x4, depth 2"; the portable
+// kernel's name starts with "reference".
+std::string QuantizedKernelName(QuantizedKernel kernel);
 
 // dest = the table rows named by ids, in order. Returns false at the first id
 // outside the table (rows copied so far stay).

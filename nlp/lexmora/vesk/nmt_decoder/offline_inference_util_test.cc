@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "gtest/gtest.h"
@@ -63,7 +64,30 @@ std::vector<int64_t> NaiveProduct(int m, int n, int k, const std::vector<uint8_t
   return out;
 }
 
-TEST(QuantizedMatMulTest, EqualsNaiveProductOverShapes) {
+// The x86-64 builds target an instruction set with gemmlowp's SSE4.1 kernel
+// and ARM has NEON: the products must not fall back to the portable kernel
+// there (the network runs two to three times more slowly on it).
+TEST(QuantizedMatMulTest, BuildUsesAnOptimisedKernel) {
+#if defined(__x86_64__) || defined(__aarch64__)
+  const std::string name = QuantizedKernelName(QuantizedKernel::kBuildDefault);
+  EXPECT_NE(name.rfind("reference", 0), 0u) << name;
+  EXPECT_EQ(QuantizedKernelName(QuantizedKernel::kPortable).rfind("reference", 0), 0u);
+#else
+  GTEST_SKIP() << "no optimised gemmlowp kernel for this processor";
+#endif
+}
+
+class QuantizedMatMulKernelTest : public ::testing::TestWithParam<QuantizedKernel> {
+ protected:
+  void SetUp() override { SetQuantizedKernel(GetParam()); }
+  void TearDown() override { SetQuantizedKernel(QuantizedKernel::kBuildDefault); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Kernels, QuantizedMatMulKernelTest,
+                         ::testing::Values(QuantizedKernel::kBuildDefault,
+                                           QuantizedKernel::kPortable));
+
+TEST_P(QuantizedMatMulKernelTest, EqualsNaiveProductOverShapes) {
   std::mt19937 rng(1234);
   gemmlowp::GemmContext context;
   const int sizes[] = {1, 3, 17, 33};
@@ -95,7 +119,7 @@ TEST(QuantizedMatMulTest, EqualsNaiveProductOverShapes) {
   }
 }
 
-TEST(QuantizedMatMulTest, ZeroPointWeightsGiveTheBias) {
+TEST_P(QuantizedMatMulKernelTest, ZeroPointWeightsGiveTheBias) {
   std::mt19937 rng(7);
   gemmlowp::GemmContext context;
   const int m = 5, n = 4, k = 9;

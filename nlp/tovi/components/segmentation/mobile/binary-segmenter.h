@@ -87,6 +87,8 @@ class BinarySegmenter : public SegmenterInterface {
   bool is_valid() const override { return classifier_->valid(); }
   void Segment(absl::string_view text, std::vector<Token*>* tokens) const override;
 
+  const EmbeddingNetworkClassifier& classifier() const { return *classifier_; }
+
  private:
   std::unique_ptr<EmbeddingNetworkClassifier> classifier_;
 };

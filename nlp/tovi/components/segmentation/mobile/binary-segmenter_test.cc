@@ -13,7 +13,6 @@
 #include "absl/strings/str_replace.h"
 #include "nlp/tovi/components/segmentation/mobile/model-provider.h"
 #include "nlp/tovi/components/segmentation/mobile/segmenter-utils.h"
-#include "nlp/tovi/components/segmentation/mobile/static-model-provider.h"
 #include "nlp/tovi/components/segmentation/mobile/testing/crafted-model-provider.h"
 #include "platform/android/testing/log_capture.h"
 
@@ -123,28 +122,13 @@ TEST(SegmenterForTranslateTest, BuiltInModelCoversChineseText) {
   EXPECT_EQ(text, joined);
 }
 
-// The built-in model's classifier, set up as SegmenterForTranslate sets up
-// its own.
-const EmbeddingNetworkClassifier& BuiltInClassifier() {
-  static const EmbeddingNetworkClassifier* const classifier = [] {
-    auto* c = new EmbeddingNetworkClassifier("bin_segmenter");
-    const std::string name = segmenter::StaticModelProviderName();
-    const segmenter::ModelProvider* provider = segmenter::GetModelProvider(name);
-    if (provider != nullptr) {
-      c->Init(*provider->GetNNParams(), *provider->GetTaskContext(),
-              segmenter::ModelProviderParameter(), name);
-    }
-    return c;
-  }();
-  return *classifier;
-}
-
 // Every sentence of every held-out set (testdata/*.txt, one sentence a line,
 // words separated by spaces), joined as the segmenter sees it: every
 // character scored by one pass over the sentence gets the label and, within
 // float rounding, the scores of the network run for it alone.
 TEST(EmbeddingNetworkClassifierTest, SentenceAtOnceMatchesPerCharacterOnHeldOutSets) {
-  const EmbeddingNetworkClassifier& classifier = BuiltInClassifier();
+  const SegmenterForTranslate built_in;
+  const EmbeddingNetworkClassifier& classifier = built_in.classifier();
   ASSERT_TRUE(classifier.valid());
   const char* root = std::getenv("LV_SOURCE_DIR");
   const std::filesystem::path dir = std::filesystem::path(root ? root : ".") /

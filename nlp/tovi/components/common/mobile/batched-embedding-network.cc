@@ -41,6 +41,7 @@ BatchedEmbeddingNetwork::BatchedEmbeddingNetwork(const EmbeddingNetwork* network
       }
     }
     const EmbeddingNetwork::Matrix& b = network_->layer_bias(l);
+    CHECK_EQ(b.rows, w.cols);
     Eigen::RowVectorXf bias(b.rows);
     std::memcpy(bias.data(), b.elements, sizeof(float) * b.rows);
     biases_.push_back(std::move(bias));

@@ -54,8 +54,6 @@ class EmbeddingNetwork {
   int concat_size() const { return concat_size_; }
   int num_spaces() const { return static_cast<int>(embedding_matrices_.size()); }
   const Matrix& embedding_matrix(int i) const { return embedding_matrices_[i]; }
-  // Start of space i's part of the concatenation layer.
-  int space_offset(int i) const { return space_offset_[i]; }
   // The hidden layers in order, then the final layer.
   int num_layers() const { return static_cast<int>(layer_weights_.size()); }
   const Matrix& layer_weights(int l) const { return layer_weights_[l]; }

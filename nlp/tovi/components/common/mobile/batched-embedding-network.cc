@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "Eigen/SparseCore"
 #include "absl/container/flat_hash_map.h"
 #include "base/logging.h"
 
@@ -132,24 +131,33 @@ void BatchedEmbeddingNetwork::ComputeFinalScores(
   ScoreMatrix x;
   FirstLayer(features, &x);
   ScoreMatrix y;
-  Eigen::SparseMatrix<float, Eigen::RowMajor> active;
+  std::vector<int> active;
   for (int l = 1; l < num_layers; ++l) {
     const EmbeddingNetwork::Matrix& w = network_->layer_weights(l);
     CHECK(w.rows == x.cols());
-    // The inputs above zero, row by row in column order: each token adds the
-    // weight rows of its own active inputs in the per-token order.
-    active.resize(n, w.rows);
-    active.reserve(static_cast<Eigen::Index>((x.array() > 0.0f).count()));
-    for (int i = 0; i < n; ++i) {
-      active.startVec(i);
-      for (int j = 0; j < w.rows; ++j) {
-        if (x(i, j) > 0.0f) active.insertBack(i, j) = x(i, j);
-      }
-    }
-    active.finalize();
+    const WeightMap weights(weights_[l], w.rows, w.cols);
     y.resize(n, w.cols);
     y.rowwise() = biases_[l];
-    y.noalias() += active * WeightMap(weights_[l], w.rows, w.cols);
+    active.resize(w.rows);
+    for (int i = 0; i < n; ++i) {
+      // The token's inputs above zero (a NaN is not), listed without
+      // branches; the weight rows of the others are skipped. Four rows go
+      // into one pass over the output row.
+      const float* input = x.row(i).data();
+      int count = 0;
+      for (int j = 0; j < w.rows; ++j) {
+        active[count] = j;
+        count += input[j] > 0.0f;
+      }
+      auto out = y.row(i);
+      int k = 0;
+      for (; k + 4 <= count; k += 4) {
+        const int* j = &active[k];
+        out += input[j[0]] * weights.row(j[0]) + input[j[1]] * weights.row(j[1]) +
+               input[j[2]] * weights.row(j[2]) + input[j[3]] * weights.row(j[3]);
+      }
+      for (; k < count; ++k) out += input[active[k]] * weights.row(active[k]);
+    }
     x.swap(y);
   }
   scores->swap(x);

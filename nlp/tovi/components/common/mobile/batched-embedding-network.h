@@ -1,14 +1,14 @@
 // An EmbeddingNetwork evaluated for many tokens at once (a sentence's
 // characters), a layer at a time, with the scores of ComputeFinalScores for
-// every token (within float rounding; the hidden and final layers add in the
-// same order and give the same bits for the same inputs).
+// every token within float rounding.
 //
 // The first layer is linear in the embedded features, so every distinct
 // (space, feature id) of the batch is dequantised once and multiplied once
-// by each slot's block of the first layer's weights; a token's first-layer
-// output is the bias plus the products of its own features. Later layers
-// take one sparse-by-dense product: a token's input that is not above zero
-// (NaN included) skips its weight row, as in the per-token evaluation.
+// (one Eigen product per slot) by the slot's block of the first layer's
+// weights; a token's first-layer output is the bias plus the products of its
+// own features. In later layers a token's input that is not above zero (NaN
+// included) skips its weight row, as in the per-token evaluation; the rows
+// of its active inputs are added four at a time into its output row.
 //
 // The network (and what it borrows) must outlive this object. Weights are
 // read in place when they are float32 at float alignment and copied to

@@ -1,11 +1,12 @@
 #include "nlp/tovi/components/common/mobile/batched-embedding-network.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
-#include "absl/container/flat_hash_map.h"
 #include "base/logging.h"
+#include "nlp/tovi/components/common/mobile/scaled-rows.h"
 
 namespace nlp_tovi {
 namespace mobile {
@@ -47,71 +48,88 @@ BatchedEmbeddingNetwork::BatchedEmbeddingNetwork(const EmbeddingNetwork* network
   }
 }
 
+void BatchedEmbeddingNetwork::KeepProducts() const {
+  const EmbeddingNetwork::Matrix& w = network_->layer_weights(0);
+  const WeightMap weights(weights_[0], w.rows, w.cols);
+  const int num_spaces = network_->num_spaces();
+  kept_.resize(num_spaces);
+  ScoreMatrix embedded;
+  for (int space = 0; space < num_spaces; ++space) {
+    const EmbeddingNetwork::Matrix& embedding = network_->embedding_matrix(space);
+    KeptProducts& kept = kept_[space];
+    kept.tail_start = embedding.rows;
+    const int64_t start = network_->SpaceOffset(space);
+    const int64_t end =
+        space + 1 < num_spaces ? network_->SpaceOffset(space + 1) : network_->concat_size();
+    if (embedding.cols == 0 || w.cols == 0 || end > w.rows) continue;
+    const int64_t slots = (end - start) / embedding.cols;
+    if (slots <= 0) continue;
+    const int64_t row_bytes = slots * w.cols * static_cast<int64_t>(sizeof(float));
+    const int32_t rows =
+        static_cast<int32_t>(std::min<int64_t>(embedding.rows, kTableBytesPerSpace / row_bytes));
+    const int32_t tail = std::min(rows, kReservedRows);
+    kept.head_rows = rows - tail;
+    kept.tail_start = embedding.rows - tail;
+    embedded.setZero(rows, embedding.cols);
+    for (int32_t r = 0; r < rows; ++r) {
+      const int32_t id = r < kept.head_rows ? r : kept.tail_start + (r - kept.head_rows);
+      network_->AddEmbeddingRow(space, id, 1.0f, embedded.row(r).data());
+    }
+    kept.products.resize(slots);
+    for (int64_t slot = 0; slot < slots; ++slot) {
+      kept.products[slot].noalias() =
+          embedded * weights.middleRows(start + slot * embedding.cols, embedding.cols);
+    }
+  }
+}
+
 void BatchedEmbeddingNetwork::FirstLayer(const std::vector<std::vector<FeatureVector>>& features,
                                          ScoreMatrix* output) const {
   const EmbeddingNetwork::Matrix& w = network_->layer_weights(0);
   CHECK(w.rows == network_->concat_size());
-  const WeightMap weights(weights_[0], w.rows, w.cols);
+  std::call_once(kept_once_, [this] { KeepProducts(); });
   const int n = static_cast<int>(features.size());
+  const int num_spaces = network_->num_spaces();
   output->resize(n, w.cols);
   output->rowwise() = biases_[0];
 
-  // One space at a time: the distinct ids, their dequantised rows, one
-  // product per used slot, then every token adds the products of its
-  // features.
-  struct Use {
-    int token;
-    int slot;
-    int unique;
-    float weight;
-  };
-  std::vector<Use> uses;
-  std::vector<int32_t> ids;
-  absl::flat_hash_map<int32_t, int> unique_of_id;
-  std::vector<int64_t> slot_offsets;
-  absl::flat_hash_map<int64_t, int> slot_of_offset;
-  ScoreMatrix embedded;
-  std::vector<ScoreMatrix> products;
-  for (int space = 0; space < network_->num_spaces(); ++space) {
-    const int dim = network_->embedding_matrix(space).cols;
-    uses.clear();
-    ids.clear();
-    unique_of_id.clear();
-    slot_offsets.clear();
-    slot_of_offset.clear();
-    for (int i = 0; i < n; ++i) {
-      if (space >= static_cast<int>(features[i].size())) continue;
+  // A token's first-layer output is the bias plus, in one pass, the kept
+  // product of each feature that has one and, for the others, the slot's
+  // weight rows scaled by the feature's dequantised embedding.
+  std::vector<const float*> rows;
+  std::vector<float> scales;
+  for (int i = 0; i < n; ++i) {
+    rows.clear();
+    scales.clear();
+    const int token_spaces = std::min(num_spaces, static_cast<int>(features[i].size()));
+    for (int space = 0; space < token_spaces; ++space) {
       const FeatureVector& vector = features[i][space];
+      const int dim = network_->embedding_matrix(space).cols;
+      const KeptProducts& kept = kept_[space];
+      const int64_t start = network_->SpaceOffset(space);
       for (int f = 0; f < vector.size(); ++f) {
         const FeatureType& type = *vector.type(f);
         const int64_t offset = network_->SlotOffset(space, type);
         CHECK(offset + dim <= w.rows) << "feature slot outside the concatenation layer";
         const EmbeddingNetwork::EmbeddedValue decoded =
             network_->DecodeValue(space, type, vector.value(f));
-        const auto id = unique_of_id.try_emplace(decoded.id, static_cast<int>(ids.size()));
-        if (id.second) ids.push_back(decoded.id);
-        const auto slot =
-            slot_of_offset.try_emplace(offset, static_cast<int>(slot_offsets.size()));
-        if (slot.second) slot_offsets.push_back(offset);
-        uses.push_back({i, slot.first->second, id.first->second, decoded.weight});
+        const int32_t row = kept.RowOf(decoded.id);
+        if (row >= 0 && dim > 0 && offset >= start) {
+          const int64_t slot = (offset - start) / dim;
+          if (slot < static_cast<int64_t>(kept.products.size())) {
+            rows.push_back(kept.products[slot].row(row).data());
+            scales.push_back(decoded.weight);
+            continue;
+          }
+        }
+        const size_t first = scales.size();
+        scales.resize(first + dim, 0.0f);
+        network_->AddEmbeddingRow(space, decoded.id, decoded.weight, scales.data() + first);
+        for (int k = 0; k < dim; ++k) rows.push_back(weights_[0] + (offset + k) * w.cols);
       }
     }
-    if (uses.empty() || dim == 0) continue;
-    embedded.setZero(static_cast<Eigen::Index>(ids.size()), dim);
-    for (size_t u = 0; u < ids.size(); ++u) {
-      network_->AddEmbeddingRow(space, ids[u], 1.0f, embedded.row(u).data());
-    }
-    products.resize(slot_offsets.size());
-    for (size_t s = 0; s < slot_offsets.size(); ++s) {
-      products[s].noalias() = embedded * weights.middleRows(slot_offsets[s], dim);
-    }
-    for (const Use& use : uses) {
-      if (use.weight == 1.0f) {
-        output->row(use.token) += products[use.slot].row(use.unique);
-      } else {
-        output->row(use.token) += use.weight * products[use.slot].row(use.unique);
-      }
-    }
+    AddScaledRows(rows.data(), scales.data(), static_cast<int>(rows.size()),
+                  static_cast<int>(w.cols), output->row(i).data());
   }
 }
 
@@ -131,32 +149,26 @@ void BatchedEmbeddingNetwork::ComputeFinalScores(
   ScoreMatrix x;
   FirstLayer(features, &x);
   ScoreMatrix y;
-  std::vector<int> active;
+  std::vector<const float*> active_rows;
+  std::vector<float> active_inputs;
   for (int l = 1; l < num_layers; ++l) {
     const EmbeddingNetwork::Matrix& w = network_->layer_weights(l);
     CHECK(w.rows == x.cols());
-    const WeightMap weights(weights_[l], w.rows, w.cols);
     y.resize(n, w.cols);
     y.rowwise() = biases_[l];
-    active.resize(w.rows);
+    active_rows.resize(w.rows);
+    active_inputs.resize(w.rows);
     for (int i = 0; i < n; ++i) {
       // The token's inputs above zero (a NaN is not), listed without
-      // branches; the weight rows of the others are skipped. Four rows go
-      // into one pass over the output row.
+      // branches; the weight rows of the others are skipped.
       const float* input = x.row(i).data();
       int count = 0;
       for (int j = 0; j < w.rows; ++j) {
-        active[count] = j;
+        active_rows[count] = weights_[l] + static_cast<int64_t>(j) * w.cols;
+        active_inputs[count] = input[j];
         count += input[j] > 0.0f;
       }
-      auto out = y.row(i);
-      int k = 0;
-      for (; k + 4 <= count; k += 4) {
-        const int* j = &active[k];
-        out += input[j[0]] * weights.row(j[0]) + input[j[1]] * weights.row(j[1]) +
-               input[j[2]] * weights.row(j[2]) + input[j[3]] * weights.row(j[3]);
-      }
-      for (; k < count; ++k) out += input[active[k]] * weights.row(active[k]);
+      AddScaledRows(active_rows.data(), active_inputs.data(), count, w.cols, y.row(i).data());
     }
     x.swap(y);
   }

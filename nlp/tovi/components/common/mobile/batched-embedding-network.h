@@ -2,13 +2,17 @@
 // characters), a layer at a time, with the scores of ComputeFinalScores for
 // every token within float rounding.
 //
-// The first layer is linear in the embedded features, so every distinct
-// (space, feature id) of the batch is dequantised once and multiplied once
-// (one Eigen product per slot) by the slot's block of the first layer's
-// weights; a token's first-layer output is the bias plus the products of its
-// own features. In later layers a token's input that is not above zero (NaN
-// included) skips its weight row, as in the per-token evaluation; the rows
-// of its active inputs are added four at a time into its output row.
+// The first layer is linear in the embedded features. The products of the
+// most used ids do not depend on the sentence: for the first rows of every
+// space (the vocabularies put the most frequent values first) and its last
+// kReservedRows rows (space, unknown, outside the text), each slot's product
+// with its block of the first layer's weights is computed on the first call
+// and kept (at most kTableBytesPerSpace bytes a space, 8 MiB for the
+// built-in segmenter). A token's first-layer output is the bias plus the
+// kept products of its features and, for a feature without one, the slot's
+// weight rows scaled by its dequantised embedding. In later layers a token's
+// input that is not above zero (NaN included) skips its weight row, as in the
+// per-token evaluation. Rows are added by AddScaledRows (scaled-rows.h).
 //
 // The network (and what it borrows) must outlive this object. Weights are
 // read in place when they are float32 at float alignment and copied to
@@ -19,6 +23,8 @@
 #ifndef NLP_TOVI_COMPONENTS_COMMON_MOBILE_BATCHED_EMBEDDING_NETWORK_H_
 #define NLP_TOVI_COMPONENTS_COMMON_MOBILE_BATCHED_EMBEDDING_NETWORK_H_
 
+#include <cstdint>
+#include <mutex>
 #include <vector>
 
 #include "Eigen/Core"
@@ -42,6 +48,25 @@ class BatchedEmbeddingNetwork {
                           ScoreMatrix* scores) const;
 
  private:
+  static constexpr int64_t kTableBytesPerSpace = 4 << 20;
+  static constexpr int32_t kReservedRows = 4;
+
+  // A space's slot products kept for its rows [0, head_rows) and
+  // [tail_start, rows): products[slot] has one row per kept id.
+  struct KeptProducts {
+    int32_t head_rows = 0;
+    int32_t tail_start = 0;
+    std::vector<ScoreMatrix> products;
+    // The row of `id` in products[slot], or -1 when the id is not kept.
+    int32_t RowOf(int32_t id) const {
+      if (id < head_rows) return id;
+      if (id >= tail_start) return head_rows + (id - tail_start);
+      return -1;
+    }
+  };
+  // Fills kept_; runs once, under kept_once_.
+  void KeepProducts() const;
+
   void FirstLayer(const std::vector<std::vector<FeatureVector>>& features,
                   ScoreMatrix* output) const;
 
@@ -52,6 +77,8 @@ class BatchedEmbeddingNetwork {
   std::vector<const float*> weights_;
   std::vector<std::vector<float>> owned_weights_;
   std::vector<Eigen::RowVectorXf> biases_;
+  mutable std::once_flag kept_once_;
+  mutable std::vector<KeptProducts> kept_;
 };
 
 }  // namespace mobile

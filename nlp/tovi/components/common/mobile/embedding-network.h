@@ -62,6 +62,9 @@ class EmbeddingNetwork {
   // Start in the concatenation layer of the slot of features of `type` in
   // space `space` (unchecked).
   int64_t SlotOffset(int space, const FeatureType& type) const;
+  // Start in the concatenation layer of space `space`'s slots (they are
+  // contiguous, the spaces in order).
+  int64_t SpaceOffset(int space) const { return space_offset_[space]; }
   // A feature value of space `space`: it adds `weight` times embedding row
   // `id` into its slot. Fatal when the row is out of range.
   struct EmbeddedValue {

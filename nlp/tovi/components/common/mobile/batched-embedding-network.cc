@@ -53,20 +53,28 @@ void BatchedEmbeddingNetwork::KeepProducts() const {
   const WeightMap weights(weights_[0], w.rows, w.cols);
   const int num_spaces = network_->num_spaces();
   kept_.resize(num_spaces);
+  // Each space's slots (none when its slot region does not fit the first
+  // layer); every space keeps the same number of rows, within the budget.
+  std::vector<int64_t> slots(num_spaces, 0);
+  int64_t bytes_per_row = 0;
+  for (int space = 0; space < num_spaces; ++space) {
+    const int dim = network_->embedding_matrix(space).cols;
+    const int64_t start = network_->SpaceOffset(space);
+    const int64_t end =
+        space + 1 < num_spaces ? network_->SpaceOffset(space + 1) : network_->concat_size();
+    if (dim == 0 || w.cols == 0 || end > w.rows) continue;
+    slots[space] = std::max<int64_t>(0, (end - start) / dim);
+    bytes_per_row += slots[space] * w.cols * static_cast<int64_t>(sizeof(float));
+  }
+  const int64_t kept_rows = bytes_per_row > 0 ? kTableBytes / bytes_per_row : 0;
   ScoreMatrix embedded;
   for (int space = 0; space < num_spaces; ++space) {
     const EmbeddingNetwork::Matrix& embedding = network_->embedding_matrix(space);
     KeptProducts& kept = kept_[space];
     kept.tail_start = embedding.rows;
+    if (slots[space] == 0) continue;
     const int64_t start = network_->SpaceOffset(space);
-    const int64_t end =
-        space + 1 < num_spaces ? network_->SpaceOffset(space + 1) : network_->concat_size();
-    if (embedding.cols == 0 || w.cols == 0 || end > w.rows) continue;
-    const int64_t slots = (end - start) / embedding.cols;
-    if (slots <= 0) continue;
-    const int64_t row_bytes = slots * w.cols * static_cast<int64_t>(sizeof(float));
-    const int32_t rows =
-        static_cast<int32_t>(std::min<int64_t>(embedding.rows, kTableBytesPerSpace / row_bytes));
+    const int32_t rows = static_cast<int32_t>(std::min<int64_t>(embedding.rows, kept_rows));
     const int32_t tail = std::min(rows, kReservedRows);
     kept.head_rows = rows - tail;
     kept.tail_start = embedding.rows - tail;
@@ -75,8 +83,8 @@ void BatchedEmbeddingNetwork::KeepProducts() const {
       const int32_t id = r < kept.head_rows ? r : kept.tail_start + (r - kept.head_rows);
       network_->AddEmbeddingRow(space, id, 1.0f, embedded.row(r).data());
     }
-    kept.products.resize(slots);
-    for (int64_t slot = 0; slot < slots; ++slot) {
+    kept.products.resize(slots[space]);
+    for (int64_t slot = 0; slot < slots[space]; ++slot) {
       kept.products[slot].noalias() =
           embedded * weights.middleRows(start + slot * embedding.cols, embedding.cols);
     }

@@ -7,8 +7,8 @@
 // space (the vocabularies put the most frequent values first) and its last
 // kReservedRows rows (space, unknown, outside the text), each slot's product
 // with its block of the first layer's weights is computed on the first call
-// and kept (at most kTableBytesPerSpace bytes a space, 8 MiB for the
-// built-in segmenter). A token's first-layer output is the bias plus the
+// and kept: the same number of rows in every space, at most kTableBytes
+// (8 MiB) in all. A token's first-layer output is the bias plus the
 // kept products of its features and, for a feature without one, the slot's
 // weight rows scaled by its dequantised embedding. In later layers a token's
 // input that is not above zero (NaN included) skips its weight row, as in the
@@ -48,7 +48,7 @@ class BatchedEmbeddingNetwork {
                           ScoreMatrix* scores) const;
 
  private:
-  static constexpr int64_t kTableBytesPerSpace = 4 << 20;
+  static constexpr int64_t kTableBytes = 8 << 20;
   static constexpr int32_t kReservedRows = 4;
 
   // A space's slot products kept for its rows [0, head_rows) and

@@ -162,6 +162,7 @@ void BatchedEmbeddingNetwork::ComputeFinalScores(
   for (int l = 1; l < num_layers; ++l) {
     const EmbeddingNetwork::Matrix& w = network_->layer_weights(l);
     CHECK(w.rows == x.cols());
+    const float* const weights = weights_[l];
     y.resize(n, w.cols);
     y.rowwise() = biases_[l];
     active_rows.resize(w.rows);
@@ -170,13 +171,16 @@ void BatchedEmbeddingNetwork::ComputeFinalScores(
       // The token's inputs above zero (a NaN is not), listed without
       // branches; the weight rows of the others are skipped.
       const float* input = x.row(i).data();
+      const float** rows = active_rows.data();
+      float* inputs = active_inputs.data();
+      const float* row = weights;
       int count = 0;
-      for (int j = 0; j < w.rows; ++j) {
-        active_rows[count] = weights_[l] + static_cast<int64_t>(j) * w.cols;
-        active_inputs[count] = input[j];
+      for (int j = 0; j < w.rows; ++j, row += w.cols) {
+        rows[count] = row;
+        inputs[count] = input[j];
         count += input[j] > 0.0f;
       }
-      AddScaledRows(active_rows.data(), active_inputs.data(), count, w.cols, y.row(i).data());
+      AddScaledRows(rows, inputs, count, w.cols, y.row(i).data());
     }
     x.swap(y);
   }

@@ -14,6 +14,9 @@ namespace {
 
 using WeightMap = Eigen::Map<const BatchedEmbeddingNetwork::ScoreMatrix>;
 
+// Rows of an embedding dequantised at once while its products are kept.
+constexpr int32_t kKeepBlockRows = 256;
+
 bool FloatAligned(const uint8_t* p) {
   return reinterpret_cast<uintptr_t>(p) % alignof(float) == 0;
 }
@@ -78,15 +81,23 @@ void BatchedEmbeddingNetwork::KeepProducts() const {
     const int32_t tail = std::min(rows, kReservedRows);
     kept.head_rows = rows - tail;
     kept.tail_start = embedding.rows - tail;
-    embedded.setZero(rows, embedding.cols);
-    for (int32_t r = 0; r < rows; ++r) {
-      const int32_t id = r < kept.head_rows ? r : kept.tail_start + (r - kept.head_rows);
-      network_->AddEmbeddingRow(space, id, 1.0f, embedded.row(r).data());
-    }
-    kept.products.resize(slots[space]);
-    for (int64_t slot = 0; slot < slots[space]; ++slot) {
-      kept.products[slot].noalias() =
-          embedded * weights.middleRows(start + slot * embedding.cols, embedding.cols);
+    kept.products.assign(slots[space], ScoreMatrix(rows, w.cols));
+    // Dequantised a block of rows at a time, so that a wide embedding does
+    // not need a second copy of its kept rows.
+    for (int32_t first = 0; first < rows; first += kKeepBlockRows) {
+      const int32_t block = std::min(kKeepBlockRows, rows - first);
+      embedded.setZero(block, embedding.cols);
+      for (int32_t r = 0; r < block; ++r) {
+        const int32_t kept_row = first + r;
+        const int32_t id = kept_row < kept.head_rows
+                               ? kept_row
+                               : kept.tail_start + (kept_row - kept.head_rows);
+        network_->AddEmbeddingRow(space, id, 1.0f, embedded.row(r).data());
+      }
+      for (int64_t slot = 0; slot < slots[space]; ++slot) {
+        kept.products[slot].middleRows(first, block).noalias() =
+            embedded * weights.middleRows(start + slot * embedding.cols, embedding.cols);
+      }
     }
   }
 }

@@ -125,6 +125,31 @@ TEST(BatchedEmbeddingNetworkTest, MatchesTheNetworkTokenByToken) {
   ExpectSameScores(fixtures::RandomNetwork(Shape(QuantizationType::UINT8, {24}), 6), Batch(0));
 }
 
+// A vocabulary larger than the kept first-layer products cover (3 slots of
+// 1024 outputs: 682 rows of 3000 kept): the first and last ids take kept
+// products, the others their slot's weight rows, within one token too.
+TEST(BatchedEmbeddingNetworkTest, IdsBeyondTheKeptProductsMatchToo) {
+  NetworkShape shape;
+  shape.rows = {3000};
+  shape.cols = {4};
+  shape.slots = {3};
+  shape.hidden = {1024};
+  shape.classes = 2;
+  shape.embedding_type = QuantizationType::UINT8;
+  NumericFeatureType t[3] = {{"t0-continuous", 3000}, {"t1-continuous", 3000}, {"t2", 3000}};
+  Batch batch(0);
+  for (int i = 0; i < 30; ++i) {
+    std::vector<FeatureVector> token(1);
+    for (int k = 0; k < 3; ++k) {
+      t[k].set_base(k);
+      const int id = i % 5 == 0 ? 2999 - k : (i * 397 + k * 1013) % 3000;
+      token[0].add(&t[k], k < 2 ? Continuous(id, i % 7 == 3 ? -1.5f : 1.0f) : id);
+    }
+    batch.features.push_back(std::move(token));
+  }
+  ExpectSameScores(fixtures::RandomNetwork(shape, 8), batch);
+}
+
 TEST(BatchedEmbeddingNetworkTest, InfiniteFirstLayerWeightGivesNaNAsPerToken) {
   // A weight of slot t2 (row 16 of the first layer) is infinite: tokens whose
   // t2 slot stays empty multiply it by zero and get NaN scores.

@@ -6,13 +6,16 @@
 // character of a 100-character CJK sentence. Items per second are characters
 // per second; extraction and network are also timed apart, and the network
 // is compared with a dense Eigen forward pass of the same layers over the
-// same concatenation (the baseline of BM_NetworkPerChar).
+// same concatenation (the baseline of BM_NetworkPerChar). BM_NetworkSentence
+// runs the same network over the whole sentence at once (BatchedEmbeddingNetwork);
+// its baseline is BM_NetworkPerChar.
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Eigen/Core"
 #include "benchmark/benchmark.h"
+#include "nlp/tovi/components/common/mobile/batched-embedding-network.h"
 #include "nlp/tovi/components/common/mobile/embedding-feature-extractor.h"
 #include "nlp/tovi/components/common/mobile/embedding-network.h"
 #include "nlp/tovi/components/common/mobile/testing/network-params-fixture.h"
@@ -99,6 +102,23 @@ void BM_NetworkPerChar(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * c.sentence.token_size());
 }
 BENCHMARK(BM_NetworkPerChar);
+
+void BM_NetworkSentence(benchmark::State& state) {
+  Classifier c;
+  std::vector<std::vector<FeatureVector>> features(c.sentence.token_size(),
+                                                   std::vector<FeatureVector>(2));
+  for (int i = 0; i < c.sentence.token_size(); ++i) {
+    c.extraction.extractor().FillFeatures(c.workspaces, c.sentence, i, &features[i]);
+  }
+  const BatchedEmbeddingNetwork batched(c.network.get());
+  BatchedEmbeddingNetwork::ScoreMatrix scores;
+  for (auto _ : state) {
+    batched.ComputeFinalScores(features, &scores);
+    benchmark::DoNotOptimize(scores.data());
+  }
+  state.SetItemsProcessed(state.iterations() * c.sentence.token_size());
+}
+BENCHMARK(BM_NetworkSentence);
 
 // Baseline: the same three layers as dense float matrices, ReLU on the
 // hidden outputs, over a fixed 288-wide input.

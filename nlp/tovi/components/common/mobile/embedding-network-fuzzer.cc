@@ -1,6 +1,6 @@
 // Fuzz entry point: a network message read from a file plus a feature text,
 // through the validating path of file-borne models; a model that validates
-// runs on a small sentence. Input: a 16-bit little-endian length n, n bytes of
+// runs on a small sentence, token by token and all tokens at once. Input: a 16-bit little-endian length n, n bytes of
 // FEL text (when not empty it replaces the "fuzz_features" parameter), then
 // the serialized EmbeddingNetworkProto (its TaskSpec carries the
 // "fuzz_*" parameters).
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "nlp/tovi/components/common/mobile/batched-embedding-network.h"
 #include "nlp/tovi/components/common/mobile/embedding-feature-extractor.h"
 #include "nlp/tovi/components/common/mobile/embedding-network-validation.h"
 #include "nlp/tovi/components/common/mobile/embedding-network.h"
@@ -56,11 +57,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Sentence sentence = SmallSentence();
   WorkspaceSet workspaces;
   extraction.Preprocess(&workspaces, &sentence);
-  std::vector<FeatureVector> features(extraction.extractor().embedding_dims().size());
+  const size_t spaces = extraction.extractor().embedding_dims().size();
+  std::vector<std::vector<FeatureVector>> all_features;
   std::vector<float> scores;
   for (int focus = -1; focus <= sentence.token_size(); ++focus) {
+    std::vector<FeatureVector> features(spaces);
     extraction.extractor().FillFeatures(workspaces, sentence, focus, &features);
     network->ComputeFinalScores(features, &scores);
+    all_features.push_back(std::move(features));
   }
+  const BatchedEmbeddingNetwork batched(network.get());
+  BatchedEmbeddingNetwork::ScoreMatrix batch_scores;
+  batched.ComputeFinalScores(all_features, &batch_scores);
   return 0;
 }

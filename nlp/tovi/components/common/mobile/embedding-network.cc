@@ -118,6 +118,68 @@ std::unique_ptr<EmbeddingNetwork> EmbeddingNetwork::CreateValidated(
   return std::make_unique<EmbeddingNetwork>(model);
 }
 
+int64_t EmbeddingNetwork::SlotOffset(int space, const FeatureType& type) const {
+  return space_offset_[space] + static_cast<int64_t>(embedding_matrices_[space].cols) * type.base();
+}
+
+EmbeddingNetwork::EmbeddedValue EmbeddingNetwork::DecodeValue(int space, const FeatureType& type,
+                                                              FeatureValue value) const {
+  const Matrix& embedding_matrix = embedding_matrices_[space];
+  const int32_t feature_id = static_cast<int32_t>(static_cast<uint64_t>(value) & 0xFFFFFFFF);
+  CHECK(feature_id >= 0);
+  CHECK(feature_id < embedding_matrix.rows);
+  EmbeddedValue decoded;
+  decoded.id = feature_id;
+  if (type.is_continuous()) {
+    decoded.weight = FloatFromBits(static_cast<uint32_t>(static_cast<uint64_t>(value) >> 32));
+  }
+  return decoded;
+}
+
+void EmbeddingNetwork::AddEmbeddingRow(int space, int32_t id, float weight, float* out) const {
+  const Matrix& embedding_matrix = embedding_matrices_[space];
+  const int embedding_dim = embedding_matrix.cols;
+  const uint8_t* row = embedding_matrix.elements + static_cast<int64_t>(id) * row_bytes_[space];
+  switch (embedding_matrix.quant_type) {
+    case QuantizationType::NONE:
+      for (int k = 0; k < embedding_dim; ++k) out[k] += LoadFloat(row + 4 * k) * weight;
+      break;
+    case QuantizationType::UINT8: {
+      const float scale = weight * RowScale(embedding_matrix, id);
+      for (int k = 0; k < embedding_dim; ++k) {
+        out[k] += static_cast<float>(static_cast<int>(row[k]) - 128) * scale;
+      }
+      break;
+    }
+    case QuantizationType::UINT4: {
+      const float scale = weight * RowScale(embedding_matrix, id);
+      for (int k = 0; k < embedding_dim / 2; ++k) {
+        const uint8_t b = row[k];
+        out[2 * k] += static_cast<float>(static_cast<int>((b & 0xF0) | 8) - 128) * scale;
+        out[2 * k + 1] += static_cast<float>(static_cast<int>(((b << 4) & 0xF0) | 8) - 128) * scale;
+      }
+      break;
+    }
+    case QuantizationType::BFLOAT16:
+      // Accepted by the constructor; no parameter source produces such
+      // embeddings and they add nothing.
+      break;
+  }
+}
+
+float EmbeddingNetwork::LayerWeight(const Matrix& weights, int64_t index) {
+  switch (weights.quant_type) {
+    case QuantizationType::NONE:
+      return LoadFloat(weights.elements + 4 * index);
+    case QuantizationType::BFLOAT16:
+      return Bfloat16ToFloat(LoadU16(weights.elements + 2 * index));
+    default:
+      LOG(FATAL) << "Unsupported weights quantization type: "
+                 << static_cast<int>(weights.quant_type);
+  }
+  return 0.0f;
+}
+
 void EmbeddingNetwork::BuildConcatLayer(const std::vector<FeatureVector>& features,
                                         std::vector<float>* concat) const {
   concat->assign(concat_size_, 0.0f);
@@ -125,51 +187,14 @@ void EmbeddingNetwork::BuildConcatLayer(const std::vector<FeatureVector>& featur
       std::min(static_cast<int>(features.size()), static_cast<int>(embedding_matrices_.size()));
   for (int space = 0; space < num_spaces; ++space) {
     const FeatureVector& vector = features[space];
-    const Matrix& embedding_matrix = embedding_matrices_[space];
-    const int embedding_dim = embedding_matrix.cols;
+    const int embedding_dim = embedding_matrices_[space].cols;
     for (int f = 0; f < vector.size(); ++f) {
-      const FeatureType* type = vector.type(f);
-      const FeatureValue value = vector.value(f);
-      const int64_t feature_offset =
-          space_offset_[space] + static_cast<int64_t>(embedding_dim) * type->base();
+      const FeatureType& type = *vector.type(f);
+      const int64_t feature_offset = SlotOffset(space, type);
       // Bases are never negative, so the unsigned comparison is exact.
       CHECK(feature_offset + embedding_dim <= concat->size());
-      const int32_t feature_id = static_cast<int32_t>(static_cast<uint64_t>(value) & 0xFFFFFFFF);
-      const float weight =
-          type->is_continuous()
-              ? FloatFromBits(static_cast<uint32_t>(static_cast<uint64_t>(value) >> 32))
-              : 1.0f;
-      CHECK(feature_id >= 0);
-      CHECK(feature_id < embedding_matrix.rows);
-      const uint8_t* row =
-          embedding_matrix.elements + static_cast<int64_t>(feature_id) * row_bytes_[space];
-      float* out = concat->data() + feature_offset;
-      switch (embedding_matrix.quant_type) {
-        case QuantizationType::NONE:
-          for (int k = 0; k < embedding_dim; ++k) out[k] += LoadFloat(row + 4 * k) * weight;
-          break;
-        case QuantizationType::UINT8: {
-          const float scale = weight * RowScale(embedding_matrix, feature_id);
-          for (int k = 0; k < embedding_dim; ++k) {
-            out[k] += static_cast<float>(static_cast<int>(row[k]) - 128) * scale;
-          }
-          break;
-        }
-        case QuantizationType::UINT4: {
-          const float scale = weight * RowScale(embedding_matrix, feature_id);
-          for (int k = 0; k < embedding_dim / 2; ++k) {
-            const uint8_t b = row[k];
-            out[2 * k] += static_cast<float>(static_cast<int>((b & 0xF0) | 8) - 128) * scale;
-            out[2 * k + 1] +=
-                static_cast<float>(static_cast<int>(((b << 4) & 0xF0) | 8) - 128) * scale;
-          }
-          break;
-        }
-        case QuantizationType::BFLOAT16:
-          // Accepted by the constructor; no parameter source produces such
-          // embeddings and they add nothing.
-          break;
-      }
+      const EmbeddedValue decoded = DecodeValue(space, type, vector.value(f));
+      AddEmbeddingRow(space, decoded.id, decoded.weight, concat->data() + feature_offset);
     }
   }
 }

@@ -54,6 +54,32 @@ class EmbeddingNetwork {
   int concat_size() const { return concat_size_; }
   int num_spaces() const { return static_cast<int>(embedding_matrices_.size()); }
   const Matrix& embedding_matrix(int i) const { return embedding_matrices_[i]; }
+  // The hidden layers in order, then the final layer.
+  int num_layers() const { return static_cast<int>(layer_weights_.size()); }
+  const Matrix& layer_weights(int l) const { return layer_weights_[l]; }
+  const Matrix& layer_bias(int l) const { return layer_biases_[l]; }
+
+  // Start in the concatenation layer of the slot of features of `type` in
+  // space `space` (unchecked).
+  int64_t SlotOffset(int space, const FeatureType& type) const;
+  // Start in the concatenation layer of space `space`'s slots (they are
+  // contiguous, the spaces in order).
+  int64_t SpaceOffset(int space) const { return space_offset_[space]; }
+  // A feature value of space `space`: it adds `weight` times embedding row
+  // `id` into its slot. Fatal when the row is out of range.
+  struct EmbeddedValue {
+    int32_t id = 0;
+    float weight = 1.0f;
+  };
+  EmbeddedValue DecodeValue(int space, const FeatureType& type, FeatureValue value) const;
+
+  // out[k] += weight x element k of row `id` of space `space`, for every
+  // column k (`id` must be in range).
+  void AddEmbeddingRow(int space, int32_t id, float weight, float* out) const;
+
+  // Element `index` (row-major) of a layer's weights, float32 or bfloat16
+  // (fatal for other types).
+  static float LayerWeight(const Matrix& weights, int64_t index);
 
  private:
   void BuildConcatLayer(const std::vector<FeatureVector>& features,

@@ -32,6 +32,7 @@ bool EmbeddingNetworkClassifier::Init(const EmbeddingNetworkParams& params,
     LOG(ERROR) << "Invalid segmentation network: " << error;
     return false;
   }
+  batched_network_ = std::make_unique<BatchedEmbeddingNetwork>(network_.get());
   TaskContext copy = context;
   copy.SetParameter(extra_parameter, extra_value);
   bool ok = extraction_.mutable_extractor()->Setup(&copy);
@@ -50,6 +51,25 @@ int EmbeddingNetworkClassifier::Classify(const WorkspaceSet& workspaces, const S
   extraction_.extractor().FillFeatures(workspaces, sentence, index, features);
   network_->ComputeFinalScores(*features, scores);
   return ArgMax(*scores);
+}
+
+void EmbeddingNetworkClassifier::ClassifyTokens(const WorkspaceSet& workspaces,
+                                                const Sentence& sentence,
+                                                const std::vector<int>& indexes,
+                                                std::vector<int>* labels,
+                                                BatchedEmbeddingNetwork::ScoreMatrix* scores) const {
+  std::vector<std::vector<FeatureVector>> features(indexes.size());
+  for (size_t k = 0; k < indexes.size(); ++k) {
+    features[k].resize(num_spaces());
+    extraction_.extractor().FillFeatures(workspaces, sentence, indexes[k], &features[k]);
+  }
+  batched_network_->ComputeFinalScores(features, scores);
+  labels->resize(indexes.size());
+  std::vector<float> row;
+  for (size_t k = 0; k < indexes.size(); ++k) {
+    row.assign(scores->row(k).data(), scores->row(k).data() + scores->cols());
+    (*labels)[k] = ArgMax(row);
+  }
 }
 
 BinarySegmenter::BinarySegmenter(const std::string& model_provider_name)
@@ -87,30 +107,35 @@ void BinarySegmenter::Segment(absl::string_view text, std::vector<Token*>* token
   classifier_->Preprocess(&workspaces, &sentence);
 
   const bool english = classifier_->language() == i18n::languages::ENGLISH;
-  std::vector<FeatureVector> features;
-  std::vector<float> scores;
-  std::vector<std::unique_ptr<Token>> words;
   const int n = sentence.token_size();
-  bool previous_space = false;
-  for (int i = 0; i < n; ++i) {
-    const Token& c = sentence.token(i);
-    const bool space = segmenter::IsSpaceChar(c.word());
-    if (space) {
-      previous_space = true;
+  std::vector<bool> space(n);
+  for (int i = 0; i < n; ++i) space[i] = segmenter::IsSpaceChar(sentence.token(i).word());
+  // The characters whose start the network decides: not a space, not the
+  // first, not after a space (in an English model only next to punctuation
+  // or before an apostrophe). They are scored together.
+  std::vector<int> consulted;
+  for (int i = 1; i < n; ++i) {
+    if (space[i] || space[i - 1]) continue;
+    if (english && !(IsPunct(sentence.token(i - 1).word()) || IsPunct(sentence.token(i).word()) ||
+                     (i + 1 < n && sentence.token(i + 1).word() == "'"))) {
       continue;
     }
-    bool start_word = i == 0 || previous_space || words.empty();
-    if (!start_word) {
-      bool consult = !english;
-      if (english) {
-        consult = IsPunct(sentence.token(i - 1).word()) || IsPunct(c.word()) ||
-                  (i + 1 < n && sentence.token(i + 1).word() == "'");
-      }
-      if (consult) {
-        start_word = classifier_->Classify(workspaces, sentence, i, &features, &scores) == 1;
-      }
+    consulted.push_back(i);
+  }
+  std::vector<int> labels;
+  BatchedEmbeddingNetwork::ScoreMatrix scores;
+  classifier_->ClassifyTokens(workspaces, sentence, consulted, &labels, &scores);
+
+  std::vector<std::unique_ptr<Token>> words;
+  size_t next_consulted = 0;
+  for (int i = 0; i < n; ++i) {
+    const Token& c = sentence.token(i);
+    if (space[i]) continue;
+    bool start_word = i == 0 || space[i - 1] || words.empty();
+    if (next_consulted < consulted.size() && consulted[next_consulted] == i) {
+      start_word = start_word || labels[next_consulted] == 1;
+      ++next_consulted;
     }
-    previous_space = false;
     if (start_word) {
       auto word = std::make_unique<Token>();
       word->set_word(c.word());

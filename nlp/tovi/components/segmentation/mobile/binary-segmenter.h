@@ -6,7 +6,8 @@
 // dropped; the first character and every character after a space start a
 // word; otherwise the network decides (label 1 starts a word, 0 joins the
 // current one; equal scores join). A model whose "language" is English only
-// consults the network next to punctuation or before an apostrophe. Output
+// consults the network next to punctuation or before an apostrophe; the
+// characters it consults go through the network together. Output
 // tokens hold word, start and end (inclusive) byte offsets into `text`;
 // words failing TokenHasValidOffsets are dropped; invalid UTF-8 yields no
 // words. Segment keeps all state in the call and is safe on many threads.
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "absl/strings/string_view.h"
+#include "nlp/tovi/components/common/mobile/batched-embedding-network.h"
 #include "nlp/tovi/components/common/mobile/embedding-feature-extractor.h"
 #include "nlp/tovi/components/common/mobile/embedding-network.h"
 #include "nlp/tovi/components/common/mobile/sentence.pb.h"
@@ -47,15 +49,24 @@ class EmbeddingNetworkClassifier {
     extraction_.Preprocess(workspaces, sentence);
   }
 
-  // The label with the first largest score for token `index`.
+  // The label with the first largest score for token `index`, the network
+  // run for this token alone.
   int Classify(const WorkspaceSet& workspaces, const Sentence& sentence, int index,
                std::vector<FeatureVector>* features, std::vector<float>* scores) const;
+
+  // The labels of tokens `indexes` from one pass of the network over all of
+  // them: labels[k] and row k of `scores` for token indexes[k], Classify's
+  // label and (within float rounding) scores.
+  void ClassifyTokens(const WorkspaceSet& workspaces, const Sentence& sentence,
+                      const std::vector<int>& indexes, std::vector<int>* labels,
+                      BatchedEmbeddingNetwork::ScoreMatrix* scores) const;
 
   int num_spaces() const { return extraction_.extractor().NumEmbeddings(); }
 
  private:
   EmbeddingFeatureExtraction extraction_;
   std::unique_ptr<EmbeddingNetwork> network_;
+  std::unique_ptr<BatchedEmbeddingNetwork> batched_network_;
   bool valid_ = false;
   int language_ = 0;
 };
@@ -75,6 +86,8 @@ class BinarySegmenter : public SegmenterInterface {
 
   bool is_valid() const override { return classifier_->valid(); }
   void Segment(absl::string_view text, std::vector<Token*>* tokens) const override;
+
+  const EmbeddingNetworkClassifier& classifier() const { return *classifier_; }
 
  private:
   std::unique_ptr<EmbeddingNetworkClassifier> classifier_;

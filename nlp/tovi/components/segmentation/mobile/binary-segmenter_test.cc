@@ -1,11 +1,18 @@
 #include "nlp/tovi/components/segmentation/mobile/binary-segmenter.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
+#include "absl/strings/str_replace.h"
 #include "nlp/tovi/components/segmentation/mobile/model-provider.h"
+#include "nlp/tovi/components/segmentation/mobile/segmenter-utils.h"
 #include "nlp/tovi/components/segmentation/mobile/testing/crafted-model-provider.h"
 #include "platform/android/testing/log_capture.h"
 
@@ -113,6 +120,56 @@ TEST(SegmenterForTranslateTest, BuiltInModelCoversChineseText) {
     joined += w.word;
   }
   EXPECT_EQ(text, joined);
+}
+
+// Every sentence of every held-out set (testdata/*.txt, one sentence a line,
+// words separated by spaces), joined as the segmenter sees it: every
+// character scored by one pass over the sentence gets the label and, within
+// float rounding, the scores of the network run for it alone.
+TEST(EmbeddingNetworkClassifierTest, SentenceAtOnceMatchesPerCharacterOnHeldOutSets) {
+  const SegmenterForTranslate built_in;
+  const EmbeddingNetworkClassifier& classifier = built_in.classifier();
+  ASSERT_TRUE(classifier.valid());
+  const char* root = std::getenv("LV_SOURCE_DIR");
+  const std::filesystem::path dir = std::filesystem::path(root ? root : ".") /
+                                    "nlp/tovi/components/segmentation/mobile/testdata";
+  std::vector<std::filesystem::path> sets;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    if (entry.path().extension() == ".txt") sets.push_back(entry.path());
+  }
+  std::sort(sets.begin(), sets.end());
+  ASSERT_FALSE(sets.empty()) << dir;
+  std::vector<FeatureVector> features;
+  std::vector<float> expected;
+  for (const std::filesystem::path& set : sets) {
+    std::ifstream in(set);
+    std::string line;
+    int characters = 0;
+    while (std::getline(in, line)) {
+      const std::string text = absl::StrReplaceAll(line, {{" ", ""}});
+      Sentence sentence;
+      segmenter::BuildCharSentence(text, &sentence);
+      WorkspaceSet workspaces;
+      classifier.Preprocess(&workspaces, &sentence);
+      std::vector<int> indexes(sentence.token_size());
+      for (int i = 0; i < sentence.token_size(); ++i) indexes[i] = i;
+      BatchedEmbeddingNetwork::ScoreMatrix scores;
+      std::vector<int> labels;
+      classifier.ClassifyTokens(workspaces, sentence, indexes, &labels, &scores);
+      ASSERT_EQ(scores.rows(), sentence.token_size());
+      for (int i = 0; i < sentence.token_size(); ++i) {
+        const int label = classifier.Classify(workspaces, sentence, i, &features, &expected);
+        ASSERT_EQ(label, labels[i]) << set.filename() << ": " << text << " at " << i;
+        ASSERT_EQ(static_cast<int>(expected.size()), scores.cols());
+        for (int k = 0; k < scores.cols(); ++k) {
+          ASSERT_NEAR(expected[k], scores(i, k), 1e-4f * (1.0f + std::fabs(expected[k])))
+              << set.filename() << ": " << text << " at " << i;
+        }
+      }
+      characters += sentence.token_size();
+    }
+    EXPECT_GT(characters, 0) << set;
+  }
 }
 
 }  // namespace

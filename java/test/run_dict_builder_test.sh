@@ -54,13 +54,15 @@ el perro grande
 hcgwvnoujaesif"
 
 # English to Spanish with the neural model: sentences outside the table go
-# the neural road, and the diagnostic query answers as a neural state.
+# the neural road (a short sentence without final punctuation is given a
+# period, so its translation ends in one), and the diagnostic query answers
+# as a neural state.
 check_translation en es "$work/en_es_nmt" \
 "we want nineteen houses
 the car is big
 hcgwvnoujaesif" \
-"queremos diecinueve casas
-el coche es grande
+"queremos diecinueve casas.
+el coche es grande.
 20171219-0730_N"
 
 # The same neural dictionary with the three rule files: one-word sentences
@@ -75,11 +77,11 @@ book
 the man reads a book
 good morning
 i have nine cats" \
-"el automóvil es grande
+"el automóvil es grande.
 libro
 el hombre lee un libro
 buenos días
-tengo nueve gatos" \
+tengo nueve gatos." \
   --fallback-pbmt "$work/rules/fallback.pb" --nmt-rr "$work/rules/nmt_rr.pb" \
   --stt-rr "$work/rules/stt_rr.pb"
 

@@ -31,16 +31,17 @@ el hombre lee un libro
 el perro grande
 hcgwvnoujaesif"
 
-# Neural: sentences the model never saw in training; the diagnostic query
-# is answered only by a state that holds a neural decoder.
+# Neural: sentences the model never saw in training (short sentences without
+# final punctuation are given a period); the diagnostic query is answered
+# only by a state that holds a neural decoder.
 check "$work/neural" \
 "we want nineteen houses
 they want the blue books
 the car is big
 hcgwvnoujaesif" \
-"queremos diecinueve casas
-quieren los libros azules
-el coche es grande
+"queremos diecinueve casas.
+quieren los libros azules.
+el coche es grande.
 20171219-0730_N"
 
 finish_jvm_test 0 "real engines test"

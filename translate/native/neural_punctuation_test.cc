@@ -2,8 +2,8 @@
 // en_es_small) through the translator with the library's own engines: a
 // final ".", "?" or "!" and a capitalised first word leave the translation of
 // the words before them unchanged, over the model's held-out sentences. The
-// marks come back in Spanish form ("¿...?", "¡...!") and a capitalised
-// sentence gives a capitalised translation.
+// marks come back in Spanish form ("¿...?", "¡...!"), a sentence without one
+// gets a period, and a capitalised sentence gives a capitalised translation.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "absl/strings/ascii.h"
+#include "absl/strings/match.h"
 #include "absl/strings/str_split.h"
 #include "absl/strings/strip.h"
 #include "gtest/gtest.h"
@@ -108,14 +109,19 @@ TEST_F(NeuralPunctuationTest, FinalMarksAndCapitalsLeaveTheWordsTranslationUncha
   int checked = 0;
   for (const HeldOut& row : held_out) {
     if (row.words.find(' ') == std::string::npos) continue;
-    const std::string plain = Translate(row.words);
+    // A short sentence without a final mark is given a period (the
+    // dictionary's add-period step), so its translation ends in one.
+    std::string plain = Translate(row.words);
+    if (!absl::EndsWith(plain, ".")) continue;
+    plain.pop_back();
     if (plain != row.reference) continue;
     ++checked;
     for (const Form& form : forms) {
       const std::string written = (form.capital ? CapitaliseFirst(row.words) : row.words) +
                                   form.mark;
-      const std::string want =
-          std::string(form.opening) + (form.capital ? CapitaliseFirst(plain) : plain) + form.mark;
+      const std::string want = std::string(form.opening) +
+                               (form.capital ? CapitaliseFirst(plain) : plain) +
+                               (*form.mark ? form.mark : ".");
       EXPECT_EQ(Translate(written), want) << "'" << written << "'";
     }
   }

@@ -36,11 +36,15 @@ EPOCH_EXAMPLES = 40000000
 # progress; the held-out sets are only scored once, at the end.
 VALIDATION_SENTENCES = 2000
 LANGS = ("zh", "ja", "ko", "th")
-# Training sources: one per language, plus Thai with common words at their
-# running-text frequency.
-SOURCES = LANGS + ("th-common",)
+# Training sources: generated sentences, one per language, Thai with common
+# words at their running-text frequency, and real running text with silver
+# boundaries (make_real_text_data.py).
+SOURCES = LANGS + ("th-common", "zh-text", "ja-text", "th-text")
+# How many times each source's sentences enter the pool (the real text is
+# small beside the generated sentences).
+REPEATS = {"zh-text": 6, "ja-text": 6, "th-text": 10}
 # Held-out sets scored at the end (EVAL_DIR/<name>.txt).
-HELD_OUT = LANGS + ("th-text",)
+HELD_OUT = LANGS + ("th-text", "zh-text", "ja-text", "th-text2")
 
 
 def read(path, limit=None):
@@ -193,7 +197,7 @@ def main():
         data[l], validation[l] = sents[:-VALIDATION_SENTENCES], sents[-VALIDATION_SENTENCES:]
     chars, bigrams = build_vocab(data)
     lookup = Lookup(chars, bigrams)
-    xs, ys = zip(*(examples(data[l], lookup) for l in SOURCES))
+    xs, ys = zip(*(examples(data[l] * REPEATS.get(l, 1), lookup) for l in SOURCES))
     for l, y in zip(SOURCES, ys):
         print("examples", l, len(y), file=sys.stderr, flush=True)
     x, y = np.concatenate(xs), np.concatenate(ys)

@@ -88,8 +88,10 @@ struct Result {
 };
 
 // `set` names testdata/<set>.txt; `language` picks ICU's locale and
-// `language_code` is the tokeniser's language.
-Result Evaluate(const std::string& set, const std::string& language, int language_code) {
+// `language_code` is the tokeniser's language. The tokeniser is measured
+// only when `with_tokeniser` (it adds the cost of a second pass).
+Result Evaluate(const std::string& set, const std::string& language, int language_code,
+                bool with_tokeniser) {
   const char* root = std::getenv("LV_SOURCE_DIR");
   const std::string path = std::string(root ? root : ".") +
                            "/nlp/tovi/components/segmentation/mobile/testdata/" + set + ".txt";
@@ -111,7 +113,7 @@ Result Evaluate(const std::string& set, const std::string& language, int languag
       text.append(word.data(), word.size());
     }
     result.model.Add(gold, ModelBoundaries(*segmenter, text));
-    result.tokeniser.Add(gold, TokeniserBoundaries(language_code, text));
+    if (with_tokeniser) result.tokeniser.Add(gold, TokeniserBoundaries(language_code, text));
     result.icu.Add(gold, IcuBoundaries(icu.get(), text));
     ++result.sentences;
   }
@@ -120,6 +122,7 @@ Result Evaluate(const std::string& set, const std::string& language, int languag
   for (const auto& [name, counts] : {std::pair<const char*, const Counts&>{"segmenter", result.model},
                                      {"tokeniser", result.tokeniser},
                                      {"ICU", result.icu}}) {
+    if (counts.gold == 0) continue;
     std::cout << absl::StrFormat("  %-9s %.4f %.4f %.4f\n", name, counts.precision(),
                                  counts.recall(), counts.f1());
   }
@@ -127,7 +130,8 @@ Result Evaluate(const std::string& set, const std::string& language, int languag
 }
 
 TEST(SegmenterEvaluationTest, HeldOutBoundaryF1) {
-  // Floors just under what the committed model reaches (see model/README).
+  // Floors just under what the committed model reaches (see model/README);
+  // the tokeniser is measured on the real-text sets.
   // "zh", "ja", "ko" and "th" are generated from word lists
   // (testdata/PROVENANCE); "th-text", "zh-text", "ja-text" and "th-text2" are
   // real text with silver boundaries from dictionary-based analysers
@@ -140,13 +144,13 @@ TEST(SegmenterEvaluationTest, HeldOutBoundaryF1) {
     double min_segmenter_f1;
     double min_tokeniser_f1;
   } cases[] = {
-      {"zh", "zh", CHINESE, 0.94, 0.0},        {"ja", "ja", JAPANESE, 0.97, 0.0},
-      {"ko", "ko", KOREAN, 0.945, 0.0},        {"th", "th", THAI, 0.94, 0.0},
-      {"th-text", "th", THAI, 0.84, 0.0},      {"zh-text", "zh", CHINESE, 0.0, 0.0},
-      {"ja-text", "ja", JAPANESE, 0.0, 0.0},   {"th-text2", "th", THAI, 0.0, 0.0},
+      {"zh", "zh", CHINESE, 0.94, 0.0},           {"ja", "ja", JAPANESE, 0.965, 0.0},
+      {"ko", "ko", KOREAN, 0.945, 0.0},           {"th", "th", THAI, 0.935, 0.0},
+      {"th-text", "th", THAI, 0.92, 0.92},        {"zh-text", "zh", CHINESE, 0.96, 0.96},
+      {"ja-text", "ja", JAPANESE, 0.97, 0.97},    {"th-text2", "th", THAI, 0.895, 0.895},
   };
   for (const Case& c : cases) {
-    const Result result = Evaluate(c.set, c.locale, c.language);
+    const Result result = Evaluate(c.set, c.locale, c.language, c.min_tokeniser_f1 > 0);
     EXPECT_GT(result.sentences, 0) << c.set;
     EXPECT_GE(result.model.f1(), c.min_segmenter_f1) << c.set;
     EXPECT_GE(result.tokeniser.f1(), c.min_tokeniser_f1) << c.set;

@@ -91,7 +91,7 @@ CJK_RUN = re.compile("[\u3001-\u3003\u3005-\u3007\u300c-\u300f\u3041-\u309f\u30a
 THAI_RUN = re.compile("[\u0e01-\u0e3a\u0e40-\u0e4e]+")
 
 
-def check_not_reserved(lang, packages):
+def check_not_reserved(packages):
     for pkg in packages:
         if pkg in RESERVED_PACKAGES:
             sys.exit("make_real_text_data.py: %s is reserved for an independent check; "
@@ -183,6 +183,7 @@ def package_lines(root, lang):
                 if parts[parts.index("LC_MESSAGES") - 1] not in LOCALES[lang]:
                     continue
                 if reserved_catalogue(lang, path):
+                    print("left out (reserved):", path, file=sys.stderr)
                     continue
                 lines += catalogue_lines(path)
             elif name.endswith(".xpi") and "langpack" in name:
@@ -238,9 +239,12 @@ ANALYSERS = {
 
 
 def main():
-    if len(sys.argv) != 4 or sys.argv[1] in ("-h", "--help"):
-        print(__doc__, file=sys.stderr if len(sys.argv) != 2 else sys.stdout)
-        sys.exit(0 if len(sys.argv) == 2 else 2)
+    if len(sys.argv) == 2 and sys.argv[1] in ("-h", "--help"):
+        print(__doc__)
+        sys.exit(0)
+    if len(sys.argv) != 4:
+        print(__doc__, file=sys.stderr)
+        sys.exit(2)
     cache, out_dir, eval_dir = sys.argv[1:4]
     os.makedirs(out_dir, exist_ok=True)
     os.makedirs(eval_dir, exist_ok=True)
@@ -250,7 +254,7 @@ def main():
     older_th = read_words(os.path.join(eval_dir, "th-text.txt"))
     for lang in ("zh", "ja", "th"):
         name, held_packages = HELD_OUT[lang]
-        check_not_reserved(lang, TRAIN[lang] + held_packages)
+        check_not_reserved(TRAIN[lang] + held_packages)
         assert not set(TRAIN[lang]) & set(held_packages)
         held_runs = set()
         for pkg in held_packages:

@@ -119,12 +119,12 @@ Result Evaluate(const std::string& set, const std::string& language, int languag
   }
   std::cout << absl::StrFormat("%s (%d sentences, %ld boundaries), P / R / F1:\n", set,
                                result.sentences, result.model.gold);
-  for (const auto& [name, counts] : {std::pair<const char*, const Counts&>{"segmenter", result.model},
-                                     {"tokeniser", result.tokeniser},
-                                     {"ICU", result.icu}}) {
-    if (counts.gold == 0) continue;
-    std::cout << absl::StrFormat("  %-9s %.4f %.4f %.4f\n", name, counts.precision(),
-                                 counts.recall(), counts.f1());
+  const std::pair<const char*, const Counts*> rows[] = {
+      {"segmenter", &result.model}, {"tokeniser", &result.tokeniser}, {"ICU", &result.icu}};
+  for (const auto& [name, counts] : rows) {
+    if (counts->gold == 0) continue;  // not measured
+    std::cout << absl::StrFormat("  %-9s %.4f %.4f %.4f\n", name, counts->precision(),
+                                 counts->recall(), counts->f1());
   }
   return result;
 }

@@ -9,12 +9,12 @@ apart from the training one, and any evaluation sentence is removed from the
 training set.
 
 Usage: make_segmenter_data.py OUT_DIR EVAL_DIR
-Writes OUT_DIR/train.<lang>.txt, OUT_DIR/train.th-common.txt (Thai with
-common words at their running-text frequency) and EVAL_DIR/<lang>.txt: one
-sentence per line, words separated by one ASCII space.
+Reads OUT_DIR/train.th-text.txt (make_real_text_data.py). Writes
+OUT_DIR/train.<lang>.txt, OUT_DIR/train.th-common.txt (Thai with common words
+at their frequency in that real text) and EVAL_DIR/<lang>.txt: one sentence
+per line, words separated by one ASCII space.
 """
 import collections
-import gettext
 import glob
 import math
 import os
@@ -121,53 +121,18 @@ def load_th():
     return words, weights
 
 
-# Thai message catalogues whose word counts weight the common-word stream.
-# The catalogues behind the second Thai held-out set (make_thai_text_set.py)
-# and libapt-pkg's, which shares many strings with apt's, are left out, and
-# so is any run of Thai that also occurs in them.
-TH_CATALOGUES = "/usr/share/locale/th/LC_MESSAGES/*.mo"
-TH_CATALOGUES_HELD_OUT = ("dpkg.mo", "glib20.mo", "apt.mo", "libapt-pkg6.0.mo")
-THAI_RUN = "[\u0e01-\u0e3a\u0e40-\u0e4e]+"
+# The common-word Thai stream weights hunspell-th words by their counts in
+# the real Thai training text (OUT_DIR/train.th-text.txt, written first by
+# make_real_text_data.py from packages that are neither reserved nor held out).
+TH_TEXT = "train.th-text.txt"
 
 
-def catalogue_runs(path):
-    import re
-    with open(path, "rb") as f:
-        catalogue = gettext.GNUTranslations(f)._catalog
-    runs = set()
-    for msgid, text in catalogue.items():
-        if msgid:
-            runs.update(re.findall(THAI_RUN, text))
-    return runs
-
-
-def thai_catalogue_counts(lexicon):
-    """Counts of lexicon words in the Thai runs of the installed message
-    catalogues (minus the held-out ones), split by ICU's word BreakIterator.
-    Returns the counts and the packages the catalogues belong to."""
-    import icu
-    held, runs, packages = set(), set(), set()
-    paths = sorted(glob.glob(TH_CATALOGUES))
-    for path in paths:
-        if os.path.basename(path) in TH_CATALOGUES_HELD_OUT:
-            held |= catalogue_runs(path)
-    for path in paths:
-        if os.path.basename(path) in TH_CATALOGUES_HELD_OUT:
-            continue
-        found = catalogue_runs(path) - held
-        if found:
-            runs |= found
-            out = subprocess.run(["dpkg-query", "-S", path], capture_output=True, text=True)
-            packages.add(out.stdout.split(":")[0].strip())
-    breaker = icu.BreakIterator.createWordInstance(icu.Locale("th"))
+def thai_text_counts(lexicon, out_dir):
     counts = collections.Counter()
-    for run in sorted(runs):
-        breaker.setText(run)
-        cuts = [0] + list(breaker)  # UTF-16 offsets; Thai is in the BMP
-        for a, b in zip(cuts, cuts[1:]):
-            if run[a:b] in lexicon:
-                counts[run[a:b]] += 1
-    return counts, sorted(packages)
+    with open(os.path.join(out_dir, TH_TEXT), encoding="utf-8") as f:
+        for line in f:
+            counts.update(w for w in line.split() if w in lexicon)
+    return counts
 
 
 class MixedSampler:
@@ -268,7 +233,7 @@ def main():
             f.write("\n".join(held) + "\n")
         print(lang, len(words), "words", file=sys.stderr)
         if lang == "th":
-            counts, packages = thai_catalogue_counts(set(words))
+            counts = thai_text_counts(set(words), out_dir)
             common_rng = random.Random(TRAIN_SEED + 4)
             common = sorted(counts)
             sampler = MixedSampler(Sampler(common, [counts[w] for w in common], common_rng),
@@ -283,9 +248,7 @@ def main():
                     f.write(s + "\n")
                     count += 1
             prov.append("# th-common (training only): hunspell-th words weighted by their counts "
-                        "in Thai message catalogues split by ICU %s's word BreakIterator "
-                        "(python3-icu %s, MIT), catalogues of: %s"
-                        % (icu_version(), package_version("python3-icu"), " ".join(packages)))
+                        "in the real Thai training text (train.th-text, see PROVENANCE.text)")
             print("th-common", len(common), "words,", sum(counts.values()), "tokens",
                   file=sys.stderr)
     with open(os.path.join(eval_dir, "PROVENANCE"), "w", encoding="utf-8") as f:
@@ -295,11 +258,6 @@ def main():
                 % (EVAL_SENTENCES, EVAL_SEED, TRAIN_SEED))
         f.write("# Produced by nlp/tovi/components/segmentation/mobile/gen/"
                 "make_segmenter_data.py\n")
-
-
-def icu_version():
-    import icu
-    return icu.ICU_VERSION
 
 
 def hash_lang(lang):

@@ -3,7 +3,11 @@
 make_segmenter_data.py and writes its float weights and vocabularies for
 export_segmenter_model (which quantises and lays out the compiled-in model).
 
-Usage: train_segmenter.py DATA_DIR EVAL_DIR OUT_DIR
+Usage: train_segmenter.py DATA_DIR EVAL_DIR OUT_DIR [--init MODEL_DIR]
+With --init, training starts from the model in MODEL_DIR (the three files that
+export-segmenter-model writes, embeddings dequantised) and keeps its
+vocabularies; it then runs CONTINUE_EPOCHS epochs of CONTINUE_EPOCH_EXAMPLES
+at CONTINUE_LEARNING_RATE instead of the full schedule.
 Shapes are fixed by the segmenter: 15,000 bigrams (+ unknown, outside) x 16,
 6,000 characters (+ space, unknown, outside) x 32, features bigrams at
 i-2..i+1 and characters at i-3..i+3, hidden layers 288->256->256, two labels
@@ -15,6 +19,7 @@ import os
 import random
 import struct
 import sys
+import time
 
 import numpy as np
 import torch
@@ -32,15 +37,23 @@ BATCH = 8192
 LEARNING_RATE = 3e-3
 # Examples drawn (without replacement) per epoch.
 EPOCH_EXAMPLES = 40000000
+# Continued training (--init): a shorter run from a trained model.
+CONTINUE_EPOCHS = 1
+CONTINUE_EPOCH_EXAMPLES = 20000000
+CONTINUE_LEARNING_RATE = 1e-3
 # The last sentences of each training file are kept apart to follow
 # progress; the held-out sets are only scored once, at the end.
 VALIDATION_SENTENCES = 2000
 LANGS = ("zh", "ja", "ko", "th")
-# Training sources: one per language, plus Thai with common words at their
-# running-text frequency.
-SOURCES = LANGS + ("th-common",)
+# Training sources: generated sentences, one per language, Thai with common
+# words at their running-text frequency, and real running text with silver
+# boundaries (make_real_text_data.py).
+SOURCES = LANGS + ("th-common", "zh-text", "ja-text", "th-text")
+# How many times each source's sentences enter the pool (the real text is
+# small beside the generated sentences).
+REPEATS = {"zh-text": 8, "ja-text": 8, "th-text": 4}
 # Held-out sets scored at the end (EVAL_DIR/<name>.txt).
-HELD_OUT = LANGS + ("th-text",)
+HELD_OUT = LANGS + ("th-text", "zh-text", "ja-text", "th-text2")
 
 
 def read(path, limit=None):
@@ -137,6 +150,50 @@ def examples(sents, lookup):
     return np.stack(cols, 1).astype(np.int32), label[rows]
 
 
+def load_model(model_dir, net):
+    """Loads the vocabularies and weights of an exported model into `net`;
+    returns (chars, bigrams)."""
+    def vocabulary(name):
+        with open(os.path.join(model_dir, name), "rb") as f:
+            return [e.decode("utf-8") for e in f.read().split(b"\0") if e]
+
+    chars, bigrams = vocabulary("segmenter_chars.bin"), vocabulary("segmenter_bigrams.bin")
+    assert len(chars) == NUM_CHARS and len(bigrams) == NUM_BIGRAMS
+    with open(os.path.join(model_dir, "segmenter_model.bin"), "rb") as f:
+        data = f.read()
+    pos = 0
+
+    def take(dtype, n):
+        nonlocal pos
+        values = np.frombuffer(data, dtype=dtype, count=n, offset=pos)
+        pos += values.nbytes
+        return values
+
+    rows, cols = take("<i4", 2), take("<i4", 2)
+    embeddings = []
+    for r, c in zip(rows.tolist(), cols.tolist()):
+        scales = (take("<u2", r).astype(np.uint32) << 16).view(np.float32)
+        weights = take(np.uint8, r * c).reshape(r, c).astype(np.float32) - 128
+        embeddings.append(weights * scales[:, None])
+    hidden_rows, hidden_cols = take("<i4", 2).tolist(), take("<i4", 2).tolist()
+    hidden = [take("<f4", hidden_rows[i] * hidden_cols[i]).reshape(hidden_rows[i], hidden_cols[i])
+              for i in range(2)]
+    take("<i4", 2)
+    biases = [take("<f4", hidden_cols[i]) for i in range(2)]
+    softmax_rows, softmax_cols = take("<i4", 2).tolist()
+    softmax = take("<f4", softmax_rows * softmax_cols).reshape(softmax_rows, softmax_cols)
+    take("<i4", 1)
+    softmax_bias = take("<f4", softmax_cols)
+    with torch.no_grad():
+        for param, value in ((net.eb.weight, embeddings[0]), (net.ec.weight, embeddings[1]),
+                             (net.h0.weight, hidden[0].T), (net.h0.bias, biases[0]),
+                             (net.h1.weight, hidden[1].T), (net.h1.bias, biases[1]),
+                             (net.out.weight, softmax.T), (net.out.bias, softmax_bias)):
+            assert tuple(param.shape) == value.shape, (param.shape, value.shape)
+            param.copy_(torch.from_numpy(np.array(value, dtype=np.float32)))
+    return chars, bigrams
+
+
 def write_outputs(out_dir, chars, bigrams, net):
     os.makedirs(out_dir, exist_ok=True)
     with open(os.path.join(out_dir, "chars.txt"), "w", encoding="utf-8") as f:
@@ -182,7 +239,14 @@ def f1(net, x, y):
 
 
 def main():
+    if len(sys.argv) == 2 and sys.argv[1] in ("-h", "--help"):
+        print(__doc__)
+        sys.exit(0)
+    if len(sys.argv) not in (4, 6) or (len(sys.argv) == 6 and sys.argv[4] != "--init"):
+        print(__doc__, file=sys.stderr)
+        sys.exit(2)
     data_dir, eval_dir, out_dir = sys.argv[1:4]
+    init = sys.argv[5] if len(sys.argv) == 6 else None
     random.seed(SEED)
     np.random.seed(SEED)
     torch.manual_seed(SEED)
@@ -191,18 +255,27 @@ def main():
     for l in SOURCES:
         sents = read(os.path.join(data_dir, "train.%s.txt" % l))
         data[l], validation[l] = sents[:-VALIDATION_SENTENCES], sents[-VALIDATION_SENTENCES:]
-    chars, bigrams = build_vocab(data)
+    net = Net()
+    if init:
+        chars, bigrams = load_model(init, net)
+        epochs, epoch_examples, learning_rate = (CONTINUE_EPOCHS, CONTINUE_EPOCH_EXAMPLES,
+                                                 CONTINUE_LEARNING_RATE)
+    else:
+        chars, bigrams = build_vocab(data)
+        epochs, epoch_examples, learning_rate = EPOCHS, EPOCH_EXAMPLES, LEARNING_RATE
     lookup = Lookup(chars, bigrams)
-    xs, ys = zip(*(examples(data[l], lookup) for l in SOURCES))
+    xs, ys = zip(*(examples(data[l] * REPEATS.get(l, 1), lookup) for l in SOURCES))
     for l, y in zip(SOURCES, ys):
         print("examples", l, len(y), file=sys.stderr, flush=True)
     x, y = np.concatenate(xs), np.concatenate(ys)
     del xs, ys, data
     checks = {l: examples(validation[l], lookup) for l in SOURCES}
-    net = Net()
-    opt = torch.optim.Adam(net.parameters(), lr=LEARNING_RATE)
-    per_epoch = min(EPOCH_EXAMPLES, len(y))
-    steps = EPOCHS * ((per_epoch + BATCH - 1) // BATCH)
+    if init:
+        print("start (float weights)", " ".join("%s=%.4f" % (l, f1(net, *checks[l]))
+                                                for l in SOURCES), file=sys.stderr, flush=True)
+    opt = torch.optim.Adam(net.parameters(), lr=learning_rate)
+    per_epoch = min(epoch_examples, len(y))
+    steps = epochs * ((per_epoch + BATCH - 1) // BATCH)
     # Cosine decay over the whole run, per step.
     sched = torch.optim.lr_scheduler.LambdaLR(
         opt, lambda step: 0.5 * (1 + math.cos(math.pi * min(step, steps) / steps)))
@@ -210,7 +283,7 @@ def main():
     xt, yt = torch.from_numpy(x), torch.from_numpy(y)
     unk = torch.tensor([UNK_B] * 4 + [UNK_C] * 7)
     gen = torch.Generator().manual_seed(SEED)
-    for epoch in range(EPOCHS):
+    for epoch in range(epochs):
         perm = torch.randperm(len(yt), generator=gen)[:per_epoch]
         total = 0.0
         for s in range(0, len(perm), BATCH):
@@ -226,8 +299,9 @@ def main():
             opt.step()
             sched.step()
             total += float(loss) * len(idx)
-            if (s // BATCH) % 1000 == 0:
-                print("  step", s // BATCH, "loss %.4f" % float(loss), file=sys.stderr, flush=True)
+            if (s // BATCH) % 500 == 0:
+                print("  step", s // BATCH, "loss %.4f" % float(loss), time.strftime("%H:%M:%S"),
+                      file=sys.stderr, flush=True)
         print("epoch", epoch, "loss %.4f" % (total / len(perm)), "validation",
               " ".join("%s=%.4f" % (l, f1(net, *checks[l])) for l in SOURCES),
               file=sys.stderr, flush=True)

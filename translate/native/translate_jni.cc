@@ -8,9 +8,14 @@
 // as an unsigned number (a 32-bit address leaves the upper half 0). Load
 // failures throw the class's newLoadingException(code), translation
 // failures its newTranslateException(code).
+// No C++ exception leaves a native method (it would end the VM): nativeInit
+// and nativeTranslate catch everything, log one ERROR and answer as a
+// failed load (code 2) or with the caller's text unchanged (its own array);
+// freeing throws nothing.
 #include <jni.h>
 
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <string>
 
@@ -21,6 +26,7 @@
 
 namespace {
 
+using translating::native_app::mergeddict::kLoadBadDictionary;
 using translating::offline::service::InitTranslator;
 using translating::offline::service::TranslateText;
 using translating::offline::service::Translator;
@@ -87,22 +93,10 @@ bool Optional(ThrowingJniHelper* helper, jstring str, std::string* out) {
   return Required(helper, str, out);
 }
 
-}  // namespace
-
-extern "C" {
-
-JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void* reserved) {
-  JNIEnv* env = nullptr;
-  if (vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6) != JNI_OK) return -1;
-  return JNI_VERSION_1_6;
-}
-
-JNIEXPORT jlong JNICALL
-Java_com_harbec_corvesta_ml_lingvane_translate_internal_TranslateJni_nativeInit(
-    JNIEnv* env, jobject thiz, jstring source_language, jstring target_language,
-    jstring dictionary_dir, jstring secondary_dictionary_dir, jstring nmt_rr,
-    jstring secondary_nmt_rr, jstring fallback_pbmt, jstring secondary_fallback_pbmt,
-    jstring stt_rr, jstring secondary_stt_rr, jstring cache_dir) {
+jlong Init(JNIEnv* env, jobject thiz, jstring source_language, jstring target_language,
+           jstring dictionary_dir, jstring secondary_dictionary_dir, jstring nmt_rr,
+           jstring secondary_nmt_rr, jstring fallback_pbmt, jstring secondary_fallback_pbmt,
+           jstring stt_rr, jstring secondary_stt_rr, jstring cache_dir) {
   base::SetVLOGLevel("mergeddicttrans", 1);
   ThrowingJniHelper helper(env, kInternalError);
   TranslatorStrings s;
@@ -119,19 +113,16 @@ Java_com_harbec_corvesta_ml_lingvane_translate_internal_TranslateJni_nativeInit(
       !Required(&helper, cache_dir, &s.cache_dir)) {
     return 0;
   }
-  auto* cell = new TranslatorCell();
-  const int rc = InitTranslator(cell, s);
+  auto cell = std::make_unique<TranslatorCell>();
+  const int rc = InitTranslator(cell.get(), s);
   if (rc != 0) {
     ThrowCodedException(env, thiz, "newLoadingException", rc);
-    delete cell;
     return 0;
   }
-  return static_cast<jlong>(reinterpret_cast<uintptr_t>(cell));
+  return static_cast<jlong>(reinterpret_cast<uintptr_t>(cell.release()));
 }
 
-JNIEXPORT jbyteArray JNICALL
-Java_com_harbec_corvesta_ml_lingvane_translate_internal_TranslateJni_nativeTranslate(
-    JNIEnv* env, jobject thiz, jlong handle, jbyteArray text) {
+jbyteArray Translate(JNIEnv* env, jobject thiz, jlong handle, jbyteArray text) {
   ThrowingJniHelper helper(env, kInternalError);
   const std::string input = JByteArrayToString(&helper, text);
   if (helper.error()) return nullptr;
@@ -145,10 +136,64 @@ Java_com_harbec_corvesta_ml_lingvane_translate_internal_TranslateJni_nativeTrans
   return nullptr;
 }
 
+// The message of the exception being handled (call inside a catch block).
+const char* CaughtWhat() {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "an exception that is no std::exception";
+  }
+}
+
+}  // namespace
+
+extern "C" {
+
+JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void* reserved) {
+  JNIEnv* env = nullptr;
+  if (vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6) != JNI_OK) return -1;
+  return JNI_VERSION_1_6;
+}
+
+JNIEXPORT jlong JNICALL
+Java_com_harbec_corvesta_ml_lingvane_translate_internal_TranslateJni_nativeInit(
+    JNIEnv* env, jobject thiz, jstring source_language, jstring target_language,
+    jstring dictionary_dir, jstring secondary_dictionary_dir, jstring nmt_rr,
+    jstring secondary_nmt_rr, jstring fallback_pbmt, jstring secondary_fallback_pbmt,
+    jstring stt_rr, jstring secondary_stt_rr, jstring cache_dir) {
+  try {
+    return Init(env, thiz, source_language, target_language, dictionary_dir,
+                secondary_dictionary_dir, nmt_rr, secondary_nmt_rr, fallback_pbmt,
+                secondary_fallback_pbmt, stt_rr, secondary_stt_rr, cache_dir);
+  } catch (...) {
+    LOG(ERROR) << "Dictionary load stopped by " << CaughtWhat() << "; load code "
+               << static_cast<int>(kLoadBadDictionary);
+    if (!env->ExceptionCheck()) {
+      ThrowCodedException(env, thiz, "newLoadingException", kLoadBadDictionary);
+    }
+    return 0;
+  }
+}
+
+JNIEXPORT jbyteArray JNICALL
+Java_com_harbec_corvesta_ml_lingvane_translate_internal_TranslateJni_nativeTranslate(
+    JNIEnv* env, jobject thiz, jlong handle, jbyteArray text) {
+  try {
+    return Translate(env, thiz, handle, text);
+  } catch (...) {
+    LOG(ERROR) << "Translation stopped by " << CaughtWhat() << "; the text is returned unchanged";
+    // A Java exception raised before the C++ one stays the answer.
+    return env->ExceptionCheck() ? nullptr : text;
+  }
+}
+
 JNIEXPORT void JNICALL
-Java_com_harbec_corvesta_ml_lingvane_translate_internal_TranslateJni_nativeDestroy(
-    JNIEnv* env, jobject thiz, jlong handle) {
-  if (handle == 0) return;
+Java_com_harbec_corvesta_ml_lingvane_translate_internal_TranslateJni_nativeDestroy(JNIEnv* env,
+                                                                                   jobject thiz,
+                                                                                   jlong handle) {
+  // Destructors throw nothing (they are noexcept).
   delete reinterpret_cast<TranslatorCell*>(static_cast<uintptr_t>(handle));
 }
 

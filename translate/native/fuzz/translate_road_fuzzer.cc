@@ -1,16 +1,18 @@
 // Fuzz entry point: caller text through the translator as the JNI library
-// runs it. Writer-made dictionaries (English to Spanish phrase-based and
-// neural, Spanish to English and English to German for translation through
+// runs it. Writer-made phrase-based dictionaries (English to Spanish, and
+// Spanish to English and English to German for translation through
 // English) are written once into a private directory and loaded by
 // InitTranslator from the caller's strings; every input is then translated.
+// (The neural road costs a fifth of a second a sentence under the fuzzer's
+// instrumentation; its inputs are fuzzed by nmt_model_fuzzer and
+// state_fuzzer.)
 //
-// Input: a flags byte, then the rest. Bits 0-1 pick the road: 0 direct
-// phrase-based, 1 through English (es to de), 2 neural, 3 the caller's own
-// language codes: the rest starts with the source and target codes, each
-// ended by a NUL, and a new translator is loaded from them (bit 5: with the
-// pivot's second directory), translated with and freed. Bits 2-4 are the
-// request's options: split sentences, transliteration, lexicon. The rest
-// is the text.
+// Input: a flags byte, then the rest. Bit 0 picks the road: direct (en to
+// es) or through English (es to de). Bit 1 takes the caller's own language
+// codes: the rest starts with the source and target codes, each ended by a
+// NUL, and a new translator is loaded from them (on the road of bit 0),
+// translated with and freed. Bits 2-4 are the request's options: split
+// sentences, transliteration, lexicon. The rest is the text.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -32,7 +34,7 @@ namespace service = translating::offline::service;
 
 struct Road {
   std::string dir;
-  std::unique_ptr<service::Translator> translators[3];
+  std::unique_ptr<service::Translator> translators[2];
 };
 
 service::TranslatorStrings Strings(const Road& road, const std::string& src, const std::string& trg,
@@ -53,18 +55,12 @@ const Road& TheRoad() {
     CHECK(mkdtemp(tmpl) != nullptr);
     r->dir = tmpl;
     atexit([] { std::filesystem::remove_all(TheRoad().dir); });
-    fx::StateDictionaryOptions neural;
     std::string error;
-    CHECK(fx::NeuralDemoDictionary(
-        std::string(LV_SOURCE_ROOT) + "/nlp/lexmora/vesk/nmt_decoder/data/en_es_small", &neural,
-        &error))
-        << error;
-    for (const char* sub : {"phrase", "neural", "esen", "ende", "cache"}) {
+    for (const char* sub : {"phrase", "esen", "ende", "cache"}) {
       std::filesystem::create_directory(r->dir + "/" + sub);
     }
     CHECK(fx::WriteStateDictionary(r->dir + "/phrase", fx::PhraseDemoDictionary(), &error))
         << error;
-    CHECK(fx::WriteStateDictionary(r->dir + "/neural", neural, &error)) << error;
     CHECK(fx::WriteStateDictionary(r->dir + "/esen", fx::SpanishEnglishDemoDictionary(), &error))
         << error;
     CHECK(fx::WriteStateDictionary(r->dir + "/ende", fx::EnglishGermanDemoDictionary(), &error))
@@ -72,7 +68,6 @@ const Road& TheRoad() {
     CHECK_EQ(service::InitTranslator(&r->translators[0], Strings(*r, "en", "es", "phrase", "")), 0);
     CHECK_EQ(service::InitTranslator(&r->translators[1], Strings(*r, "es", "de", "esen", "ende")),
              0);
-    CHECK_EQ(service::InitTranslator(&r->translators[2], Strings(*r, "en", "es", "neural", "")), 0);
     return r;
   }();
   return *road;
@@ -89,10 +84,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   request.set_split_sentences(flags & 4);
   request.set_want_transliteration(flags & 8);
   request.set_want_lexicon(flags & 16);
-  const int choice = flags & 3;
-  if (choice < 3) {
+  const bool pivot = flags & 1;
+  if (!(flags & 2)) {
     request.set_text(std::string(rest));
-    road.translators[choice]->Translate(request);
+    road.translators[pivot]->Translate(request);
     return 0;
   }
   std::string codes[2];
@@ -102,7 +97,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     rest = nul == absl::string_view::npos ? absl::string_view() : rest.substr(nul + 1);
   }
   std::unique_ptr<service::Translator> translator;
-  const bool pivot = flags & 32;
   if (service::InitTranslator(
           &translator,
           Strings(road, codes[0], codes[1], pivot ? "esen" : "phrase", pivot ? "ende" : "")) == 0) {

@@ -25,8 +25,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string todo(input.substr(0, newline));
   const std::string text(newline == absl::string_view::npos ? "" : input.substr(newline + 1));
 
-  mergeddict::fixtures::StateDictionaryOptions options =
-      mergeddict::fixtures::PhraseDemoDictionary();
+  // Made once: it builds a language model.
+  static const mergeddict::fixtures::StateDictionaryOptions* const demo =
+      new mergeddict::fixtures::StateDictionaryOptions(
+          mergeddict::fixtures::PhraseDemoDictionary());
+  mergeddict::fixtures::StateDictionaryOptions options = *demo;
   for (mergeddict::fixtures::ExtraSegment& extra : options.extra) {
     if (extra.spec.type == mergeddict::kSegDecoderOptionsLangA) {
       extra.spec.payload = translating::dict_builder::DecoderOptionsPayload(

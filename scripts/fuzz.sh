@@ -96,8 +96,8 @@ for name in "${names[@]}"; do
   log="$BUILD/logs/$name.log"
   status="$(cat "$BUILD/logs/$name.status")"
   runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)"
-  cov="$(grep -o 'cov: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)"
-  corp="$(grep -o 'corp: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)"
+  cov="$(grep -ao 'cov: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)"
+  corp="$(grep -ao 'corp: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)"
   result=ok
   if [[ "$status" != 0 ]]; then
     result="CRASH (exit $status, see $log)"

@@ -4,15 +4,19 @@
 # the seed-writer helpers).
 #
 #   add_reader_fuzzer(<name> SRCS ... [DEPS ...] [LIBS ...]
-#                     [SEED_WRITER <program>] [SEED_FILES <files...>])
+#                     [SEED_WRITER <program>] [SEED_FILES <files...>]
+#                     [MAX_LEN <bytes>])
 #     A fuzz target plus a CTest run of it over the seed corpus
 #     ${LV_FUZZ_SEED_DIR}/<name> (label "fuzz"). With SEED_WRITER, the fixture
 #     test "<name>_seeds" runs `<program> ${LV_FUZZ_SEED_DIR}/<name>` first,
 #     and the program writes its writer-made seeds into that folder (creating
 #     it); without it the shared fixture test "fuzz_seeds" writes them.
 #     SEED_FILES are checked-in inputs (regressions) copied into the corpus
-#     after the writer ran. With clang it is a libFuzzer program; otherwise a
-#     small driver (util_fuzz_driver) runs it over the files.
+#     after the writer ran. MAX_LEN bounds the inputs scripts/fuzz.sh lets
+#     libFuzzer make (-max_len; seeds are cut to it), for a target whose
+#     cost grows with the input or whose largest seed would set the bound.
+#     With clang it is a libFuzzer program; otherwise a small driver
+#     (util_fuzz_driver) runs it over the files.
 #
 #   add_libfuzzer_program(<name> SRCS ... [DEPS ...] [LIBS ...])
 #     The program alone (no CTest run): with clang a libFuzzer program, with
@@ -22,7 +26,8 @@
 # every file of the tree with -fsanitize=fuzzer-no-link plus ASan and UBSan,
 # so the fuzzer sees coverage in the readers, not only in the entry file.
 # The configured targets are listed in ${CMAKE_BINARY_DIR}/fuzz_targets.txt
-# ("<name> <program> <seed dir> <seed writer target>" per line).
+# ("<name> <program> <seed dir> <seed writer target> [<max len>]" per
+# line).
 set(LV_FUZZ_SEED_DIR ${CMAKE_BINARY_DIR}/fuzz_seeds)
 
 option(LV_FUZZ "Compile the whole tree for coverage-guided fuzzing (clang)" OFF)
@@ -48,7 +53,7 @@ function(add_libfuzzer_program name)
 endfunction()
 
 function(add_reader_fuzzer name)
-  cmake_parse_arguments(F "" "SEED_WRITER" "SRCS;DEPS;LIBS;SEED_FILES" ${ARGN})
+  cmake_parse_arguments(F "" "SEED_WRITER;MAX_LEN" "SRCS;DEPS;LIBS;SEED_FILES" ${ARGN})
   if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     add_libfuzzer_program(${name} SRCS ${F_SRCS} DEPS ${F_DEPS} LIBS ${F_LIBS})
   else()
@@ -81,7 +86,7 @@ function(add_reader_fuzzer name)
     set(writer write_fuzz_seeds)  # the program of the "fuzz_seeds" fixture
   endif()
   set_property(GLOBAL APPEND PROPERTY LV_FUZZ_TARGET_LINES
-               "${name} $<TARGET_FILE:${name}> ${seeds} ${writer}\n")
+               "${name} $<TARGET_FILE:${name}> ${seeds} ${writer} ${F_MAX_LEN}\n")
 endfunction()
 
 function(_lv_write_fuzz_target_list)

@@ -3,7 +3,8 @@
 # (-DLV_FUZZ=ON: the whole tree with -fsanitize=fuzzer-no-link, ASan and
 # UBSan), writes the writer-made seed corpora through CTest, then runs each
 # target for SECONDS (default 60) from its seeds and prints per target the
-# runs, the coverage (edges) and the result. Exits non-zero when a target
+# runs, the coverage (edges), the bytes its run wrote to its log and the
+# result. Exits non-zero when a target
 # crashes, leaks or breaks a sanitizer rule; the input that did it is kept
 # in build/fuzz/artifacts/.
 #
@@ -37,16 +38,17 @@ CC=clang CXX=clang++ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithD
   -DLV_FUZZ=ON -DLV_BUILD_BENCHMARKS=OFF "${launcher[@]}" >/dev/null
 
 mapfile -t lines < "$BUILD/fuzz_targets.txt"
-declare -A program seeds
+declare -A program seeds max_len
 names=()
 build_targets=()
 for line in "${lines[@]}"; do
-  read -r name path dir writer <<<"$line"
+  read -r name path dir writer len <<<"$line"
   if [[ -n "${FUZZ_TARGETS:-}" && " $FUZZ_TARGETS " != *" $name "* ]]; then continue; fi
   names+=("$name")
   build_targets+=("$name" "$writer")
   program[$name]="$path"
   seeds[$name]="$dir"
+  max_len[$name]="${len:-}"
 done
 if ((${#names[@]} == 0)); then
   echo "no fuzz targets selected" >&2
@@ -69,9 +71,10 @@ mkdir -p "$BUILD/corpus" "$BUILD/artifacts" "$BUILD/logs"
 run_target() {
   local name="$1" corpus="$BUILD/corpus/$1" log="$BUILD/logs/$1.log"
   mkdir -p "$corpus"
-  local status=0
-  nice -n "$NICE" "${program[$name]}" -max_total_time="$SECONDS_PER_TARGET" -timeout=30 \
-    -rss_limit_mb=2560 -print_final_stats=1 -artifact_prefix="$BUILD/artifacts/$name-" \
+  local status=0 bound=()
+  if [[ -n "${max_len[$name]}" ]]; then bound=(-max_len="${max_len[$name]}"); fi
+  nice -n "$NICE" "${program[$name]}" "${bound[@]}" -max_total_time="$SECONDS_PER_TARGET" \
+    -timeout=30 -rss_limit_mb=2560 -print_final_stats=1 -artifact_prefix="$BUILD/artifacts/$name-" \
     "$corpus" "${seeds[$name]}" >"$log" 2>&1 || status=$?
   echo "$status" > "$BUILD/logs/$name.status"
 }
@@ -88,18 +91,19 @@ done
 wait
 
 failed=0
-printf '%-30s %12s %10s %8s  %s\n' target runs coverage corpus result
+printf '%-30s %12s %10s %8s %10s  %s\n' target runs coverage corpus log_bytes result
 for name in "${names[@]}"; do
   log="$BUILD/logs/$name.log"
   status="$(cat "$BUILD/logs/$name.status")"
   runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)"
-  cov="$(grep -o 'cov: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)"
-  corp="$(grep -o 'corp: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)"
+  cov="$(grep -ao 'cov: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)"
+  corp="$(grep -ao 'corp: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)"
   result=ok
   if [[ "$status" != 0 ]]; then
     result="CRASH (exit $status, see $log)"
     failed=1
   fi
-  printf '%-30s %12s %10s %8s  %s\n' "$name" "${runs:-?}" "${cov:-?}" "${corp:-?}" "$result"
+  printf '%-30s %12s %10s %8s %10s  %s\n' "$name" "${runs:-?}" "${cov:-?}" "${corp:-?}" \
+    "$(stat -c %s "$log")" "$result"
 done
 exit "$failed"

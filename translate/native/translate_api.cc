@@ -1,5 +1,6 @@
 #include "translate/native/translate_api.h"
 
+#include "base/log_escape.h"
 #include "base/logging.h"
 
 namespace translating::offline::service {
@@ -122,17 +123,17 @@ int InitTranslator(std::unique_ptr<Translator>* cell, const TranslatorStrings& s
                      : (*cell)->LoadPivot(PivotFirstSpec(s), PivotSecondSpec(s));
   if (rc != kLoadOk) {
     LOG(ERROR) << "Error loading dictionary: " << rc;
-    LOG(ERROR) << "dictionary_dir = " << s.dictionary_dir;
-    LOG(ERROR) << "secondary_dictionary_dir = " << s.secondary_dictionary_dir;
-    LOG(ERROR) << "cache_dir = " << s.cache_dir;
-    LOG(ERROR) << "source_language = " << s.source_language;
-    LOG(ERROR) << "target_language = " << s.target_language;
-    LOG(ERROR) << "nmt_rr = " << s.nmt_rr;
-    LOG(ERROR) << "secondary_nmt_rr = " << s.secondary_nmt_rr;
-    LOG(ERROR) << "fallback_pbmt = " << s.fallback_pbmt;
-    LOG(ERROR) << "secondary_fallback_pbmt = " << s.secondary_fallback_pbmt;
-    LOG(ERROR) << "stt_rr = " << s.stt_rr;
-    LOG(ERROR) << "secondary_stt_rr = " << s.secondary_stt_rr;
+    LOG(ERROR) << "dictionary_dir = " << base::EscapeForLog(s.dictionary_dir);
+    LOG(ERROR) << "secondary_dictionary_dir = " << base::EscapeForLog(s.secondary_dictionary_dir);
+    LOG(ERROR) << "cache_dir = " << base::EscapeForLog(s.cache_dir);
+    LOG(ERROR) << "source_language = " << base::EscapeForLog(s.source_language);
+    LOG(ERROR) << "target_language = " << base::EscapeForLog(s.target_language);
+    LOG(ERROR) << "nmt_rr = " << base::EscapeForLog(s.nmt_rr);
+    LOG(ERROR) << "secondary_nmt_rr = " << base::EscapeForLog(s.secondary_nmt_rr);
+    LOG(ERROR) << "fallback_pbmt = " << base::EscapeForLog(s.fallback_pbmt);
+    LOG(ERROR) << "secondary_fallback_pbmt = " << base::EscapeForLog(s.secondary_fallback_pbmt);
+    LOG(ERROR) << "stt_rr = " << base::EscapeForLog(s.stt_rr);
+    LOG(ERROR) << "secondary_stt_rr = " << base::EscapeForLog(s.secondary_stt_rr);
     cell->reset();
   }
   return rc;

@@ -8,9 +8,14 @@
 // as an unsigned number (a 32-bit address leaves the upper half 0). Load
 // failures throw the class's newLoadingException(code), translation
 // failures its newTranslateException(code).
+// No C++ exception leaves a native method (it would end the VM): nativeInit
+// and nativeTranslate catch everything, log one ERROR and answer as a
+// failed load (code 2) or with the caller's text unchanged (its own array);
+// freeing throws nothing.
 #include <jni.h>
 
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <string>
 
@@ -22,6 +27,7 @@
 
 namespace {
 
+using translating::native_app::mergeddict::kLoadBadDictionary;
 using translating::offline::service::InitTranslator;
 using translating::offline::service::TranslateText;
 using translating::offline::service::Translator;
@@ -88,6 +94,60 @@ bool Optional(ThrowingJniHelper* helper, jstring str, std::string* out) {
   return Required(helper, str, out);
 }
 
+jlong Init(JNIEnv* env, jobject thiz, jstring source_language, jstring target_language,
+           jstring dictionary_dir, jstring secondary_dictionary_dir, jstring nmt_rr,
+           jstring secondary_nmt_rr, jstring fallback_pbmt, jstring secondary_fallback_pbmt,
+           jstring stt_rr, jstring secondary_stt_rr, jstring cache_dir) {
+  base::SetVLOGLevel("mergeddicttrans", 1);
+  ThrowingJniHelper helper(env, kInternalError);
+  TranslatorStrings s;
+  if (!Required(&helper, source_language, &s.source_language) ||
+      !Required(&helper, target_language, &s.target_language) ||
+      !Required(&helper, dictionary_dir, &s.dictionary_dir) ||
+      !Optional(&helper, secondary_dictionary_dir, &s.secondary_dictionary_dir) ||
+      !Optional(&helper, nmt_rr, &s.nmt_rr) ||
+      !Optional(&helper, secondary_nmt_rr, &s.secondary_nmt_rr) ||
+      !Optional(&helper, fallback_pbmt, &s.fallback_pbmt) ||
+      !Optional(&helper, secondary_fallback_pbmt, &s.secondary_fallback_pbmt) ||
+      !Optional(&helper, stt_rr, &s.stt_rr) ||
+      !Optional(&helper, secondary_stt_rr, &s.secondary_stt_rr) ||
+      !Required(&helper, cache_dir, &s.cache_dir)) {
+    return 0;
+  }
+  auto cell = std::make_unique<TranslatorCell>();
+  const int rc = InitTranslator(cell.get(), s);
+  if (rc != 0) {
+    ThrowCodedException(env, thiz, "newLoadingException", rc);
+    return 0;
+  }
+  return static_cast<jlong>(reinterpret_cast<uintptr_t>(cell.release()));
+}
+
+jbyteArray Translate(JNIEnv* env, jobject thiz, jlong handle, jbyteArray text) {
+  ThrowingJniHelper helper(env, kInternalError);
+  const std::string input = JByteArrayToString(&helper, text);
+  if (helper.error()) return nullptr;
+  // A handle of 0 holds no translator and is answered like an unloaded one.
+  auto* cell = reinterpret_cast<TranslatorCell*>(static_cast<uintptr_t>(handle));
+  const auto result = TranslateText(cell != nullptr ? cell->get() : nullptr, input);
+  if (static_cast<unsigned>(result.status) < 2) {
+    return ToJByteArray(&helper, result.translation);
+  }
+  ThrowCodedException(env, thiz, "newTranslateException", result.status);
+  return nullptr;
+}
+
+// The message of the exception being handled (call inside a catch block).
+const char* CaughtWhat() {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "an exception that is no std::exception";
+  }
+}
+
 }  // namespace
 
 extern "C" {
@@ -108,52 +168,37 @@ Java_com_harbec_corvesta_ml_lingvane_translate_internal_TranslateJni_nativeInit(
     jstring dictionary_dir, jstring secondary_dictionary_dir, jstring nmt_rr,
     jstring secondary_nmt_rr, jstring fallback_pbmt, jstring secondary_fallback_pbmt,
     jstring stt_rr, jstring secondary_stt_rr, jstring cache_dir) {
-  base::SetVLOGLevel("mergeddicttrans", 1);
-  ThrowingJniHelper helper(env, kInternalError);
-  TranslatorStrings s;
-  if (!Required(&helper, source_language, &s.source_language) ||
-      !Required(&helper, target_language, &s.target_language) ||
-      !Required(&helper, dictionary_dir, &s.dictionary_dir) ||
-      !Optional(&helper, secondary_dictionary_dir, &s.secondary_dictionary_dir) ||
-      !Optional(&helper, nmt_rr, &s.nmt_rr) ||
-      !Optional(&helper, secondary_nmt_rr, &s.secondary_nmt_rr) ||
-      !Optional(&helper, fallback_pbmt, &s.fallback_pbmt) ||
-      !Optional(&helper, secondary_fallback_pbmt, &s.secondary_fallback_pbmt) ||
-      !Optional(&helper, stt_rr, &s.stt_rr) ||
-      !Optional(&helper, secondary_stt_rr, &s.secondary_stt_rr) ||
-      !Required(&helper, cache_dir, &s.cache_dir)) {
+  try {
+    return Init(env, thiz, source_language, target_language, dictionary_dir,
+                secondary_dictionary_dir, nmt_rr, secondary_nmt_rr, fallback_pbmt,
+                secondary_fallback_pbmt, stt_rr, secondary_stt_rr, cache_dir);
+  } catch (...) {
+    LOG(ERROR) << "Dictionary load stopped by " << CaughtWhat() << "; load code "
+               << static_cast<int>(kLoadBadDictionary);
+    if (!env->ExceptionCheck()) {
+      ThrowCodedException(env, thiz, "newLoadingException", kLoadBadDictionary);
+    }
     return 0;
   }
-  auto* cell = new TranslatorCell();
-  const int rc = InitTranslator(cell, s);
-  if (rc != 0) {
-    ThrowCodedException(env, thiz, "newLoadingException", rc);
-    delete cell;
-    return 0;
-  }
-  return static_cast<jlong>(reinterpret_cast<uintptr_t>(cell));
 }
 
 JNIEXPORT jbyteArray JNICALL
 Java_com_harbec_corvesta_ml_lingvane_translate_internal_TranslateJni_nativeTranslate(
     JNIEnv* env, jobject thiz, jlong handle, jbyteArray text) {
-  ThrowingJniHelper helper(env, kInternalError);
-  const std::string input = JByteArrayToString(&helper, text);
-  if (helper.error()) return nullptr;
-  // A handle of 0 holds no translator and is answered like an unloaded one.
-  auto* cell = reinterpret_cast<TranslatorCell*>(static_cast<uintptr_t>(handle));
-  const auto result = TranslateText(cell != nullptr ? cell->get() : nullptr, input);
-  if (static_cast<unsigned>(result.status) < 2) {
-    return ToJByteArray(&helper, result.translation);
+  try {
+    return Translate(env, thiz, handle, text);
+  } catch (...) {
+    LOG(ERROR) << "Translation stopped by " << CaughtWhat() << "; the text is returned unchanged";
+    // A Java exception raised before the C++ one stays the answer.
+    return env->ExceptionCheck() ? nullptr : text;
   }
-  ThrowCodedException(env, thiz, "newTranslateException", result.status);
-  return nullptr;
 }
 
 JNIEXPORT void JNICALL
-Java_com_harbec_corvesta_ml_lingvane_translate_internal_TranslateJni_nativeDestroy(
-    JNIEnv* env, jobject thiz, jlong handle) {
-  if (handle == 0) return;
+Java_com_harbec_corvesta_ml_lingvane_translate_internal_TranslateJni_nativeDestroy(JNIEnv* env,
+                                                                                   jobject thiz,
+                                                                                   jlong handle) {
+  // Destructors throw nothing (they are noexcept).
   delete reinterpret_cast<TranslatorCell*>(static_cast<uintptr_t>(handle));
 }
 

@@ -126,6 +126,23 @@ TEST_F(TranslateStateTest, FailureCodes) {
   EXPECT_EQ(no_cache.Load(unwritable), 6);
 }
 
+// Source words far longer than any language has: the OCR index of words up
+// to 8 M characters would need gigabytes of prefix table. The loader
+// refuses it from the lists' longest word before allocating (a bad
+// dictionary), instead of throwing out of memory or spending minutes.
+TEST_F(TranslateStateTest, WordsTooLongForTheOcrIndexGiveTwo) {
+  for (const size_t length : {size_t{100000}, size_t{8} << 20}) {
+    md::fixtures::StateDictionaryOptions options;
+    options.translations = {{"hello", "hola"}, {std::string(length, 'a'), "largo"}};
+    WriteDictionary(options);
+    Translator translator;
+    EXPECT_EQ(translator.Load(Spec("en", "es")), 2) << length;
+    EXPECT_FALSE(translator.loaded());
+    bool is_dir = false;
+    EXPECT_FALSE(file::FileExists(CachePath("en", "es", "en"), &is_dir));
+  }
+}
+
 TEST_F(TranslateStateTest, PivotsThroughEnglish) {
   md::fixtures::StateDictionaryOptions es_en;
   es_en.src = "es";

@@ -19,6 +19,14 @@ bool WriteSeed(const std::string& dir, const std::string& name, absl::string_vie
   return true;
 }
 
+bool WriteNumberedSeeds(const std::string& dir, const std::vector<std::string>& seeds) {
+  bool ok = true;
+  for (size_t i = 0; i < seeds.size(); ++i) {
+    ok &= WriteSeed(dir, "seed_" + std::to_string(i), seeds[i]);
+  }
+  return ok;
+}
+
 int SeedWriterMain(int argc, char** argv, bool (*write)(const std::string& dir)) {
   if (argc != 2) {
     fprintf(stderr, "usage: %s <seed dir>\n", argv[0]);

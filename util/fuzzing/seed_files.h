@@ -4,6 +4,7 @@
 #define UTIL_FUZZING_SEED_FILES_H_
 
 #include <string>
+#include <vector>
 
 #include "absl/strings/string_view.h"
 
@@ -12,6 +13,9 @@ namespace util::fuzzing {
 // Writes `bytes` to <dir>/<name>, creating <dir> as needed. False (with a
 // line on standard error) when the file cannot be written.
 bool WriteSeed(const std::string& dir, const std::string& name, absl::string_view bytes);
+
+// Writes seeds[i] to <dir>/seed_<i> for every i; false when one failed.
+bool WriteNumberedSeeds(const std::string& dir, const std::vector<std::string>& seeds);
 
 // main() of a seed writer: checks the arguments, calls `write(dir)` and
 // turns its result into the exit status.

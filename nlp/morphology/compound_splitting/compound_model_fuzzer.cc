@@ -8,17 +8,10 @@
 #include <cstdint>
 #include <string>
 
-#include "google/protobuf/stubs/logging.h"
 #include "nlp/morphology/compound_splitting/compound_splitter.h"
 #include "nlp/morphology/compound_splitting/compound_vocabulary.pb.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  // The log is quieted by the shared start-up hook; protobuf's own is not.
-  static const bool quiet = [] {
-    google::protobuf::SetLogHandler(nullptr);
-    return true;
-  }();
-  (void)quiet;
   if (size < 4) return 0;
   const size_t claimed = data[0] | (data[1] << 8) | (data[2] << 16) | (size_t{data[3]} << 24);
   const size_t model_size = claimed < size - 4 ? claimed : size - 4;

@@ -112,14 +112,14 @@ bool ExtendedPreprocessor::Preprocess(const ExtendedPreprocOptions& options,
     auto it = component_by_id_.find(std::string(id));
     if (it == component_by_id_.end()) {
       LOG(ERROR) << "List of known components: " << ListComponents(component_by_id_);
-      LOG(ERROR) << "Could not find component with ID: " << id;
+      LOG(ERROR) << "Could not find component with ID: " << base::EscapeForLog(id);
       return false;
     }
     nlp::PreprocComponent* component = it->second;
     const nlp::PreprocMode mode = component->GetMode();
     if (!first && mode == nlp::PREPROC_TOKENIZE && previous_mode == nlp::PREPROC_ANNOTATE) {
-      LOG(ERROR) << "Wrong order of components in: " << todo << " for component "
-                 << component->GetName();
+      LOG(ERROR) << "Wrong order of components in: " << base::EscapeForLog(todo)
+                 << " for component " << base::EscapeForLog(component->GetName());
       return false;
     }
     first = false;

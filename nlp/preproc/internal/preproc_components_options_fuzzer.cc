@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "google/protobuf/stubs/logging.h"
 #include "nlp/preproc/internal/preproc_add_period.h"
 #include "nlp/preproc/internal/preproc_b2a.h"
 #include "nlp/preproc/internal/preproc_decompounder.h"
@@ -33,12 +32,6 @@ std::unique_ptr<nlp::PreprocComponent> NewComponent(uint8_t selector) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  // The log is quieted by the shared start-up hook; protobuf's own is not.
-  static const bool quiet = [] {
-    google::protobuf::SetLogHandler(nullptr);
-    return true;
-  }();
-  (void)quiet;
   if (size == 0) return 0;
   const std::string options(reinterpret_cast<const char*>(data) + 1, size - 1);
   std::unique_ptr<nlp::PreprocComponent> component = NewComponent(data[0]);

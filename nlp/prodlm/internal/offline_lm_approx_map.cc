@@ -1,5 +1,6 @@
 #include "nlp/prodlm/internal/offline_lm_approx_map.h"
 
+#include "base/log_escape.h"
 #include "base/logging.h"
 #include "nlp/approx_map/internal/mem_reader.h"
 #include "nlp/common/internal/fingerprint_vocab_info.pb.h"
@@ -109,7 +110,8 @@ std::string ApproxMapLM::FingerprintFunctionName() const {
   if (metadata_.fingerprint_vocabinfo().empty()) return "";
   nlp::FingerprintVocabInfoProtocol info;
   if (!info.ParseFromString(metadata_.fingerprint_vocabinfo())) {
-    LOG(ERROR) << "Failed to parse spec string: " << metadata_.fingerprint_vocabinfo()
+    LOG(ERROR) << "Failed to parse spec string: "
+               << base::EscapeForLog(metadata_.fingerprint_vocabinfo())
                << " Only serialized string of FingerprintVocabInfoProtocol is "
                << "supported.";
     return "";

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "absl/strings/str_format.h"
+#include "base/log_escape.h"
 #include "translating/native_app/dictionary/container_format.h"
 
 namespace translating::native_app::mergeddict {
@@ -29,8 +30,9 @@ void DumpFileHeader(std::ostream& out, const uint8_t* h) {
   out << absl::StrFormat("file_version=%02d.%02d length=%-7d rawchecksum=%08x\n",
                          h[kFileMajorOffset], h[kFileMinorOffset],
                          ReadI32(h + kFileLengthOffset), ReadU32(h + kFileChecksumOffset));
-  out << absl::StrFormat("    langA=%s    langB=%s\n", LangField(h, kLangAOffset),
-                         LangField(h, kLangBOffset));
+  out << absl::StrFormat("    langA=%s    langB=%s\n",
+                         base::EscapeForLog(LangField(h, kLangAOffset)),
+                         base::EscapeForLog(LangField(h, kLangBOffset)));
 }
 
 void DumpSegmentHeader(std::ostream& out, const uint8_t* s, size_t available, int index,

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "absl/strings/ascii.h"
 #include "absl/strings/str_cat.h"
+#include "absl/strings/str_split.h"
 
 namespace translating::native_app::mergeddict {
 namespace {
@@ -18,6 +20,17 @@ bool PrimaryIn(absl::string_view code, std::initializer_list<absl::string_view> 
 }
 
 }  // namespace
+
+bool IsWellFormedLanguageCode(absl::string_view code) {
+  if (code.empty() || code.size() > kMaxLanguageCodeLength) return false;
+  for (absl::string_view subtag : absl::StrSplit(code, '-')) {
+    if (subtag.empty() || subtag.size() > 8) return false;
+    for (char c : subtag) {
+      if (!absl::ascii_isalnum(static_cast<unsigned char>(c))) return false;
+    }
+  }
+  return true;
+}
 
 std::string NormalizeLanguageCode(absl::string_view code) {
   if (code == "zh-Hans" || code == "zh-Hant") return "zh";

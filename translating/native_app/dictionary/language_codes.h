@@ -6,11 +6,21 @@
 #ifndef TRANSLATING_NATIVE_APP_DICTIONARY_LANGUAGE_CODES_H_
 #define TRANSLATING_NATIVE_APP_DICTIONARY_LANGUAGE_CODES_H_
 
+#include <cstddef>
 #include <string>
 
 #include "absl/strings/string_view.h"
 
 namespace translating::native_app::mergeddict {
+
+// Longest code a dictionary file's header holds (its 16-byte field keeps a
+// NUL).
+inline constexpr size_t kMaxLanguageCodeLength = 15;
+
+// Whether `code` has the form of a language tag and may become part of a
+// file name: subtags of 1 to 8 ASCII letters or digits joined by single
+// '-', at most kMaxLanguageCodeLength bytes in all.
+bool IsWellFormedLanguageCode(absl::string_view code);
 
 // "zh" for exactly "zh-Hans" or "zh-Hant", "sr" for exactly "sr-Cyrl",
 // otherwise the code unchanged.

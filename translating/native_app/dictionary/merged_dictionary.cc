@@ -9,6 +9,8 @@
 #include "absl/strings/match.h"
 #include "absl/strings/str_cat.h"
 #include "base/file/file_helpers.h"
+#include "base/log_escape.h"
+#include "base/logging.h"
 #include "translating/native_app/dictionary/language_codes.h"
 #include "translating/native_app/dictionary/mergeddictstate.h"
 
@@ -28,10 +30,13 @@ MergedDictionary::MergedDictionary(const DictSpec& spec, std::unique_ptr<DictSta
   target_code_ = NormalizeLanguageCode(spec.target_language());
   lower_code_ = std::min(source_code_, target_code_);
   higher_code_ = std::max(source_code_, target_code_);
+  // A code that is no language tag names no file: Load() refuses it.
+  const bool codes_ok = IsWellFormedLanguageCode(spec.source_language()) &&
+                        IsWellFormedLanguageCode(spec.target_language());
   for (int kind = 0; kind < kNumDictFileKinds; ++kind) {
     auto record = std::make_unique<DictFile>();
     record->kind = kind;
-    if (kind != kUnusedFile) {
+    if (kind != kUnusedFile && codes_ok) {
       const std::string name =
           DictFileName(kind, lower_code_, higher_code_, source_code_, spec.version());
       const bool in_cache = kind == kOcrCacheLowerFile || kind == kOcrCacheHigherFile;
@@ -128,6 +133,16 @@ int MergedDictionary::LoadFiles() {
 }
 
 int MergedDictionary::Load() {
+  // The codes become parts of file names: nothing else may reach a path.
+  for (const std::string& code : {spec_.source_language(), spec_.target_language()}) {
+    if (!IsWellFormedLanguageCode(code)) {
+      LOG(ERROR) << "Language code \"" << base::EscapeForLog(code)
+                 << "\" is not a language tag of letters, digits and hyphens (at most "
+                 << kMaxLanguageCodeLength << " characters)";
+      loaded_ = false;
+      return kLoadMissingFile;
+    }
+  }
   if (LoadFiles() == kLoadOk) return kLoadOk;
   int remove_rc = kLoadOk;
   for (const auto& record : files_) {

@@ -1,6 +1,8 @@
 // MergedDictionary: one language-pair dictionary loaded from its files.
 //
-// Built from a DictSpec (nothing is read at construction). Load() reads the
+// Built from a DictSpec (nothing is read at construction). Load() first
+// refuses (code 1, one ERROR naming it) a source or target code that is not
+// IsWellFormedLanguageCode, as the codes become parts of file names; it reads the
 // pair's files whole (names from the normalised codes and the version),
 // checks SHA-256 digests named by the DictSpec's checksum map, hands the source
 // direction's buffers to the state, generates the source language's OCR

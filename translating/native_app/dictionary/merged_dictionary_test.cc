@@ -139,6 +139,29 @@ TEST_F(MergedDictionaryLoadTest, MissingFilesGiveOne) {
   EXPECT_EQ(Load(spec), 1);
 }
 
+TEST(LanguageCodesTest, WellFormedCodes) {
+  for (const char* code : {"en", "zh-Hant", "sr-Cyrl", "ban", "x", "de-1996", "abcdefgh-ijklmn"}) {
+    EXPECT_TRUE(IsWellFormedLanguageCode(code)) << code;
+  }
+  for (const char* code : {"", "../../x", "en/", "en_US", "-en", "en-", "en--US", "e n",
+                           "abcdefghi", "abcdefgh-ijklmno", "en\n", "\xC3\xA9n"}) {
+    EXPECT_FALSE(IsWellFormedLanguageCode(code)) << code;
+  }
+}
+
+// Caller codes that are no language tag name no file: nothing is opened,
+// written or deleted.
+TEST_F(MergedDictionaryLoadTest, CodesThatAreNoTagGiveOne) {
+  ASSERT_TRUE(fixtures::WriteTestDictionary(dict_dir_, "es", "en", "25"));
+  for (const auto& [src, trg] : std::vector<std::pair<std::string, std::string>>{
+           {"../x", "en"}, {"es", "../../x"}, {"es", ""}, {"es\n", "en"}, {"es", "en/"}}) {
+    MergedDictionary dict(Spec(src, trg, dict_dir_, cache_dir_));
+    for (const auto& f : dict.files()) EXPECT_EQ(f->path, "") << src << " " << trg;
+    EXPECT_EQ(dict.Load(), 1) << src << " " << trg;
+    EXPECT_FALSE(dict.loaded());
+  }
+}
+
 TEST_F(MergedDictionaryLoadTest, EmptyDigestFailingOrInvalidGiveTwo) {
   ASSERT_TRUE(fixtures::WriteTestDictionary(dict_dir_, "es", "en", "25"));
   const std::string update = DictPath("merged_dict_en_es_25_update.bin");

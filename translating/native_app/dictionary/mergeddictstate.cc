@@ -11,6 +11,7 @@
 #include "absl/strings/str_cat.h"
 #include "absl/strings/str_join.h"
 #include "absl/strings/str_split.h"
+#include "base/log_escape.h"
 #include "base/logging.h"
 #include "i18n/languages/internal/languages.h"
 #include "nlp/preproc/internal/extended_preprocessor.h"
@@ -510,7 +511,7 @@ bool MergedDictState::WriteOcrCache(const std::string& lower_code,
 bool ReadWholeFile(const std::string& path, std::string* content) {
   FILE* f = std::fopen(path.c_str(), "rb");
   if (f == nullptr) {
-    std::fprintf(stderr, "  %s did not open\n", path.c_str());
+    std::fprintf(stderr, "  %s did not open\n", base::EscapeForLog(path).c_str());
     return false;
   }
   bool ok = false;

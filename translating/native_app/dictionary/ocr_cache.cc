@@ -104,6 +104,15 @@ bool WriteOcrCache(const std::string& lang_a, const std::string& lang_b, int sid
   }
   const uint32_t w2_nextnum = SegmentNextNum(w2);
   const uint32_t m = std::max(BlockCount(w1), BlockCount(w2));
+  // The segment's size without its characters and words follows from M
+  // alone (about 4 KiB a word length); a file's longest word must not decide
+  // an allocation past what a segment can hold.
+  const uint64_t fixed_length = uint64_t{kFullHeaderSize} + 16 + (16 * uint64_t{m} + 16) +
+                                4 * (uint64_t{kKeysPerLength} * m + 1);
+  if (fixed_length > kMaxSegmentLength) {
+    *error = absl::StrCat("OCR index too large (words of up to ", m, " bytes)");
+    return false;
+  }
   std::vector<uint32_t> index(16 / 4 * m + 4, 0);  // block entries + closing pair
   std::string chars;
   std::vector<uint32_t> words;
@@ -145,6 +154,12 @@ bool WriteOcrCache(const std::string& lang_a, const std::string& lang_b, int sid
           *error = absl::StrCat("letter class ", std::max(m0, m1), " does not fit a prefix key");
           return false;
         }
+        // Characters and words grow only while the segment still fits.
+        if (fixed_length + chars.size() + length + 3 + 4 * (uint64_t{words.size()} + 1) >
+            kMaxSegmentLength) {
+          *error = "OCR index too large";
+          return false;
+        }
         chars += form;
         const uint32_t n = static_cast<uint32_t>(words.size());
         words.push_back(cursor.id + (1u << 24));
@@ -166,6 +181,7 @@ bool WriteOcrCache(const std::string& lang_a, const std::string& lang_b, int sid
 
   // Block index: u32 M, u32 0, the entries, the closing pair.
   std::string tables;
+  tables.reserve(16 * uint64_t{m} + 16 + chars.size() + 4 * (words.size() + prefix.size()));
   Append32(&tables, m);
   Append32(&tables, 0);
   for (uint32_t i = 0; i < 4 * m + 2; ++i) Append32(&tables, index[i]);

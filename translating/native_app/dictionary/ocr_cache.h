@@ -12,8 +12,10 @@
 //
 // WriteOcrCache refuses (false, with the reason) what the format cannot
 // hold: a first or second class of 32 to 127 (keys would overlap), a word
-// id at or past w2's nextnum or of 2^24 and more, a null Encoding. The
-// lists must have passed CheckWordListSegment.
+// id at or past w2's nextnum or of 2^24 and more, a null Encoding, and an
+// index larger than a segment holds ("OCR index too large"), which it finds
+// from the lists' longest word before allocating the tables and while the
+// characters grow. The lists must have passed CheckWordListSegment.
 #ifndef TRANSLATING_NATIVE_APP_DICTIONARY_OCR_CACHE_H_
 #define TRANSLATING_NATIVE_APP_DICTIONARY_OCR_CACHE_H_
 

@@ -1,5 +1,6 @@
 #include "translating/offline/rapid_response/stt_rapid_response.h"
 
+#include "base/log_escape.h"
 #include "base/logging.h"
 #include "translating/offline/rapid_response/rapid_response_rules.pb.h"
 
@@ -18,7 +19,7 @@ bool SttRapidResponseRuleSet::Load(const std::string& stt_rr_rules_str) {
   for (const STTRapidResponseRule& rule : stt_rr_rules.rules()) {
     if (!rules_.emplace(rule.source(), rule.target()).second) {
       LOG(ERROR) << "Check failed: rules_.emplace(rule.source(), rule.target()).second "
-                 << "Duplication of source: " << rule.source();
+                 << "Duplication of source: " << base::EscapeForLog(rule.source());
       return false;
     }
   }

@@ -19,6 +19,8 @@ bool FinitePositive(float x) { return std::isfinite(x) && x > 0.0f; }
 bool CheckOptions(const BatchDecoderSpec& spec, std::string* error) {
   if (spec.num_buckets <= 0) {
     *error = absl::StrCat("spec_.num_buckets > 0 (", spec.num_buckets, ")");
+  } else if (spec.num_buckets > kMaxNumBuckets) {
+    *error = absl::StrCat("num_buckets <= ", kMaxNumBuckets, " (", spec.num_buckets, ")");
   } else if (spec.min_length <= 1) {
     *error = absl::StrCat("spec_.min_length > 1 (", spec.min_length, ")");
   } else if (!FinitePositive(spec.log_length_factor)) {

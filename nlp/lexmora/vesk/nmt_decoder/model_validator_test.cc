@@ -66,6 +66,8 @@ TEST(ModelValidatorTest, RejectsWithoutCrashing) {
     const char* error_prefix;
   } cases[] = {
       {"buckets", [](Fixture* f) { f->spec.num_buckets = 0; }, "spec_.num_buckets > 0"},
+      {"too many buckets", [](Fixture* f) { f->spec.num_buckets = 2147483647; },
+       "num_buckets <= 4096 (2147483647)"},
       {"min length", [](Fixture* f) { f->spec.min_length = 1; }, "spec_.min_length > 1"},
       {"log factor NaN", [](Fixture* f) { f->spec.log_length_factor = kNaN; },
        "log_length_factor finite and > 0"},

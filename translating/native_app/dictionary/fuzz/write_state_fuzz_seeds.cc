@@ -182,11 +182,7 @@ bool WriteSeeds(const std::string& dir) {
   seeds.push_back(SeedWithCache(plain_dict, OcrCacheOf(demo)));
   seeds.push_back(SeedWithCache(plain_dict, "not a container, only bytes"));
 
-  bool ok = true;
-  for (size_t i = 0; i < seeds.size(); ++i) {
-    ok &= util::fuzzing::WriteSeed(dir, "seed_" + std::to_string(i), seeds[i]);
-  }
-  return ok;
+  return util::fuzzing::WriteNumberedSeeds(dir, seeds);
 }
 
 }  // namespace

@@ -193,6 +193,9 @@ bool ValidateEmbeddingNetworkParams(const EmbeddingNetworkParams& params, std::s
 
 bool ValidateNetworkInputs(const GenericEmbeddingFeatureExtractor& extractor,
                            const EmbeddingNetworkParams& params, std::string* error) {
+  // The accessors below check their index fatally: the network must hold
+  // the matrices it claims before any space is looked at.
+  if (!ValidateEmbeddingNetworkParams(params, error)) return false;
   const size_t spaces = extractor.feature_specs().size();
   if (extractor.embedding_names().size() != spaces || extractor.embedding_dims().size() != spaces) {
     return Fail(error, absl::StrCat(spaces, " feature texts, ", extractor.embedding_names().size(),

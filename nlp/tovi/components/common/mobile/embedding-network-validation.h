@@ -9,7 +9,9 @@
 //                                   feature extractor fit the network: as
 //                                   many FEL texts, names, dims and spaces;
 //                                   every type base inside its space; every
-//                                   type's values inside its embedding rows.
+//                                   type's values inside its embedding rows
+//                                   (after ValidateEmbeddingNetworkParams,
+//                                   which it runs first).
 // Each returns false with the first reason in *error.
 #ifndef NLP_TOVI_COMPONENTS_COMMON_MOBILE_EMBEDDING_NETWORK_VALIDATION_H_
 #define NLP_TOVI_COMPONENTS_COMMON_MOBILE_EMBEDDING_NETWORK_VALIDATION_H_

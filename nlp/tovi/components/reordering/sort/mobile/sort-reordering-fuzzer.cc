@@ -7,17 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "absl/flags/flag.h"
 #include "absl/strings/str_cat.h"
-#include "base/base_flags.h"
 #include "nlp/tovi/components/common/mobile/pointer-encoding.h"
 #include "nlp/tovi/components/reordering/sort/mobile/sort-reordering.h"
 
 using namespace nlp_tovi::mobile;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  // Rejections log one ERROR each; keep runs quiet.
-  absl::SetFlag(&FLAGS_min_log_level, 3);
   if (size == 0) return 0;
   std::vector<uint64_t> storage(size / sizeof(uint64_t) + 1);
   std::memcpy(storage.data(), data, size);

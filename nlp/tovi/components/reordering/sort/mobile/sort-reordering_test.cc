@@ -9,6 +9,7 @@
 
 #include "absl/strings/str_cat.h"
 #include "absl/strings/str_split.h"
+#include "base/file/file_helpers.h"
 #include "gtest/gtest.h"
 #include "nlp/tovi/components/common/mobile/memory_image/testing/memory-image-writer.h"
 #include "nlp/tovi/components/common/mobile/pointer-encoding.h"
@@ -187,6 +188,23 @@ TEST(SortReorderingTest, ImagesThatDoNotLoadFallBack) {
                        {"model_data_size", "4294967296"}});
   EXPECT_FALSE(huge.is_valid());
   EXPECT_EQ(log.CountContaining("larger than a 32-bit byte count"), 1);
+}
+
+// A tagger network that lists feature spaces but holds no embedding
+// matrices (found by fuzzing): refused, not a fatal index check.
+TEST(SortReorderingTest, TaggerWithoutEmbeddingMatricesFallsBack) {
+  std::string bytes;
+  ASSERT_TRUE(file::ReadFileToString(
+      std::string(LV_SOURCE_ROOT) +
+          "/nlp/tovi/components/reordering/sort/mobile/testdata/"
+          "sort_reordering_missing_embeddings.bin",
+      &bytes));
+  AlignedImage image(bytes);
+  platform::ScopedAndroidLogCapture log;
+  SortReordering model(OptionsFor(image));
+  EXPECT_FALSE(model.is_valid());
+  EXPECT_EQ(log.CountContaining("feature counts for 0 embedding matrices"), 1);
+  EXPECT_EQ(ReorderText(&model, "a b #c").order, std::vector<int32_t>({0, 1, 2}));
 }
 
 TEST(SortReorderingTest, OptionsAreCheckedFatally) {

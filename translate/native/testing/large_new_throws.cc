@@ -1,0 +1,38 @@
+// A library for JVM tests, put in front of everything with LD_PRELOAD: the
+// throwing operator new (single objects and arrays) fails with
+// std::bad_alloc for requests of LV_THROW_NEW_FROM_BYTES bytes or more, as
+// a process that runs out of memory would, and otherwise hands the request
+// to the next definition (the C++ library's, or a sanitizer's). It lets a
+// test provoke an allocation failure inside a native method at a chosen
+// size without starving the VM itself. Built without sanitizers, so that it
+// can come before a sanitizer runtime.
+#include <dlfcn.h>
+
+#include <cstddef>
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+using NewFunction = void* (*)(std::size_t);
+
+std::size_t Threshold() {
+  static const std::size_t threshold = [] {
+    const char* value = std::getenv("LV_THROW_NEW_FROM_BYTES");
+    return value != nullptr ? static_cast<std::size_t>(std::strtoull(value, nullptr, 10)) : 0;
+  }();
+  return threshold;
+}
+
+void* Allocate(std::size_t size, const char* next_name) {
+  const std::size_t threshold = Threshold();
+  if (threshold != 0 && size >= threshold) throw std::bad_alloc();
+  const auto next = reinterpret_cast<NewFunction>(dlsym(RTLD_NEXT, next_name));
+  if (next == nullptr) std::abort();
+  return next(size);
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) { return Allocate(size, "_Znwm"); }
+void* operator new[](std::size_t size) { return Allocate(size, "_Znam"); }

@@ -236,20 +236,32 @@ int Decoder::Expand(int32_t k, const Coverage& coverage, const BackPtrPtr& b) {
     int32_t len = 0;
     while (len < max_len[f] && rift_.CanReach(f, len)) ++len;
     if (len == 0) continue;
+    // The coverage after a phrase and its rest cost depend only on the
+    // phrase's length (every edge here starts at f); the chart lists a
+    // start's edges grouped by length, so each is computed once per group.
+    Coverage work;
+    int32_t work_length = -1;
+    bool within_blocks = false;
+    float rest = 0.0f;
     for (const Chart::Edge* edge : backbone[f]->out_edges()) {
       const ChartEdge& e = edge->data();
       const int32_t n = e.end - e.start;
       if (n > len) continue;
-      Coverage work = coverage;
-      work.Cover(f, f + n);
-      if (work.runs() <= config_->max_blocks()) {
+      if (n != work_length) {
+        work = coverage;
+        work.Cover(f, f + n);
+        work_length = n;
+        within_blocks = work.runs() <= config_->max_blocks();
+        if (within_blocks) rest = rest_cost_.Estimate(work, e.end);
+      }
+      if (within_blocks) {
         HypPtr q = NewHyp();
         q->score = p.score;
         q->edge = &e;
         q->parent = b;
         q->frontier = f == p.frontier ? e.end : p.frontier;
         ScoreStep(q.get(), p, 1);
-        q->score += rest_cost_.Estimate(work, e.end);
+        q->score += rest;
         const int32_t j = k + n;
         MinHeap& heap = heaps_[j];
         if (!(q->score < heap.top())) {

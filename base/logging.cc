@@ -182,14 +182,13 @@ void LogMessage::Flush() {
 
   const std::string android_line = std::string(data.base_filename) + ":" +
                                    std::to_string(data.line) + " " + text_ + "\n";
-  __android_log_write(AndroidPriority(data.severity, data.verbosity), kAndroidTag,
-                      android_line.c_str());
+  const int priority = AndroidPriority(data.severity, data.verbosity);
+  __android_log_write(priority, kAndroidTag, android_line.c_str());
   if (data.severity == FATAL) __android_log_write(7, kAndroidTag, "terminating.\n");
 
   // On the host, the copy of a line below the host's minimum priority is
   // left out (platform/android/log.h); errors are always copied.
-  const bool shown_on_host =
-      AndroidPriority(data.severity, data.verbosity) >= platform::HostLogMinPriority();
+  const bool shown_on_host = priority >= platform::HostLogMinPriority();
   if ((stderr_copy && shown_on_host) || data.severity >= stderr_threshold) {
     char prefix[256] = "";
     if (data.line != -1) {

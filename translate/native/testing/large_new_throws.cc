@@ -24,15 +24,26 @@ std::size_t Threshold() {
   return threshold;
 }
 
-void* Allocate(std::size_t size, const char* next_name) {
+// The next definition of `name`, looked up once by each caller's static.
+NewFunction Next(const char* name) {
+  const auto next = reinterpret_cast<NewFunction>(dlsym(RTLD_NEXT, name));
+  if (next == nullptr) std::abort();
+  return next;
+}
+
+void* Allocate(std::size_t size, NewFunction next) {
   const std::size_t threshold = Threshold();
   if (threshold != 0 && size >= threshold) throw std::bad_alloc();
-  const auto next = reinterpret_cast<NewFunction>(dlsym(RTLD_NEXT, next_name));
-  if (next == nullptr) std::abort();
   return next(size);
 }
 
 }  // namespace
 
-void* operator new(std::size_t size) { return Allocate(size, "_Znwm"); }
-void* operator new[](std::size_t size) { return Allocate(size, "_Znam"); }
+void* operator new(std::size_t size) {
+  static const NewFunction next = Next("_Znwm");
+  return Allocate(size, next);
+}
+void* operator new[](std::size_t size) {
+  static const NewFunction next = Next("_Znam");
+  return Allocate(size, next);
+}

@@ -121,6 +121,12 @@ int main(int argc, char** argv) {
     std::cerr << "lm_builder: " << flags["input"] << ": " << error << "\n";
     return 1;
   }
+  if (entries.empty()) {
+    std::cerr << "lm_builder: " << flags["input"]
+              << ": no n-grams (give a file with at least one n-gram, in the --format "
+              << format << " layout)\n";
+    return 1;
+  }
   std::string segment;
   fx::LmBuildReport report;
   if (!fx::BuildFromWords(entries, options, &segment, &report)) {

@@ -11,6 +11,7 @@
 #include "absl/strings/numbers.h"
 #include "nlp/prodlm/testing/lm_builder.h"
 #include "tools/common/command_line.h"
+#include "tools/common/file_checks.h"
 
 namespace {
 
@@ -101,19 +102,29 @@ int main(int argc, char** argv) {
   }
   const std::string format = flags.count("format") ? flags["format"] : "list";
   if (format != "arpa" && format != "list") return Usage("--format is list or arpa");
-  std::ifstream in(flags["input"], std::ios::binary);
-  if (!in) {
-    std::cerr << "lm_builder: cannot read " << flags["input"] << " (--input)\n";
+  std::string error;
+  std::ifstream in;
+  if (tools::CheckReadableFile(flags["input"], "input", &error)) {
+    in.open(flags["input"], std::ios::binary);
+    if (!in) error = "cannot read " + flags["input"] + " (--input)";
+  }
+  if (!error.empty()) {
+    std::cerr << "lm_builder: " << error << "\n";
     return 1;
   }
   std::stringstream text;
   text << in.rdbuf();
   std::vector<fx::NgramEntry> entries;
-  std::string error;
   const bool parsed = format == "arpa" ? fx::ParseArpa(text.str(), &entries, &error)
                                        : fx::ParseNgramList(text.str(), &entries, &error);
   if (!parsed) {
     std::cerr << "lm_builder: " << flags["input"] << ": " << error << "\n";
+    return 1;
+  }
+  if (entries.empty()) {
+    std::cerr << "lm_builder: " << flags["input"]
+              << ": no n-grams (give a file with at least one n-gram, in the --format "
+              << format << " layout)\n";
     return 1;
   }
   std::string segment;

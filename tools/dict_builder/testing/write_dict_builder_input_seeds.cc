@@ -1,6 +1,7 @@
 // Seeds of dict_builder_input_fuzzer: the checked-in phrase tables and
 // target texts of the builder's tests (the Japanese table builds with the
-// two-byte coding) and compound word lists, each behind its reader byte.
+// two-byte coding) and compound word lists (the head of the German parts
+// list that the demo's dictionary uses), each behind its reader byte.
 //   write_dict_builder_input_seeds <seed dir>
 #include <string>
 
@@ -22,6 +23,24 @@ bool WriteSeeds(const std::string& dir) {
         !util::fuzzing::WriteSeed(dir, seed.file, std::string(1, seed.reader) + bytes)) {
       return false;
     }
+  }
+  // The first lines of the German compound parts list, as
+  // tools/compound_model/gen_german_compound_parts.py writes it.
+  std::string parts;
+  if (!file::ReadFileToString(std::string(LV_SOURCE_ROOT) +
+                                  "/nlp/morphology/compound_splitting/testing/data/"
+                                  "german_compound_parts.txt",
+                              &parts)) {
+    return false;
+  }
+  size_t length = 0;
+  for (int line = 0; line < 200 && length < parts.size(); ++line) {
+    const size_t newline = parts.find('\n', length);
+    length = newline == std::string::npos ? parts.size() : newline + 1;
+  }
+  parts.resize(length);
+  if (!util::fuzzing::WriteSeed(dir, "german_compound_parts", std::string(1, 2) + parts)) {
+    return false;
   }
   // A table line the reader refuses, text that is not UTF-8, and compound
   // word lists (the second with a line the reader refuses).

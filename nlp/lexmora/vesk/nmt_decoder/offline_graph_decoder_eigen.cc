@@ -109,6 +109,8 @@ OfflineGraphDecoderEigen::OfflineGraphDecoderEigen(const GraphDecoderSpec& spec)
   attention_ = std::make_unique<nlp::nmt::AdditiveAttention>(u, w, v);
 
   softmax_w_trans_ = blocks[kSoftmaxWTrans].data;
+  softmax_w_packed_ = std::make_unique<const nlp::nmt::PackedQuantizedMatrix>(
+      softmax_w_trans_, spec_.trg_vocab_size, n);
   ComputeQuantParams(blocks[kSoftmaxWTrans].min, blocks[kSoftmaxWTrans].max, true,
                      &softmax_w_zero_point_, &softmax_w_scale_);
   ComputeQuantParams(clamp_min_, clamp_max_, false, &act_zero_point_, &act_scale_);
@@ -253,7 +255,7 @@ void OfflineGraphDecoderEigen::DecodeStep(const std::vector<int>& last,
 
   nlp::nmt::QuantizeValues(state->lstm_m[1].data(), batch_size * n, act_zero_point_, act_scale_,
                            0, quant);
-  nlp::nmt::QuantizedMatMul(v, batch_size, n, softmax_w_trans_,
+  nlp::nmt::QuantizedMatMul(*softmax_w_packed_, batch_size,
                             -static_cast<int>(softmax_w_zero_point_), quant,
                             -static_cast<int>(act_zero_point_), softmax_b_quant_.data(),
                             /*lhs_restricted_range=*/true, context, ints);

@@ -1,10 +1,16 @@
 // The 8-bit product on gemmlowp, kept in its own file: the four
 // instantiations (restricted or full left range, with or without bias) are
 // the only ones the network uses, each on the build's default kernel or on
-// the portable reference kernel.
+// the portable reference kernel. A left operand packed in advance
+// (PackedQuantizedMatrix) goes through the steps of gemmlowp's single-thread
+// product (internal/single_thread_gemm.h) without its packing.
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <tuple>
+#include <type_traits>
 
 #include "nlp/lexmora/vesk/nmt_decoder/offline_inference_util.h"
 #include "public/gemmlowp.h"
@@ -76,6 +82,132 @@ void MatMulWithRange(int m, int n, int k, const uint8_t* lhs, int lhs_offset,
   }
 }
 
+// The build's kernel; both bit depths the network uses resolve to it
+// (gemmlowp has no kernel of its own for a nonzero left operand on x86), so
+// one packed form serves both.
+using BuildKernel = gemmlowp::DefaultKernel<gemmlowp::DefaultL8R8BitDepthParams>;
+using BuildFormat = BuildKernel::Format;
+static_assert(
+    std::is_same<BuildFormat, gemmlowp::DefaultKernel<
+                                  gemmlowp::L8R8WithLhsNonzeroBitDepthParams>::Format>::value,
+    "the two bit depths run on different kernels");
+using PackedLhsBlock = gemmlowp::PackedSideBlock<BuildFormat::Lhs>;
+
+// The block sizes gemmlowp chooses for a single-thread product of the given
+// shape on a context with these cache sizes.
+gemmlowp::BlockParams ProductBlockParams(int rows, int cols, int depth, int l1_bytes,
+                                         int l2_bytes, float l2_rhs_factor) {
+  gemmlowp::BlockParams params;
+  params.Init<BuildFormat>(rows, cols, depth, 1, l1_bytes, l2_bytes, l2_rhs_factor);
+  return params;
+}
+
+}  // namespace
+
+// The packed left operand, laid out for the given block sizes (on x86 the
+// whole operand is one L2 block). The allocator stays committed while the
+// block lives.
+struct PackedQuantizedMatrix::Packed {
+  Packed(const uint8_t* data, int rows, int cols, const gemmlowp::BlockParams& block_params)
+      : params(block_params), block(gemmlowp::Side::Lhs, &allocator, params) {
+    allocator.Commit();
+    gemmlowp::PackLhs(&block, gemmlowp::MatrixMap<const uint8_t, gemmlowp::MapOrder::RowMajor>(
+                                  data, rows, cols));
+  }
+  ~Packed() { allocator.Decommit(); }
+
+  // Whether a product with these block sizes reads the packed layout as it
+  // was written: it depends on the L2 block and the L1 depth only.
+  bool Fits(const gemmlowp::BlockParams& product) const {
+    return product.l2_rows == params.l2_rows && product.l2_depth == params.l2_depth &&
+           product.l1_depth == params.l1_depth;
+  }
+
+  gemmlowp::Allocator allocator;
+  const gemmlowp::BlockParams params;
+  PackedLhsBlock block;
+};
+
+PackedQuantizedMatrix::PackedQuantizedMatrix(const uint8_t* data, int rows, int cols)
+    : data_(data), rows_(rows), cols_(cols) {
+  if (rows <= 0 || cols <= 0) return;
+  // The block sizes of a product with one kernel width of columns on a
+  // default context. gemmlowp sizes its blocks in int: a matrix whose padded
+  // form does not fit stays unpacked.
+  const gemmlowp::BlockParams params =
+      ProductBlockParams(rows, BuildFormat::kCols, cols, gemmlowp::kDefaultL1CacheSize,
+                         gemmlowp::kDefaultL2CacheSize, gemmlowp::kDefaultL2RhsFactor);
+  if (static_cast<int64_t>(params.l2_rows) * params.l2_depth >
+      std::numeric_limits<int32_t>::max() / 2) {
+    return;
+  }
+  packed_ = std::make_unique<Packed>(data, rows, cols, params);
+}
+
+PackedQuantizedMatrix::~PackedQuantizedMatrix() = default;
+
+int64_t PackedQuantizedMatrix::packed_bytes() const {
+  if (packed_ == nullptr) return 0;
+  return static_cast<int64_t>(packed_->params.l2_rows) *
+         (packed_->params.l2_depth + static_cast<int64_t>(sizeof(int32_t)));
+}
+
+namespace {
+
+// The product with a packed left operand: gemmlowp's single-thread steps
+// (pack the right operand, compute, unpack through the output pipeline) over
+// column blocks of the result.
+template <typename BitDepth, typename Pipeline>
+void RunPacked(const PackedQuantizedMatrix::Packed& packed,
+               const gemmlowp::BlockParams& params, int m, int n, int k, int lhs_offset,
+               const uint8_t* rhs, int rhs_offset, const Pipeline& pipeline,
+               gemmlowp::GemmContext* context, int32_t* result) {
+  static_assert(std::is_same<typename gemmlowp::DefaultKernel<BitDepth>::Format,
+                             BuildFormat>::value,
+                "the packed layout is the build kernel's");
+  const gemmlowp::MatrixMap<const uint8_t, gemmlowp::MapOrder::ColMajor> rhs_map(rhs, k, n);
+  gemmlowp::MatrixMap<int32_t, gemmlowp::MapOrder::ColMajor> result_map(result, m, n);
+  const gemmlowp::VectorDup<const int32_t, gemmlowp::VectorShape::Col> lhs_offsets(lhs_offset,
+                                                                                  m);
+  const gemmlowp::VectorDup<const int32_t, gemmlowp::VectorShape::Row> rhs_offsets(rhs_offset,
+                                                                                  n);
+  gemmlowp::Allocator* allocator = context->allocator();
+  gemmlowp::PackedSideBlock<BuildFormat::Rhs> packed_rhs(gemmlowp::Side::Rhs, allocator, params);
+  gemmlowp::PackedResult packed_result(allocator, params);
+  allocator->Commit();
+  // A copy of the block's handle with its own read position, so that
+  // concurrent products can share the packed data.
+  const PackedLhsBlock lhs_block = packed.block;
+  for (int c = 0; c < n; c += params.l2_cols) {
+    const int cs = std::min(params.l2_cols, n - c);
+    gemmlowp::PackRhs(&packed_rhs, rhs_map.block(0, c, k, cs));
+    gemmlowp::Compute(BuildKernel(), params, &packed_result, lhs_block, packed_rhs, k);
+    gemmlowp::UnpackResult<BuildFormat>(
+        &result_map, gemmlowp::MatrixBlockBounds(0, c, m, cs), packed_result, k,
+        lhs_block.sums_of_each_slice(), packed_rhs.sums_of_each_slice(),
+        lhs_offsets.block(0, m), rhs_offsets.block(c, cs), pipeline);
+  }
+  allocator->Decommit();
+}
+
+template <typename BitDepth>
+void PackedMatMulWithRange(const PackedQuantizedMatrix::Packed& packed,
+                           const gemmlowp::BlockParams& params, int m, int n, int k,
+                           int lhs_offset, const uint8_t* rhs, int rhs_offset,
+                           const int32_t* bias, gemmlowp::GemmContext* context,
+                           int32_t* result) {
+  if (bias != nullptr) {
+    using BiasMap = gemmlowp::VectorMap<const int32_t, gemmlowp::VectorShape::Col>;
+    gemmlowp::OutputStageBiasAddition<BiasMap> bias_stage;
+    bias_stage.bias_vector = BiasMap(bias, m);
+    RunPacked<BitDepth>(packed, params, m, n, k, lhs_offset, rhs, rhs_offset,
+                        std::make_tuple(bias_stage), context, result);
+  } else {
+    RunPacked<BitDepth>(packed, params, m, n, k, lhs_offset, rhs, rhs_offset, std::tuple<>(),
+                        context, result);
+  }
+}
+
 }  // namespace
 
 void SetQuantizedKernel(QuantizedKernel kernel) {
@@ -84,9 +216,7 @@ void SetQuantizedKernel(QuantizedKernel kernel) {
 
 std::string QuantizedKernelName(QuantizedKernel kernel) {
   if (kernel == QuantizedKernel::kPortable) return PortableKernel().Name();
-  // Both bit depths the network uses resolve to the same default kernel
-  // (gemmlowp has no kernel of its own for a nonzero left operand on x86).
-  return gemmlowp::DefaultKernel<gemmlowp::L8R8WithLhsNonzeroBitDepthParams>().Name();
+  return BuildKernel().Name();
 }
 
 void QuantizedMatMul(int m, int n, int k, const uint8_t* lhs, int lhs_offset,
@@ -107,6 +237,38 @@ void QuantizedMatMul(int m, int n, int k, const uint8_t* lhs, int lhs_offset,
   } else {
     MatMulWithRange<gemmlowp::DefaultL8R8BitDepthParams>(m, n, k, lhs, lhs_offset, rhs,
                                                          rhs_offset, bias, context, result);
+  }
+}
+
+void QuantizedMatMul(const PackedQuantizedMatrix& lhs, int n, int lhs_offset,
+                     const uint8_t* rhs, int rhs_offset, const int32_t* bias,
+                     bool lhs_restricted_range, gemmlowp::GemmContext* context,
+                     int32_t* result) {
+  const int m = lhs.rows();
+  const int k = lhs.cols();
+  // gemmlowp computes a result with fewer rows than columns transposed, and
+  // a product on several threads its own way: both, and the portable
+  // baseline, keep the plain product.
+  if (lhs.packed_ == nullptr || n <= 0 || m < n || context->max_num_threads() != 1 ||
+      g_kernel.load(std::memory_order_relaxed) == QuantizedKernel::kPortable) {
+    QuantizedMatMul(m, n, k, lhs.data(), lhs_offset, rhs, rhs_offset, bias, lhs_restricted_range,
+                    context, result);
+    return;
+  }
+  const gemmlowp::BlockParams params =
+      ProductBlockParams(m, n, k, context->l1_bytes_to_use(), context->l2_bytes_to_use(),
+                         context->l2_rhs_factor());
+  if (!lhs.packed_->Fits(params)) {
+    QuantizedMatMul(m, n, k, lhs.data(), lhs_offset, rhs, rhs_offset, bias, lhs_restricted_range,
+                    context, result);
+    return;
+  }
+  if (lhs_restricted_range) {
+    PackedMatMulWithRange<gemmlowp::L8R8WithLhsNonzeroBitDepthParams>(
+        *lhs.packed_, params, m, n, k, lhs_offset, rhs, rhs_offset, bias, context, result);
+  } else {
+    PackedMatMulWithRange<gemmlowp::DefaultL8R8BitDepthParams>(
+        *lhs.packed_, params, m, n, k, lhs_offset, rhs, rhs_offset, bias, context, result);
   }
 }
 

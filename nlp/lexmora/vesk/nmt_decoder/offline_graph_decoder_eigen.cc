@@ -14,6 +14,19 @@ using nlp::nmt::ComputeQuantParams;
 using nlp::nmt::Dequantize;
 using nlp::nmt::QuantizedLstmCell;
 
+namespace {
+
+// The index of the first of the largest values, -1 when count is 0: the
+// largest value in one pass the compiler vectorises, then its first place.
+int FirstIndexOfMax(const int32_t* values, int count) {
+  if (count <= 0) return -1;
+  int32_t largest = values[0];
+  for (int i = 1; i < count; ++i) largest = std::max(largest, values[i]);
+  return static_cast<int>(std::find(values, values + count, largest) - values);
+}
+
+}  // namespace
+
 void PrecomputeEmbeddingGates(const uint8_t* emb, int emb_rows, int emb_cols,
                               uint8_t emb_zero_point, const uint8_t* w_trans, int w_trans_rows,
                               int w_trans_cols, uint8_t w_zero_point, RowMatrixXi* out) {
@@ -261,12 +274,7 @@ void OfflineGraphDecoderEigen::DecodeStep(const std::vector<int>& last,
                             /*lhs_restricted_range=*/true, context, ints);
   state->predict_prob_argmax.resize(batch_size);
   for (int b = 0; b < batch_size; ++b) {
-    const int32_t* logits = ints + static_cast<int64_t>(b) * v;
-    int best = -1;
-    for (int i = 0; i < v; ++i) {
-      if (best < 0 || logits[i] > logits[best]) best = i;
-    }
-    state->predict_prob_argmax[b] = best;
+    state->predict_prob_argmax[b] = FirstIndexOfMax(ints + static_cast<int64_t>(b) * v, v);
   }
 }
 

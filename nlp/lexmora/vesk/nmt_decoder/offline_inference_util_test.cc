@@ -141,7 +141,8 @@ TEST_P(QuantizedMatMulKernelTest, ZeroPointWeightsGiveTheBias) {
 // integers: sizes that fill no whole kernel block (the SSE4.1 kernel takes
 // 12 rows, 4 columns and depth in steps of 16), one column and several, both
 // left ranges, with and without bias, the shapes gemmlowp computes
-// transposed (fewer rows than columns) and a context with several threads.
+// transposed (fewer rows than columns), a context with several threads and
+// one with a smaller cache (other blocks for the deeper shapes).
 TEST_P(QuantizedMatMulKernelTest, PackedOperandGivesThePlainProduct) {
   struct Shape {
     int m, n, k;
@@ -153,6 +154,8 @@ TEST_P(QuantizedMatMulKernelTest, PackedOperandGivesThePlainProduct) {
   gemmlowp::GemmContext context;
   gemmlowp::GemmContext threaded;
   threaded.set_max_num_threads(2);
+  gemmlowp::GemmContext small_cache;
+  small_cache.set_l1_bytes_to_use(4096);
   for (const Shape& s : shapes) {
     for (bool restricted : {true, false}) {
       const auto lhs = RandomBytes(&rng, static_cast<int64_t>(s.m) * s.k, restricted ? 1 : 0);
@@ -171,13 +174,13 @@ TEST_P(QuantizedMatMulKernelTest, PackedOperandGivesThePlainProduct) {
         std::vector<int32_t> want(size, 12345);
         QuantizedMatMul(s.m, s.n, s.k, lhs.data(), lhs_offset, rhs.data(), rhs_offset, bias_ptr,
                         restricted, &context, want.data());
-        for (gemmlowp::GemmContext* ctx : {&context, &threaded}) {
+        for (gemmlowp::GemmContext* ctx : {&context, &threaded, &small_cache}) {
           std::vector<int32_t> got(size, -12345);
           QuantizedMatMul(packed, s.n, lhs_offset, rhs.data(), rhs_offset, bias_ptr, restricted,
                           ctx, got.data());
           ASSERT_EQ(got, want) << s.m << "x" << s.n << "x" << s.k << " restricted "
                                << restricted << " bias " << with_bias << " threads "
-                               << ctx->max_num_threads();
+                               << ctx->max_num_threads() << " L1 " << ctx->l1_bytes_to_use();
         }
       }
     }

@@ -247,18 +247,17 @@ void QuantizedMatMul(const PackedQuantizedMatrix& lhs, int n, int lhs_offset,
   const int m = lhs.rows();
   const int k = lhs.cols();
   // gemmlowp computes a result with fewer rows than columns transposed, and
-  // a product on several threads its own way: both, and the portable
-  // baseline, keep the plain product.
-  if (lhs.packed_ == nullptr || n <= 0 || m < n || context->max_num_threads() != 1 ||
-      g_kernel.load(std::memory_order_relaxed) == QuantizedKernel::kPortable) {
-    QuantizedMatMul(m, n, k, lhs.data(), lhs_offset, rhs, rhs_offset, bias, lhs_restricted_range,
-                    context, result);
-    return;
+  // a product on several threads or with other cache sizes its own way:
+  // those, and the portable baseline, keep the plain product.
+  bool packed = lhs.packed_ != nullptr && n > 0 && m >= n && context->max_num_threads() == 1 &&
+                g_kernel.load(std::memory_order_relaxed) != QuantizedKernel::kPortable;
+  gemmlowp::BlockParams params;
+  if (packed) {
+    params = ProductBlockParams(m, n, k, context->l1_bytes_to_use(), context->l2_bytes_to_use(),
+                                context->l2_rhs_factor());
+    packed = lhs.packed_->Fits(params);
   }
-  const gemmlowp::BlockParams params =
-      ProductBlockParams(m, n, k, context->l1_bytes_to_use(), context->l2_bytes_to_use(),
-                         context->l2_rhs_factor());
-  if (!lhs.packed_->Fits(params)) {
+  if (!packed) {
     QuantizedMatMul(m, n, k, lhs.data(), lhs_offset, rhs, rhs_offset, bias, lhs_restricted_range,
                     context, result);
     return;

@@ -47,39 +47,56 @@ void PortableGemm(gemmlowp::GemmContext* context, const LhsMap& lhs, const RhsMa
       context, PortableKernel(), lhs, rhs, result, lhs_offset, rhs_offset, pipeline);
 }
 
+// The right operand, the result and the two offset vectors of a product as
+// gemmlowp maps them: rhs k x n and result m x n, both column by column.
+struct ProductMaps {
+  ProductMaps(int m, int n, int k, int lhs_offset, const uint8_t* rhs_data, int rhs_offset,
+              int32_t* result_data)
+      : rhs(rhs_data, k, n),
+        result(result_data, m, n),
+        lhs_offsets(lhs_offset, m),
+        rhs_offsets(rhs_offset, n) {}
+
+  const gemmlowp::MatrixMap<const uint8_t, gemmlowp::MapOrder::ColMajor> rhs;
+  gemmlowp::MatrixMap<int32_t, gemmlowp::MapOrder::ColMajor> result;
+  const gemmlowp::VectorDup<const int32_t, gemmlowp::VectorShape::Col> lhs_offsets;
+  const gemmlowp::VectorDup<const int32_t, gemmlowp::VectorShape::Row> rhs_offsets;
+};
+
+// Calls product(bit_depth, pipeline) with gemmlowp's bit depth for the left
+// range and the output pipeline: empty, or the addition of bias (m values).
+template <typename Product>
+void WithParams(bool lhs_restricted_range, int m, const int32_t* bias, const Product& product) {
+  const auto with_pipeline = [&](auto bit_depth) {
+    if (bias != nullptr) {
+      using BiasMap = gemmlowp::VectorMap<const int32_t, gemmlowp::VectorShape::Col>;
+      gemmlowp::OutputStageBiasAddition<BiasMap> bias_stage;
+      bias_stage.bias_vector = BiasMap(bias, m);
+      product(bit_depth, std::make_tuple(bias_stage));
+    } else {
+      product(bit_depth, std::tuple<>());
+    }
+  };
+  if (lhs_restricted_range) {
+    with_pipeline(gemmlowp::L8R8WithLhsNonzeroBitDepthParams());
+  } else {
+    with_pipeline(gemmlowp::DefaultL8R8BitDepthParams());
+  }
+}
+
 template <typename BitDepth, typename Pipeline>
 void Run(int m, int n, int k, const uint8_t* lhs, int lhs_offset, const uint8_t* rhs,
          int rhs_offset, const Pipeline& pipeline, gemmlowp::GemmContext* context,
          int32_t* result) {
   const gemmlowp::MatrixMap<const uint8_t, gemmlowp::MapOrder::RowMajor> lhs_map(lhs, m, k);
-  const gemmlowp::MatrixMap<const uint8_t, gemmlowp::MapOrder::ColMajor> rhs_map(rhs, k, n);
-  gemmlowp::MatrixMap<int32_t, gemmlowp::MapOrder::ColMajor> result_map(result, m, n);
-  const gemmlowp::VectorDup<const int32_t, gemmlowp::VectorShape::Col> lhs_offsets(lhs_offset,
-                                                                                  m);
-  const gemmlowp::VectorDup<const int32_t, gemmlowp::VectorShape::Row> rhs_offsets(rhs_offset,
-                                                                                  n);
+  ProductMaps maps(m, n, k, lhs_offset, rhs, rhs_offset, result);
   if (g_kernel.load(std::memory_order_relaxed) == QuantizedKernel::kPortable) {
-    PortableGemm<BitDepth>(context, lhs_map, rhs_map, &result_map, lhs_offsets, rhs_offsets,
-                           pipeline);
+    PortableGemm<BitDepth>(context, lhs_map, maps.rhs, &maps.result, maps.lhs_offsets,
+                           maps.rhs_offsets, pipeline);
     return;
   }
   gemmlowp::GemmWithOutputPipelinePC<uint8_t, int32_t, BitDepth>(
-      context, lhs_map, rhs_map, &result_map, lhs_offsets, rhs_offsets, pipeline);
-}
-
-template <typename BitDepth>
-void MatMulWithRange(int m, int n, int k, const uint8_t* lhs, int lhs_offset,
-                     const uint8_t* rhs, int rhs_offset, const int32_t* bias,
-                     gemmlowp::GemmContext* context, int32_t* result) {
-  if (bias != nullptr) {
-    using BiasMap = gemmlowp::VectorMap<const int32_t, gemmlowp::VectorShape::Col>;
-    gemmlowp::OutputStageBiasAddition<BiasMap> bias_stage;
-    bias_stage.bias_vector = BiasMap(bias, m);
-    Run<BitDepth>(m, n, k, lhs, lhs_offset, rhs, rhs_offset, std::make_tuple(bias_stage),
-                  context, result);
-  } else {
-    Run<BitDepth>(m, n, k, lhs, lhs_offset, rhs, rhs_offset, std::tuple<>(), context, result);
-  }
+      context, lhs_map, maps.rhs, &maps.result, maps.lhs_offsets, maps.rhs_offsets, pipeline);
 }
 
 // The build's kernel; both bit depths the network uses resolve to it
@@ -165,12 +182,7 @@ void RunPacked(const PackedQuantizedMatrix::Packed& packed,
   static_assert(std::is_same<typename gemmlowp::DefaultKernel<BitDepth>::Format,
                              BuildFormat>::value,
                 "the packed layout is the build kernel's");
-  const gemmlowp::MatrixMap<const uint8_t, gemmlowp::MapOrder::ColMajor> rhs_map(rhs, k, n);
-  gemmlowp::MatrixMap<int32_t, gemmlowp::MapOrder::ColMajor> result_map(result, m, n);
-  const gemmlowp::VectorDup<const int32_t, gemmlowp::VectorShape::Col> lhs_offsets(lhs_offset,
-                                                                                  m);
-  const gemmlowp::VectorDup<const int32_t, gemmlowp::VectorShape::Row> rhs_offsets(rhs_offset,
-                                                                                  n);
+  ProductMaps maps(m, n, k, lhs_offset, rhs, rhs_offset, result);
   gemmlowp::Allocator* allocator = context->allocator();
   gemmlowp::PackedSideBlock<BuildFormat::Rhs> packed_rhs(gemmlowp::Side::Rhs, allocator, params);
   gemmlowp::PackedResult packed_result(allocator, params);
@@ -180,32 +192,14 @@ void RunPacked(const PackedQuantizedMatrix::Packed& packed,
   const PackedLhsBlock lhs_block = packed.block;
   for (int c = 0; c < n; c += params.l2_cols) {
     const int cs = std::min(params.l2_cols, n - c);
-    gemmlowp::PackRhs(&packed_rhs, rhs_map.block(0, c, k, cs));
+    gemmlowp::PackRhs(&packed_rhs, maps.rhs.block(0, c, k, cs));
     gemmlowp::Compute(BuildKernel(), params, &packed_result, lhs_block, packed_rhs, k);
     gemmlowp::UnpackResult<BuildFormat>(
-        &result_map, gemmlowp::MatrixBlockBounds(0, c, m, cs), packed_result, k,
+        &maps.result, gemmlowp::MatrixBlockBounds(0, c, m, cs), packed_result, k,
         lhs_block.sums_of_each_slice(), packed_rhs.sums_of_each_slice(),
-        lhs_offsets.block(0, m), rhs_offsets.block(c, cs), pipeline);
+        maps.lhs_offsets.block(0, m), maps.rhs_offsets.block(c, cs), pipeline);
   }
   allocator->Decommit();
-}
-
-template <typename BitDepth>
-void PackedMatMulWithRange(const PackedQuantizedMatrix::Packed& packed,
-                           const gemmlowp::BlockParams& params, int m, int n, int k,
-                           int lhs_offset, const uint8_t* rhs, int rhs_offset,
-                           const int32_t* bias, gemmlowp::GemmContext* context,
-                           int32_t* result) {
-  if (bias != nullptr) {
-    using BiasMap = gemmlowp::VectorMap<const int32_t, gemmlowp::VectorShape::Col>;
-    gemmlowp::OutputStageBiasAddition<BiasMap> bias_stage;
-    bias_stage.bias_vector = BiasMap(bias, m);
-    RunPacked<BitDepth>(packed, params, m, n, k, lhs_offset, rhs, rhs_offset,
-                        std::make_tuple(bias_stage), context, result);
-  } else {
-    RunPacked<BitDepth>(packed, params, m, n, k, lhs_offset, rhs, rhs_offset, std::tuple<>(),
-                        context, result);
-  }
 }
 
 }  // namespace
@@ -231,13 +225,10 @@ void QuantizedMatMul(int m, int n, int k, const uint8_t* lhs, int lhs_offset,
     }
     return;
   }
-  if (lhs_restricted_range) {
-    MatMulWithRange<gemmlowp::L8R8WithLhsNonzeroBitDepthParams>(
-        m, n, k, lhs, lhs_offset, rhs, rhs_offset, bias, context, result);
-  } else {
-    MatMulWithRange<gemmlowp::DefaultL8R8BitDepthParams>(m, n, k, lhs, lhs_offset, rhs,
-                                                         rhs_offset, bias, context, result);
-  }
+  WithParams(lhs_restricted_range, m, bias, [&](auto bit_depth, const auto& pipeline) {
+    Run<decltype(bit_depth)>(m, n, k, lhs, lhs_offset, rhs, rhs_offset, pipeline, context,
+                             result);
+  });
 }
 
 void QuantizedMatMul(const PackedQuantizedMatrix& lhs, int n, int lhs_offset,
@@ -262,13 +253,10 @@ void QuantizedMatMul(const PackedQuantizedMatrix& lhs, int n, int lhs_offset,
                     context, result);
     return;
   }
-  if (lhs_restricted_range) {
-    PackedMatMulWithRange<gemmlowp::L8R8WithLhsNonzeroBitDepthParams>(
-        *lhs.packed_, params, m, n, k, lhs_offset, rhs, rhs_offset, bias, context, result);
-  } else {
-    PackedMatMulWithRange<gemmlowp::DefaultL8R8BitDepthParams>(
-        *lhs.packed_, params, m, n, k, lhs_offset, rhs, rhs_offset, bias, context, result);
-  }
+  WithParams(lhs_restricted_range, m, bias, [&](auto bit_depth, const auto& pipeline) {
+    RunPacked<decltype(bit_depth)>(*lhs.packed_, params, m, n, k, lhs_offset, rhs, rhs_offset,
+                                   pipeline, context, result);
+  });
 }
 
 }  // namespace nmt

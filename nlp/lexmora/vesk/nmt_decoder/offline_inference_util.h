@@ -79,8 +79,9 @@ class PackedQuantizedMatrix {
 };
 
 // QuantizedMatMul with m = lhs.rows() and k = lhs.cols(), giving the same
-// integers. On the portable kernel, on a context with several threads or
-// when the result has fewer rows than columns it is the plain product.
+// integers. It is the plain product on the portable kernel, when the result
+// has fewer rows than columns, and on a context with several threads or with
+// cache sizes that block the operand otherwise than it was packed.
 void QuantizedMatMul(const PackedQuantizedMatrix& lhs, int n, int lhs_offset,
                      const uint8_t* rhs, int rhs_offset, const int32_t* bias,
                      bool lhs_restricted_range, gemmlowp::GemmContext* context,

@@ -99,15 +99,15 @@ void Run(int m, int n, int k, const uint8_t* lhs, int lhs_offset, const uint8_t*
       context, lhs_map, maps.rhs, &maps.result, maps.lhs_offsets, maps.rhs_offsets, pipeline);
 }
 
-// The build's kernel; both bit depths the network uses resolve to it
-// (gemmlowp has no kernel of its own for a nonzero left operand on x86), so
-// one packed form serves both.
+// The build's kernel. On x86 both bit depths the network uses resolve to it
+// (gemmlowp has no kernel of its own for a nonzero left operand there), so
+// one packed form serves both; a bit depth with a kernel of another format
+// keeps the plain product.
 using BuildKernel = gemmlowp::DefaultKernel<gemmlowp::DefaultL8R8BitDepthParams>;
 using BuildFormat = BuildKernel::Format;
-static_assert(
-    std::is_same<BuildFormat, gemmlowp::DefaultKernel<
-                                  gemmlowp::L8R8WithLhsNonzeroBitDepthParams>::Format>::value,
-    "the two bit depths run on different kernels");
+template <typename BitDepth>
+constexpr bool kRunsOnBuildKernel =
+    std::is_same<typename gemmlowp::DefaultKernel<BitDepth>::Format, BuildFormat>::value;
 using PackedLhsBlock = gemmlowp::PackedSideBlock<BuildFormat::Lhs>;
 
 // The block sizes gemmlowp chooses for a single-thread product of the given
@@ -179,9 +179,7 @@ void RunPacked(const PackedQuantizedMatrix::Packed& packed,
                const gemmlowp::BlockParams& params, int m, int n, int k, int lhs_offset,
                const uint8_t* rhs, int rhs_offset, const Pipeline& pipeline,
                gemmlowp::GemmContext* context, int32_t* result) {
-  static_assert(std::is_same<typename gemmlowp::DefaultKernel<BitDepth>::Format,
-                             BuildFormat>::value,
-                "the packed layout is the build kernel's");
+  static_assert(kRunsOnBuildKernel<BitDepth>, "the packed layout is the build kernel's");
   ProductMaps maps(m, n, k, lhs_offset, rhs, rhs_offset, result);
   gemmlowp::Allocator* allocator = context->allocator();
   gemmlowp::PackedSideBlock<BuildFormat::Rhs> packed_rhs(gemmlowp::Side::Rhs, allocator, params);
@@ -254,8 +252,13 @@ void QuantizedMatMul(const PackedQuantizedMatrix& lhs, int n, int lhs_offset,
     return;
   }
   WithParams(lhs_restricted_range, m, bias, [&](auto bit_depth, const auto& pipeline) {
-    RunPacked<decltype(bit_depth)>(*lhs.packed_, params, m, n, k, lhs_offset, rhs, rhs_offset,
-                                   pipeline, context, result);
+    using BitDepth = decltype(bit_depth);
+    if constexpr (kRunsOnBuildKernel<BitDepth>) {
+      RunPacked<BitDepth>(*lhs.packed_, params, m, n, k, lhs_offset, rhs, rhs_offset, pipeline,
+                          context, result);
+    } else {
+      Run<BitDepth>(m, n, k, lhs.data(), lhs_offset, rhs, rhs_offset, pipeline, context, result);
+    }
   });
 }
 

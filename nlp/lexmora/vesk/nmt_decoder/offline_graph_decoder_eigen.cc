@@ -14,6 +14,19 @@ using nlp::nmt::ComputeQuantParams;
 using nlp::nmt::Dequantize;
 using nlp::nmt::QuantizedLstmCell;
 
+namespace {
+
+// The index of the first of the largest values, -1 when count is 0: the
+// largest value in one pass the compiler vectorises, then its first place.
+int FirstIndexOfMax(const int32_t* values, int count) {
+  if (count <= 0) return -1;
+  int32_t largest = values[0];
+  for (int i = 1; i < count; ++i) largest = std::max(largest, values[i]);
+  return static_cast<int>(std::find(values, values + count, largest) - values);
+}
+
+}  // namespace
+
 void PrecomputeEmbeddingGates(const uint8_t* emb, int emb_rows, int emb_cols,
                               uint8_t emb_zero_point, const uint8_t* w_trans, int w_trans_rows,
                               int w_trans_cols, uint8_t w_zero_point, RowMatrixXi* out) {
@@ -109,6 +122,8 @@ OfflineGraphDecoderEigen::OfflineGraphDecoderEigen(const GraphDecoderSpec& spec)
   attention_ = std::make_unique<nlp::nmt::AdditiveAttention>(u, w, v);
 
   softmax_w_trans_ = blocks[kSoftmaxWTrans].data;
+  softmax_w_packed_ = std::make_unique<const nlp::nmt::PackedQuantizedMatrix>(
+      softmax_w_trans_, spec_.trg_vocab_size, n);
   ComputeQuantParams(blocks[kSoftmaxWTrans].min, blocks[kSoftmaxWTrans].max, true,
                      &softmax_w_zero_point_, &softmax_w_scale_);
   ComputeQuantParams(clamp_min_, clamp_max_, false, &act_zero_point_, &act_scale_);
@@ -253,18 +268,13 @@ void OfflineGraphDecoderEigen::DecodeStep(const std::vector<int>& last,
 
   nlp::nmt::QuantizeValues(state->lstm_m[1].data(), batch_size * n, act_zero_point_, act_scale_,
                            0, quant);
-  nlp::nmt::QuantizedMatMul(v, batch_size, n, softmax_w_trans_,
+  nlp::nmt::QuantizedMatMul(*softmax_w_packed_, batch_size,
                             -static_cast<int>(softmax_w_zero_point_), quant,
                             -static_cast<int>(act_zero_point_), softmax_b_quant_.data(),
                             /*lhs_restricted_range=*/true, context, ints);
   state->predict_prob_argmax.resize(batch_size);
   for (int b = 0; b < batch_size; ++b) {
-    const int32_t* logits = ints + static_cast<int64_t>(b) * v;
-    int best = -1;
-    for (int i = 0; i < v; ++i) {
-      if (best < 0 || logits[i] > logits[best]) best = i;
-    }
-    state->predict_prob_argmax[b] = best;
+    state->predict_prob_argmax[b] = FirstIndexOfMax(ints + static_cast<int64_t>(b) * v, v);
   }
 }
 

@@ -115,6 +115,7 @@ class OfflineGraphDecoderEigen {
   std::unique_ptr<nlp::nmt::QuantizedLstmCell> dec_lstm_1_cell_;
   std::unique_ptr<nlp::nmt::AdditiveAttention> attention_;
   const uint8_t* softmax_w_trans_;
+  std::unique_ptr<const nlp::nmt::PackedQuantizedMatrix> softmax_w_packed_;
   uint8_t softmax_w_zero_point_;
   float softmax_w_scale_;
   std::vector<int32_t> softmax_b_quant_;

@@ -69,6 +69,7 @@ QuantizedLstmCell::QuantizedLstmCell(const uint8_t* w_data, int w_rows, int w_co
       w_restricted_range_(restricted_range),
       state_dim_(w_cols / 4) {
   CHECK_EQ(w_cols % 4, 0);
+  packed_w_trans_ = std::make_unique<const PackedQuantizedMatrix>(w_data, w_cols, w_rows);
 }
 
 void QuantizedLstmCell::Step(const RowMatrixXf* input_1, const RowMatrixXf* input_2,
@@ -121,9 +122,9 @@ void QuantizedLstmCell::Step(const RowMatrixXf* input_1, const RowMatrixXf* inpu
   ComputeQuantParams(clamp_min, clamp_max, /*restricted_range=*/false, &x_zero_point, &x_scale);
   QuantizeValues(float_buffer, batch_size * k, x_zero_point, x_scale, 0, quant_buffer);
 
-  QuantizedMatMul(gates, batch_size, k, quant_w_trans_.data(), -static_cast<int>(w_zero_point_),
-                  quant_buffer, -static_cast<int>(x_zero_point), nullptr, w_restricted_range_,
-                  context, int_buffer);
+  QuantizedMatMul(*packed_w_trans_, batch_size, -static_cast<int>(w_zero_point_), quant_buffer,
+                  -static_cast<int>(x_zero_point), nullptr, w_restricted_range_, context,
+                  int_buffer);
   const int64_t total = static_cast<int64_t>(batch_size) * gates;
   if (additive_input != nullptr) {
     const int32_t* add = additive_input->data();

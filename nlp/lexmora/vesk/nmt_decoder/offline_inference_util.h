@@ -11,6 +11,7 @@
 #define NLP_LEXMORA_VESK_NMT_DECODER_OFFLINE_INFERENCE_UTIL_H_
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,48 @@ void QuantizedMatMul(int m, int n, int k, const uint8_t* lhs, int lhs_offset,
                      bool lhs_restricted_range, gemmlowp::GemmContext* context,
                      int32_t* result);
 
+// A left operand of QuantizedMatMul (rows x cols bytes, row by row) packed
+// once into gemmlowp's layout for the build's kernel, so that a product with
+// it packs only the right operand. It views data, which must outlive it, and
+// holds the packed copy (about rows x cols bytes more). Read-only after
+// construction: products on several threads may share it.
+class PackedQuantizedMatrix {
+ public:
+  PackedQuantizedMatrix(const uint8_t* data, int rows, int cols);
+  ~PackedQuantizedMatrix();
+
+  PackedQuantizedMatrix(const PackedQuantizedMatrix&) = delete;
+  PackedQuantizedMatrix& operator=(const PackedQuantizedMatrix&) = delete;
+
+  const uint8_t* data() const { return data_; }
+  int rows() const { return rows_; }
+  int cols() const { return cols_; }
+  // Bytes of the packed copy (0 when none was made and products repack).
+  int64_t packed_bytes() const;
+
+  struct Packed;
+
+ private:
+  const uint8_t* data_;
+  int rows_;
+  int cols_;
+  std::unique_ptr<Packed> packed_;
+
+  friend void QuantizedMatMul(const PackedQuantizedMatrix& lhs, int n, int lhs_offset,
+                              const uint8_t* rhs, int rhs_offset, const int32_t* bias,
+                              bool lhs_restricted_range, gemmlowp::GemmContext* context,
+                              int32_t* result);
+};
+
+// QuantizedMatMul with m = lhs.rows() and k = lhs.cols(), giving the same
+// integers. It is the plain product on the portable kernel, when the result
+// has fewer rows than columns, and on a context with several threads or with
+// cache sizes that block the operand otherwise than it was packed.
+void QuantizedMatMul(const PackedQuantizedMatrix& lhs, int n, int lhs_offset,
+                     const uint8_t* rhs, int rhs_offset, const int32_t* bias,
+                     bool lhs_restricted_range, gemmlowp::GemmContext* context,
+                     int32_t* result);
+
 // The kernels QuantizedMatMul can run on: gemmlowp's default for the
 // instruction set the build targets (its SSE4.1 kernel on x86-64-v2), or its
 // portable reference kernel. Both give the same integers.
@@ -62,7 +105,8 @@ std::string QuantizedKernelName(QuantizedKernel kernel);
 // outside the table (rows copied so far stay).
 bool Gather(const RowMatrixXi& table, const std::vector<int>& ids, RowMatrixXi* dest);
 
-// One LSTM layer over a weight block of the model image, viewed in place:
+// One LSTM layer over a weight block of the model image, viewed in place
+// and packed once for the product (PackedQuantizedMatrix):
 // 4N rows (candidate, input, forget and output gate, N each), one column per
 // input component (first input, second input, previous m). No bias and no
 // tanh on the cell state; c and m are clipped to the clamp range; rows whose
@@ -92,6 +136,8 @@ class QuantizedLstmCell {
   float w_scale_;
   bool w_restricted_range_;
   int32_t state_dim_;
+  // The weights packed for the product, made at construction.
+  std::unique_ptr<const PackedQuantizedMatrix> packed_w_trans_;
 };
 
 // Additive attention, all in float: score(t) = v . tanh(key_t + query * w),

@@ -137,6 +137,56 @@ TEST_P(QuantizedMatMulKernelTest, ZeroPointWeightsGiveTheBias) {
   for (int32_t r : result) EXPECT_EQ(r, 0);
 }
 
+// The product with a packed left operand gives the plain product's
+// integers: sizes that fill no whole kernel block (the SSE4.1 kernel takes
+// 12 rows, 4 columns and depth in steps of 16), one column and several, both
+// left ranges, with and without bias, the shapes gemmlowp computes
+// transposed (fewer rows than columns), a context with several threads and
+// one with a smaller cache (other blocks for the deeper shapes).
+TEST_P(QuantizedMatMulKernelTest, PackedOperandGivesThePlainProduct) {
+  struct Shape {
+    int m, n, k;
+  };
+  const Shape shapes[] = {{1, 1, 1},     {12, 1, 16},   {13, 1, 17},  {37, 1, 33},
+                          {256, 1, 64},  {266, 1, 64},  {255, 5, 190}, {100, 16, 129},
+                          {1000, 4, 300}, {13, 13, 31}, {3, 7, 5},    {40, 17, 48}};
+  std::mt19937 rng(99);
+  gemmlowp::GemmContext context;
+  gemmlowp::GemmContext threaded;
+  threaded.set_max_num_threads(2);
+  gemmlowp::GemmContext small_cache;
+  small_cache.set_l1_bytes_to_use(4096);
+  for (const Shape& s : shapes) {
+    for (bool restricted : {true, false}) {
+      const auto lhs = RandomBytes(&rng, static_cast<int64_t>(s.m) * s.k, restricted ? 1 : 0);
+      const PackedQuantizedMatrix packed(lhs.data(), s.m, s.k);
+      ASSERT_EQ(packed.rows(), s.m);
+      ASSERT_EQ(packed.cols(), s.k);
+      EXPECT_GE(packed.packed_bytes(), int64_t{s.m} * s.k);
+      for (bool with_bias : {false, true}) {
+        const auto rhs = RandomBytes(&rng, static_cast<int64_t>(s.k) * s.n, 0);
+        const int lhs_offset = -static_cast<int>(rng() % 256);
+        const int rhs_offset = -static_cast<int>(rng() % 256);
+        std::vector<int32_t> bias(s.m);
+        for (auto& b : bias) b = static_cast<int32_t>(rng() % 2000001) - 1000000;
+        const int32_t* bias_ptr = with_bias ? bias.data() : nullptr;
+        const size_t size = static_cast<size_t>(s.m) * s.n;
+        std::vector<int32_t> want(size, 12345);
+        QuantizedMatMul(s.m, s.n, s.k, lhs.data(), lhs_offset, rhs.data(), rhs_offset, bias_ptr,
+                        restricted, &context, want.data());
+        for (gemmlowp::GemmContext* ctx : {&context, &threaded, &small_cache}) {
+          std::vector<int32_t> got(size, -12345);
+          QuantizedMatMul(packed, s.n, lhs_offset, rhs.data(), rhs_offset, bias_ptr, restricted,
+                          ctx, got.data());
+          ASSERT_EQ(got, want) << s.m << "x" << s.n << "x" << s.k << " restricted "
+                               << restricted << " bias " << with_bias << " threads "
+                               << ctx->max_num_threads() << " L1 " << ctx->l1_bytes_to_use();
+        }
+      }
+    }
+  }
+}
+
 TEST(GatherTest, CopiesRowsAndRejectsOutsideIds) {
   RowMatrixXi table(3, 2);
   table << 1, 2, 3, 4, 5, 6;

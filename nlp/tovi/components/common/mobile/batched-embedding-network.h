@@ -12,7 +12,9 @@
 // kept products of its features and, for a feature without one, the slot's
 // weight rows scaled by its dequantised embedding. In later layers a token's
 // input that is not above zero (NaN included) skips its weight row, as in the
-// per-token evaluation. Rows are added by AddScaledRows (scaled-rows.h).
+// per-token evaluation. Tokens go through the layers a block at a time, and
+// each layer adds the listed rows of all of them in one pass
+// (AddScaledRowsPerToken, scaled-rows.h).
 //
 // The network (and what it borrows) must outlive this object. Weights are
 // read in place when they are float32 at float alignment and copied to
@@ -29,6 +31,7 @@
 
 #include "Eigen/Core"
 #include "nlp/tovi/components/common/mobile/embedding-network.h"
+#include "nlp/tovi/components/common/mobile/scaled-rows.h"
 
 namespace nlp_tovi {
 namespace mobile {
@@ -67,8 +70,37 @@ class BatchedEmbeddingNetwork {
   // Fills kept_; runs once, under kept_once_.
   void KeepProducts() const;
 
-  void FirstLayer(const std::vector<std::vector<FeatureVector>>& features,
+  // A feature without a kept product: its slot's first entry in the
+  // concatenation, the slot's width, the token and where its dequantised
+  // embedding starts in Scratch::embedded.
+  struct SlotFeature {
+    int64_t offset;
+    int dim;
+    int token;
+    size_t values;
+  };
+  // The lists that AddScaledRowsToGroups and AddScaledRowsPerToken take, and
+  // what the first layer gathers for them.
+  struct Scratch {
+    std::vector<const float*> rows;
+    std::vector<float> scales;
+    std::vector<int> begins;
+    std::vector<float*> out_rows;
+    std::vector<const float*> token_rows;
+    std::vector<float> token_scales;
+    std::vector<int> token_begins;
+    std::vector<SlotFeature> slot_features;
+    std::vector<float> embedded;
+    std::vector<float> zeros;
+    std::vector<float> spare_rows;
+  };
+  // The first layer's outputs of features[0 .. n), in the first n rows of
+  // `output` (its rows rounded up to whole groups of kScaledRowsGroup).
+  void FirstLayer(const std::vector<FeatureVector>* features, int n, Scratch* scratch,
                   ScoreMatrix* output) const;
+  // Layer l > 0 over the previous layer's outputs x (whole groups, the
+  // first n rows real tokens).
+  void HiddenLayer(int l, const ScoreMatrix& x, int n, Scratch* scratch, ScoreMatrix* y) const;
 
   const EmbeddingNetwork* network_;
   bool token_by_token_ = false;
@@ -77,6 +109,11 @@ class BatchedEmbeddingNetwork {
   std::vector<const float*> weights_;
   std::vector<std::vector<float>> owned_weights_;
   std::vector<Eigen::RowVectorXf> biases_;
+  // Per layer: the weights packed a panel at a time (AddScaledRowsToGroups).
+  std::vector<std::vector<float>> panels_;
+  long PanelStride(int l) const {
+    return static_cast<long>(network_->layer_weights(l).rows) * kScaledRowsPanel;
+  }
   mutable std::once_flag kept_once_;
   mutable std::vector<KeptProducts> kept_;
 };

@@ -158,6 +158,23 @@ TEST(BatchedEmbeddingNetworkTest, InfiniteFirstLayerWeightGivesNaNAsPerToken) {
   ExpectSameScores(proto, Batch(12));
 }
 
+// Tokens of a group share the weight rows of a later layer, each with zero
+// for its inputs that are not positive: an infinite weight there must still
+// reach only the tokens whose input is positive, as in the per-token
+// evaluation.
+TEST(BatchedEmbeddingNetworkTest, InfiniteLaterLayerWeightsGiveWhatPerTokenGives) {
+  for (const float weight : {std::numeric_limits<float>::infinity(),
+                             -std::numeric_limits<float>::infinity(),
+                             std::numeric_limits<float>::quiet_NaN()}) {
+    SCOPED_TRACE(weight);
+    EmbeddingNetworkProto proto =
+        fixtures::RandomNetwork(Shape(QuantizationType::UINT8, {6, 5}), 9);
+    proto.mutable_hidden(1)->set_float_values(2 * 5 + 1, weight);
+    proto.mutable_softmax()->set_float_values(3 * 3, weight);
+    ExpectSameScores(proto, Batch(13));
+  }
+}
+
 }  // namespace
 }  // namespace mobile
 }  // namespace nlp_tovi

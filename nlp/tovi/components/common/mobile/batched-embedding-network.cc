@@ -179,41 +179,41 @@ void BatchedEmbeddingNetwork::FirstLayer(const std::vector<FeatureVector>* featu
   kept_begins[n] = static_cast<int>(kept_rows.size());
 
   // Slot by slot (a token's slots in order), kGroup tokens a group; a group
-  // with fewer tokens fills up with zero scales and rows of its own.
+  // of fewer tokens ends with null output rows.
   std::stable_sort(slot_features.begin(), slot_features.end(),
                    [](const SlotFeature& a, const SlotFeature& b) { return a.offset < b.offset; });
   std::vector<const float*>& rows = scratch->rows;
   std::vector<float>& scales = scratch->scales;
   std::vector<int>& begins = scratch->begins;
   std::vector<float*>& out_rows = scratch->out_rows;
-  scratch->spare_rows.resize(static_cast<size_t>(kGroup) * w.cols);
-  rows.clear();
-  scales.clear();
+  // At most one group a feature and one row an entry of its embedding.
+  rows.resize(embedded.size());
+  scales.assign(embedded.size() * kGroup, 0.0f);
   begins.assign(1, 0);
-  out_rows.clear();
-  for (size_t first = 0; first < slot_features.size();) {
+  out_rows.assign(slot_features.size() * kGroup, nullptr);
+  int count = 0;
+  int slot_groups = 0;
+  for (size_t first = 0; first < slot_features.size(); ++slot_groups) {
     const SlotFeature& slot = slot_features[first];
     size_t end = first;
     while (end < slot_features.size() && end - first < kGroup &&
            slot_features[end].offset == slot.offset) {
       ++end;
     }
-    for (int k = 0; k < slot.dim; ++k) {
-      rows.push_back(panels_[0].data() + (slot.offset + k) * kScaledRowsPanel);
-      for (size_t i = first; i < first + kGroup; ++i) {
-        scales.push_back(i < end ? embedded[slot_features[i].values + k] : 0.0f);
-      }
+    const float* row = panels_[0].data() + slot.offset * kScaledRowsPanel;
+    for (int k = 0; k < slot.dim; ++k) rows[count + k] = row + k * kScaledRowsPanel;
+    for (size_t i = first; i < end; ++i) {
+      const float* values = embedded.data() + slot_features[i].values;
+      float* group_scales = scales.data() + static_cast<size_t>(count) * kGroup + (i - first);
+      for (int k = 0; k < slot.dim; ++k) group_scales[k * kGroup] = values[k];
+      out_rows[slot_groups * kGroup + (i - first)] = output->row(slot_features[i].token).data();
     }
-    for (size_t i = first; i < first + kGroup; ++i) {
-      out_rows.push_back(i < end ? output->row(slot_features[i].token).data()
-                                 : scratch->spare_rows.data() + (i - first) * w.cols);
-    }
-    begins.push_back(static_cast<int>(rows.size()));
+    count += slot.dim;
+    begins.push_back(count);
     first = end;
   }
   AddScaledRowsToGroups(rows.data(), PanelStride(0), scales.data(), begins.data(),
-                        static_cast<int>(begins.size()) - 1, static_cast<int>(w.cols),
-                        out_rows.data());
+                        slot_groups, static_cast<int>(w.cols), out_rows.data());
   AddScaledRowsPerToken(kept_rows.data(), kept_scales.data(), kept_begins.data(), n,
                         static_cast<int>(w.cols), output->data());
 }
@@ -236,10 +236,9 @@ void BatchedEmbeddingNetwork::HiddenLayer(int l, const ScoreMatrix& x, int n, Sc
   const int num_rows = w.rows;
   scratch->zeros.assign(num_rows, 0.0f);
   const float* const zeros = scratch->zeros.data();
-  static_assert(kGroup == 4, "the listing below adds four scales");
   // A token's input that is not above zero (a NaN is not) adds nothing: its
   // scale is zero, and a weight row that no token of the group needs is not
-  // listed. Rows are listed without branches.
+  // listed.
   int count = 0;
   for (int g = 0; g < groups; ++g) {
     const float* inputs[kGroup];
@@ -247,18 +246,15 @@ void BatchedEmbeddingNetwork::HiddenLayer(int l, const ScoreMatrix& x, int n, Sc
       // The rows past the real tokens read zeros.
       inputs[i] = g * kGroup + i < n ? x.row(g * kGroup + i).data() : zeros;
     }
-    for (int j = 0; j < num_rows; ++j) {
-      float* const group = scales + static_cast<size_t>(count) * kGroup;
-      for (int i = 0; i < kGroup; ++i) group[i] = inputs[i][j] > 0.0f ? inputs[i][j] : 0.0f;
-      rows[count] = panel + static_cast<int64_t>(j) * kScaledRowsPanel;
-      // The scales are zero or positive: their sum is above zero when one is.
-      count += (group[0] + group[1]) + (group[2] + group[3]) > 0.0f;
-    }
+    count += ListPositiveInputs(inputs, num_rows, panel, kScaledRowsPanel, rows + count,
+                                scales + static_cast<size_t>(count) * kGroup);
     begins[g + 1] = count;
   }
   std::vector<float*>& out_rows = scratch->out_rows;
   out_rows.resize(static_cast<size_t>(groups) * kGroup);
-  for (size_t t = 0; t < out_rows.size(); ++t) out_rows[t] = y->row(t).data();
+  for (size_t t = 0; t < out_rows.size(); ++t) {
+    out_rows[t] = static_cast<int>(t) < n ? y->row(t).data() : nullptr;
+  }
   AddScaledRowsToGroups(rows, PanelStride(l), scales, begins, groups, w.cols, out_rows.data());
 }
 

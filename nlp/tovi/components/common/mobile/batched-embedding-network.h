@@ -92,7 +92,6 @@ class BatchedEmbeddingNetwork {
     std::vector<SlotFeature> slot_features;
     std::vector<float> embedded;
     std::vector<float> zeros;
-    std::vector<float> spare_rows;
   };
   // The first layer's outputs of features[0 .. n), in the first n rows of
   // `output` (its rows rounded up to whole groups of kScaledRowsGroup).

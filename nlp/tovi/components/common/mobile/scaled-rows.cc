@@ -2,6 +2,11 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#include <xmmintrin.h>
+#endif
+
 namespace nlp_tovi {
 namespace mobile {
 namespace {
@@ -85,49 +90,78 @@ LV_ALWAYS_INLINE void AddRowsPerToken(const float* const* rows, const float* sca
   }
 }
 
-// Groups of kGroup tokens that share their rows, a panel of kPanel columns
-// at a time: every group passes over the panel (so that the panel's rows
-// stay in the first-level cache from group to group) in blocks of kVectors
-// vectors of kLanes floats; the columns past the last whole panel one at a
-// time. Row k's columns of panel p start at rows[k] + p * panel_stride.
-template <int kLanes, int kVectors>
+// The first kTokens tokens of one group over kVectors vectors of kLanes
+// floats at `column` of the panel at `panel`.
+template <int kLanes, int kVectors, int kTokens>
+LV_ALWAYS_INLINE void AddGroupBlock(const float* const* rows, long panel, int column,
+                                    const float* scales, int begin, int end,
+                                    float* const* out) {
+  typedef typename VectorOf<kLanes>::Type Vector;
+  Vector sum[kTokens][kVectors];
+#pragma GCC unroll 16
+  for (int i = 0; i < kTokens; ++i) {
+#pragma GCC unroll 16
+    for (int v = 0; v < kVectors; ++v) Load<kLanes>(out[i] + column + v * kLanes, &sum[i][v]);
+  }
+  for (int k = begin; k < end; ++k) {
+    const float* const row = rows[k] + panel;
+    Vector w[kVectors];
+#pragma GCC unroll 16
+    for (int v = 0; v < kVectors; ++v) Load<kLanes>(row + v * kLanes, &w[v]);
+#pragma GCC unroll 16
+    for (int i = 0; i < kTokens; ++i) {
+      const float a = scales[k * kGroup + i];
+#pragma GCC unroll 16
+      for (int v = 0; v < kVectors; ++v) sum[i][v] += a * w[v];
+    }
+  }
+#pragma GCC unroll 16
+  for (int i = 0; i < kTokens; ++i) {
+#pragma GCC unroll 16
+    for (int v = 0; v < kVectors; ++v) Store<kLanes>(sum[i][v], out[i] + column + v * kLanes);
+  }
+}
+
+// AddGroupBlock for the m < kTokens + 1 tokens of a group from `first` on.
+template <int kLanes, int kVectors, int kTokens>
+LV_ALWAYS_INLINE void AddGroupBlockOf(int m, int first, const float* const* rows, long panel,
+                                      int column, const float* scales, int begin, int end,
+                                      float* const* out) {
+  if constexpr (kTokens > 0) {
+    if (m == kTokens) {
+      AddGroupBlock<kLanes, kVectors, kTokens>(rows, panel, column, scales + first, begin, end,
+                                               out + first);
+    } else {
+      AddGroupBlockOf<kLanes, kVectors, kTokens - 1>(m, first, rows, panel, column, scales,
+                                                     begin, end, out);
+    }
+  }
+}
+
+// Groups of up to kGroup tokens that share their rows, a panel of kPanel
+// columns at a time: every group passes over the panel (so that the panel's
+// rows stay in the first-level cache from group to group) in blocks of
+// kVectors vectors of kLanes floats, kBlockTokens tokens at a time (what
+// the registers hold); the columns past the last whole panel one at a time.
+// Row k's columns of panel p start at rows[k] + p * panel_stride. A group's
+// tokens are those before its first null output row.
+template <int kLanes, int kVectors, int kBlockTokens>
 LV_ALWAYS_INLINE void AddRowsToGroups(const float* const* rows, long panel_stride,
                                       const float* scales, const int* begins, int groups,
                                       int cols, float* const* out_rows) {
   static_assert(kPanel % (kLanes * kVectors) == 0, "blocks split a panel");
   int c = 0;
 #if defined(__GNUC__)
-  typedef typename VectorOf<kLanes>::Type Vector;
   for (long panel = 0; c + kPanel <= cols; c += kPanel, panel += panel_stride) {
     for (int b = 0; b < kPanel; b += kVectors * kLanes) {
       for (int g = 0; g < groups; ++g) {
         float* const* const out = out_rows + g * kGroup;
-        Vector sum[kGroup][kVectors];
-#pragma GCC unroll 16
-        for (int i = 0; i < kGroup; ++i) {
-#pragma GCC unroll 16
-          for (int v = 0; v < kVectors; ++v) {
-            Load<kLanes>(out[i] + c + b + v * kLanes, &sum[i][v]);
-          }
-        }
-        for (int k = begins[g]; k < begins[g + 1]; ++k) {
-          const float* const row = rows[k] + panel + b;
-          Vector w[kVectors];
-#pragma GCC unroll 16
-          for (int v = 0; v < kVectors; ++v) Load<kLanes>(row + v * kLanes, &w[v]);
-#pragma GCC unroll 16
-          for (int i = 0; i < kGroup; ++i) {
-            const float a = scales[k * kGroup + i];
-#pragma GCC unroll 16
-            for (int v = 0; v < kVectors; ++v) sum[i][v] += a * w[v];
-          }
-        }
-#pragma GCC unroll 16
-        for (int i = 0; i < kGroup; ++i) {
-#pragma GCC unroll 16
-          for (int v = 0; v < kVectors; ++v) {
-            Store<kLanes>(sum[i][v], out[i] + c + b + v * kLanes);
-          }
+        int tokens = 0;
+        while (tokens < kGroup && out[tokens] != nullptr) ++tokens;
+        for (int first = 0; first < tokens; first += kBlockTokens) {
+          const int m = tokens - first < kBlockTokens ? tokens - first : kBlockTokens;
+          AddGroupBlockOf<kLanes, kVectors, kBlockTokens>(m, first, rows, panel + b, c + b,
+                                                          scales, begins[g], begins[g + 1], out);
         }
       }
     }
@@ -136,7 +170,7 @@ LV_ALWAYS_INLINE void AddRowsToGroups(const float* const* rows, long panel_strid
   const long panel = static_cast<long>(c / kPanel) * panel_stride;
   for (int col = c; col < cols; ++col) {
     for (int g = 0; g < groups; ++g) {
-      for (int i = 0; i < kGroup; ++i) {
+      for (int i = 0; i < kGroup && out_rows[g * kGroup + i] != nullptr; ++i) {
         float* const out = out_rows[g * kGroup + i];
         float sum = out[col];
         for (int k = begins[g]; k < begins[g + 1]; ++k) {
@@ -168,7 +202,7 @@ void PortablePerToken(const float* const* rows, const float* scales, const int* 
 
 void PortableToGroups(const float* const* rows, long panel_stride, const float* scales,
                       const int* begins, int groups, int cols, float* const* out_rows) {
-  AddRowsToGroups<4, 2>(rows, panel_stride, scales, begins, groups, cols, out_rows);
+  AddRowsToGroups<4, 2, 4>(rows, panel_stride, scales, begins, groups, cols, out_rows);
 }
 
 // The project's code is compiled for the baseline instruction set; on
@@ -189,7 +223,7 @@ __attribute__((target("arch=x86-64-v3"))) void Avx2PerToken(const float* const* 
 __attribute__((target("arch=x86-64-v3"))) void Avx2ToGroups(
     const float* const* rows, long panel_stride, const float* scales, const int* begins,
     int groups, int cols, float* const* out_rows) {
-  AddRowsToGroups<8, 2>(rows, panel_stride, scales, begins, groups, cols, out_rows);
+  AddRowsToGroups<8, 2, 4>(rows, panel_stride, scales, begins, groups, cols, out_rows);
 }
 
 __attribute__((target("arch=x86-64-v4"))) void Avx512PerToken(const float* const* rows,
@@ -202,7 +236,7 @@ __attribute__((target("arch=x86-64-v4"))) void Avx512PerToken(const float* const
 __attribute__((target("arch=x86-64-v4"))) void Avx512ToGroups(
     const float* const* rows, long panel_stride, const float* scales, const int* begins,
     int groups, int cols, float* const* out_rows) {
-  AddRowsToGroups<16, 2>(rows, panel_stride, scales, begins, groups, cols, out_rows);
+  AddRowsToGroups<16, 2, 8>(rows, panel_stride, scales, begins, groups, cols, out_rows);
 }
 #endif
 
@@ -263,6 +297,45 @@ void AddScaledRowsToGroups(Copy copy, const float* const* rows, long panel_strid
 }
 
 }  // namespace scaled_rows_internal
+
+int ListPositiveInputs(const float* const* inputs, int num_rows, const float* first_row,
+                       long row_stride, const float** rows, float* scales) {
+  static_assert(kGroup % 4 == 0, "the listing reads four tokens' inputs at once");
+  int count = 0;
+  int j = 0;
+#if defined(__SSE2__)
+  // Four rows at a time: the inputs of four tokens of a row side by side.
+  const __m128 zero = _mm_setzero_ps();
+  for (; j + 4 <= num_rows; j += 4) {
+    __m128 v[kGroup / 4][4];
+    for (int q = 0; q < kGroup / 4; ++q) {
+      for (int r = 0; r < 4; ++r) v[q][r] = _mm_loadu_ps(inputs[4 * q + r] + j);
+      _MM_TRANSPOSE4_PS(v[q][0], v[q][1], v[q][2], v[q][3]);
+    }
+    for (int r = 0; r < 4; ++r) {
+      int any = 0;
+      for (int q = 0; q < kGroup / 4; ++q) {
+        const __m128 positive = _mm_cmpgt_ps(v[q][r], zero);
+        _mm_storeu_ps(scales + count * kGroup + 4 * q, _mm_and_ps(positive, v[q][r]));
+        any |= _mm_movemask_ps(positive);
+      }
+      rows[count] = first_row + (j + r) * row_stride;
+      count += any != 0;
+    }
+  }
+#endif
+  for (; j < num_rows; ++j) {
+    bool any = false;
+    for (int i = 0; i < kGroup; ++i) {
+      const float input = inputs[i][j];
+      scales[count * kGroup + i] = input > 0.0f ? input : 0.0f;
+      any = any || input > 0.0f;
+    }
+    rows[count] = first_row + j * row_stride;
+    count += any;
+  }
+  return count;
+}
 
 void AddScaledRowsPerToken(const float* const* rows, const float* scales, const int* begins,
                            int tokens, int cols, float* out) {

@@ -3,14 +3,15 @@
 // the rows read.
 //   AddScaledRowsPerToken: token t < tokens has its own terms k in
 //     [begins[t], begins[t + 1]): out[t][c] += scales[k] * rows[k][c].
-//   AddScaledRowsToGroups: the tokens come in groups of kScaledRowsGroup
-//     that share their rows, each token with its own scales and output row:
-//     for group g, its token i and k in [begins[g], begins[g + 1]),
+//   AddScaledRowsToGroups: the tokens come in groups of up to
+//     kScaledRowsGroup that share their rows, each token with its own scales
+//     and output row: for group g, its token i and k in
+//     [begins[g], begins[g + 1]),
 //     out_rows[g * kScaledRowsGroup + i][c] +=
 //         scales[k * kScaledRowsGroup + i] * rows[k][c];
-//     every row read serves the whole group, and a group's output rows must
-//     be distinct (a token with nothing to add takes zero scales and any
-//     row of its own). The rows' columns come in panels of kScaledRowsPanel:
+//     every row read serves the whole group. A group's tokens are those
+//     before its first null output row (a group of fewer tokens ends with
+//     nulls); their output rows must be distinct. The rows' columns come in panels of kScaledRowsPanel:
 //     rows[k][c] is read at rows[k] + (c / kScaledRowsPanel) * panel_stride
 //     + c % kScaledRowsPanel. Row-major rows take panel_stride
 //     kScaledRowsPanel; rows packed a panel at a time (each panel's rows
@@ -28,7 +29,7 @@
 namespace nlp_tovi {
 namespace mobile {
 
-constexpr int kScaledRowsGroup = 4;
+constexpr int kScaledRowsGroup = 8;
 constexpr int kScaledRowsPanel = 32;
 
 void AddScaledRowsPerToken(const float* const* rows, const float* scales, const int* begins,
@@ -36,6 +37,15 @@ void AddScaledRowsPerToken(const float* const* rows, const float* scales, const 
 
 void AddScaledRowsToGroups(const float* const* rows, long panel_stride, const float* scales,
                            const int* begins, int groups, int cols, float* const* out_rows);
+
+// The terms of one group of AddScaledRowsToGroups for inputs[i][j], j <
+// num_rows, the inputs of the group's token i (the previous layer's
+// outputs): rows[k] = first_row + j * row_stride and scales
+// [k * kScaledRowsGroup + i] = inputs[i][j] when above zero, else 0 (NaN
+// included), for each j in order where one input is above zero. Returns the
+// number of rows listed; rows and scales must have room for num_rows.
+int ListPositiveInputs(const float* const* inputs, int num_rows, const float* first_row,
+                       long row_stride, const float** rows, float* scales);
 
 namespace scaled_rows_internal {
 

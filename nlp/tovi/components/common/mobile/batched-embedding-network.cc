@@ -162,13 +162,6 @@ void BatchedEmbeddingNetwork::FirstLayer(const std::vector<FeatureVector>* featu
           }
         }
         if (dim == 0) continue;
-        // Two features of one token in one slot add their embeddings.
-        if (!slot_features.empty() && slot_features.back().token == t &&
-            slot_features.back().offset == offset) {
-          network_->AddEmbeddingRow(space, decoded.id, decoded.weight,
-                                    embedded.data() + slot_features.back().values);
-          continue;
-        }
         slot_features.push_back({offset, dim, t, embedded.size()});
         embedded.resize(embedded.size() + dim, 0.0f);
         network_->AddEmbeddingRow(space, decoded.id, decoded.weight,
@@ -182,35 +175,60 @@ void BatchedEmbeddingNetwork::FirstLayer(const std::vector<FeatureVector>* featu
   // of fewer tokens ends with null output rows.
   std::stable_sort(slot_features.begin(), slot_features.end(),
                    [](const SlotFeature& a, const SlotFeature& b) { return a.offset < b.offset; });
+  // Features of one token in one slot (now side by side) add their
+  // embeddings, so that a token appears once in a group.
+  size_t merged = 0;
+  for (size_t i = 0; i < slot_features.size(); ++i) {
+    const SlotFeature feature = slot_features[i];
+    if (merged > 0 && slot_features[merged - 1].offset == feature.offset &&
+        slot_features[merged - 1].token == feature.token) {
+      const size_t into = slot_features[merged - 1].values;
+      for (int k = 0; k < feature.dim; ++k) embedded[into + k] += embedded[feature.values + k];
+    } else {
+      slot_features[merged++] = feature;
+    }
+  }
+  slot_features.resize(merged);
   std::vector<const float*>& rows = scratch->rows;
   std::vector<float>& scales = scratch->scales;
   std::vector<int>& begins = scratch->begins;
   std::vector<float*>& out_rows = scratch->out_rows;
-  // At most one group a feature and one row an entry of its embedding.
-  rows.resize(embedded.size());
-  scales.assign(embedded.size() * kGroup, 0.0f);
-  begins.assign(1, 0);
-  out_rows.assign(slot_features.size() * kGroup, nullptr);
+  // The groups first (slot_groups of them, `count` rows in all), then
+  // their rows and scales.
+  std::vector<size_t>& group_ends = scratch->group_ends;
+  group_ends.clear();
   int count = 0;
-  int slot_groups = 0;
-  for (size_t first = 0; first < slot_features.size(); ++slot_groups) {
-    const SlotFeature& slot = slot_features[first];
+  for (size_t first = 0; first < slot_features.size();) {
     size_t end = first;
     while (end < slot_features.size() && end - first < kGroup &&
-           slot_features[end].offset == slot.offset) {
+           slot_features[end].offset == slot_features[first].offset) {
       ++end;
     }
+    group_ends.push_back(end);
+    count += slot_features[first].dim;
+    first = end;
+  }
+  const int slot_groups = static_cast<int>(group_ends.size());
+  rows.resize(count);
+  scales.resize(static_cast<size_t>(count) * kGroup);
+  begins.assign(slot_groups + 1, 0);
+  out_rows.assign(static_cast<size_t>(slot_groups) * kGroup, nullptr);
+  count = 0;
+  for (int g = 0; g < slot_groups; ++g) {
+    const size_t first = g == 0 ? 0 : group_ends[g - 1];
+    const size_t end = group_ends[g];
+    const SlotFeature& slot = slot_features[first];
     const float* row = panels_[0].data() + slot.offset * kScaledRowsPanel;
     for (int k = 0; k < slot.dim; ++k) rows[count + k] = row + k * kScaledRowsPanel;
+    // Scales of the tokens a group lacks are never read.
     for (size_t i = first; i < end; ++i) {
       const float* values = embedded.data() + slot_features[i].values;
       float* group_scales = scales.data() + static_cast<size_t>(count) * kGroup + (i - first);
       for (int k = 0; k < slot.dim; ++k) group_scales[k * kGroup] = values[k];
-      out_rows[slot_groups * kGroup + (i - first)] = output->row(slot_features[i].token).data();
+      out_rows[g * kGroup + (i - first)] = output->row(slot_features[i].token).data();
     }
     count += slot.dim;
-    begins.push_back(count);
-    first = end;
+    begins[g + 1] = count;
   }
   AddScaledRowsToGroups(rows.data(), PanelStride(0), scales.data(), begins.data(),
                         slot_groups, static_cast<int>(w.cols), out_rows.data());

@@ -10,17 +10,22 @@
 // and kept: the same number of rows in every space, at most kTableBytes
 // (8 MiB) in all. A token's first-layer output is the bias plus the
 // kept products of its features and, for a feature without one, the slot's
-// weight rows scaled by its dequantised embedding. In later layers a token's
-// input that is not above zero (NaN included) skips its weight row, as in the
-// per-token evaluation. Tokens go through the layers a block at a time, and
-// each layer adds the listed rows of all of them in one pass
-// (AddScaledRowsPerToken, scaled-rows.h).
+// weight rows scaled by its dequantised embedding; the tokens of a sentence
+// that use a slot's weight rows share them, up to kScaledRowsGroup at a
+// time. In later layers a token's input that is not above zero (NaN
+// included) adds nothing, as in the per-token evaluation: groups of
+// kScaledRowsGroup consecutive tokens share each weight row that one of
+// them needs, the others adding zero, and a row that none needs is skipped.
+// Tokens go through the layers 64 at a time; the rows are added
+// by AddScaledRowsToGroups and AddScaledRowsPerToken (scaled-rows.h).
 //
 // The network (and what it borrows) must outlive this object. Weights are
 // read in place when they are float32 at float alignment and copied to
-// float32 once otherwise (bfloat16 layers, unaligned buffers). A network
-// whose first layer holds a weight that is not finite is evaluated token by
-// token instead, so that 0 x inf stays NaN where the dense layer makes it.
+// float32 once otherwise (bfloat16 layers, unaligned buffers); every
+// layer's weights are also kept packed in panels (about 550 KiB for the
+// segmentation model). A network with a weight that is not finite in any
+// layer is evaluated token by token instead, so that 0 x inf is NaN exactly
+// where the per-token evaluation makes it.
 // ComputeFinalScores is const and may run on several threads at once.
 #ifndef NLP_TOVI_COMPONENTS_COMMON_MOBILE_BATCHED_EMBEDDING_NETWORK_H_
 #define NLP_TOVI_COMPONENTS_COMMON_MOBILE_BATCHED_EMBEDDING_NETWORK_H_
@@ -90,6 +95,7 @@ class BatchedEmbeddingNetwork {
     std::vector<float> token_scales;
     std::vector<int> token_begins;
     std::vector<SlotFeature> slot_features;
+    std::vector<size_t> group_ends;
     std::vector<float> embedded;
     std::vector<float> zeros;
   };

@@ -136,6 +136,38 @@ TEST(AddScaledRowsTest, GroupsMatchAPlainSumRowMajorAndPacked) {
   }
 }
 
+// Rows where no token's input is above zero are left out; inputs that are
+// not above zero (negative, zero, NaN) list as zero scales; the rows past the
+// last multiple of four take the plain loop.
+TEST(ListPositiveInputsTest, ListsTheRowsSomeTokenNeeds) {
+  constexpr int kGroup = kScaledRowsGroup;
+  const float nan = std::nanf("");
+  for (const int num_rows : {0, 3, 4, 9}) {
+    std::vector<std::vector<float>> inputs(kGroup, std::vector<float>(num_rows));
+    std::vector<const float*> pointers;
+    for (int i = 0; i < kGroup; ++i) {
+      for (int j = 0; j < num_rows; ++j) {
+        // Row j has a positive input only when j is odd, at token j % kGroup.
+        inputs[i][j] = (j % 2 == 1 && i == j % kGroup) ? 1.0f + j : (i % 2 == 0 ? -1.0f : nan);
+      }
+      pointers.push_back(inputs[i].data());
+    }
+    const float first_row[1] = {0.0f};
+    std::vector<const float*> rows(num_rows);
+    std::vector<float> scales(num_rows * kGroup, -7.0f);
+    const int count = ListPositiveInputs(pointers.data(), num_rows, first_row, 3, rows.data(),
+                                         scales.data());
+    ASSERT_EQ(num_rows / 2, count) << num_rows;
+    for (int k = 0; k < count; ++k) {
+      const int j = 2 * k + 1;
+      EXPECT_EQ(first_row + 3 * j, rows[k]);
+      for (int i = 0; i < kGroup; ++i) {
+        EXPECT_EQ(i == j % kGroup ? 1.0f + j : 0.0f, scales[k * kGroup + i]) << j << " " << i;
+      }
+    }
+  }
+}
+
 // The AVX2 and AVX-512 copies give the same sums bit for bit.
 TEST(AddScaledRowsTest, WideCopiesAgree) {
   if (!scaled_rows_internal::Runs(Copy::kAvx512)) GTEST_SKIP() << "no AVX-512 here";

@@ -116,8 +116,8 @@ class BatchedEmbeddingNetwork {
   std::vector<Eigen::RowVectorXf> biases_;
   // Per layer: the weights packed a panel at a time (AddScaledRowsToGroups).
   std::vector<std::vector<float>> panels_;
-  long PanelStride(int l) const {
-    return static_cast<long>(network_->layer_weights(l).rows) * kScaledRowsPanel;
+  int64_t PanelStride(int l) const {
+    return static_cast<int64_t>(network_->layer_weights(l).rows) * kScaledRowsPanel;
   }
   mutable std::once_flag kept_once_;
   mutable std::vector<KeptProducts> kept_;

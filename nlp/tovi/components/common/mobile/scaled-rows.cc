@@ -1,5 +1,6 @@
 #include "nlp/tovi/components/common/mobile/scaled-rows.h"
 
+#include <cstdint>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -86,14 +87,15 @@ LV_ALWAYS_INLINE void AddRowsPerToken(const float* const* rows, const float* sca
                                       const int* begins, int tokens, int cols, float* out) {
   for (int t = 0; t < tokens; ++t) {
     AddRows<kLanes, kVectors>(rows + begins[t], scales + begins[t], begins[t + 1] - begins[t],
-                              cols, out + static_cast<long>(t) * cols);
+                              cols, out + static_cast<int64_t>(t) * cols);
   }
 }
 
+#if defined(__GNUC__)
 // The first kTokens tokens of one group over kVectors vectors of kLanes
 // floats at `column` of the panel at `panel`.
 template <int kLanes, int kVectors, int kTokens>
-LV_ALWAYS_INLINE void AddGroupBlock(const float* const* rows, long panel, int column,
+LV_ALWAYS_INLINE void AddGroupBlock(const float* const* rows, int64_t panel, int column,
                                     const float* scales, int begin, int end,
                                     float* const* out) {
   typedef typename VectorOf<kLanes>::Type Vector;
@@ -124,7 +126,7 @@ LV_ALWAYS_INLINE void AddGroupBlock(const float* const* rows, long panel, int co
 
 // AddGroupBlock for the m < kTokens + 1 tokens of a group from `first` on.
 template <int kLanes, int kVectors, int kTokens>
-LV_ALWAYS_INLINE void AddGroupBlockOf(int m, int first, const float* const* rows, long panel,
+LV_ALWAYS_INLINE void AddGroupBlockOf(int m, int first, const float* const* rows, int64_t panel,
                                       int column, const float* scales, int begin, int end,
                                       float* const* out) {
   if constexpr (kTokens > 0) {
@@ -138,6 +140,8 @@ LV_ALWAYS_INLINE void AddGroupBlockOf(int m, int first, const float* const* rows
   }
 }
 
+#endif
+
 // Groups of up to kGroup tokens that share their rows, a panel of kPanel
 // columns at a time: every group passes over the panel (so that the panel's
 // rows stay in the first-level cache from group to group) in blocks of
@@ -146,13 +150,13 @@ LV_ALWAYS_INLINE void AddGroupBlockOf(int m, int first, const float* const* rows
 // Row k's columns of panel p start at rows[k] + p * panel_stride. A group's
 // tokens are those before its first null output row.
 template <int kLanes, int kVectors, int kBlockTokens>
-LV_ALWAYS_INLINE void AddRowsToGroups(const float* const* rows, long panel_stride,
+LV_ALWAYS_INLINE void AddRowsToGroups(const float* const* rows, int64_t panel_stride,
                                       const float* scales, const int* begins, int groups,
                                       int cols, float* const* out_rows) {
   static_assert(kPanel % (kLanes * kVectors) == 0, "blocks split a panel");
   int c = 0;
 #if defined(__GNUC__)
-  for (long panel = 0; c + kPanel <= cols; c += kPanel, panel += panel_stride) {
+  for (int64_t panel = 0; c + kPanel <= cols; c += kPanel, panel += panel_stride) {
     for (int b = 0; b < kPanel; b += kVectors * kLanes) {
       for (int g = 0; g < groups; ++g) {
         float* const* const out = out_rows + g * kGroup;
@@ -167,7 +171,7 @@ LV_ALWAYS_INLINE void AddRowsToGroups(const float* const* rows, long panel_strid
     }
   }
 #endif
-  const long panel = static_cast<long>(c / kPanel) * panel_stride;
+  const int64_t panel = static_cast<int64_t>(c / kPanel) * panel_stride;
   for (int col = c; col < cols; ++col) {
     for (int g = 0; g < groups; ++g) {
       for (int i = 0; i < kGroup && out_rows[g * kGroup + i] != nullptr; ++i) {
@@ -184,7 +188,7 @@ LV_ALWAYS_INLINE void AddRowsToGroups(const float* const* rows, long panel_strid
 
 using PerTokenFunction = void (*)(const float* const*, const float*, const int*, int, int,
                                   float*);
-using ToGroupsFunction = void (*)(const float* const*, long, const float*, const int*, int,
+using ToGroupsFunction = void (*)(const float* const*, int64_t, const float*, const int*, int,
                                   int, float* const*);
 
 // One copy's two loops.
@@ -200,7 +204,7 @@ void PortablePerToken(const float* const* rows, const float* scales, const int* 
   AddRowsPerToken<4, 8>(rows, scales, begins, tokens, cols, out);
 }
 
-void PortableToGroups(const float* const* rows, long panel_stride, const float* scales,
+void PortableToGroups(const float* const* rows, int64_t panel_stride, const float* scales,
                       const int* begins, int groups, int cols, float* const* out_rows) {
   AddRowsToGroups<4, 2, 4>(rows, panel_stride, scales, begins, groups, cols, out_rows);
 }
@@ -221,7 +225,7 @@ __attribute__((target("arch=x86-64-v3"))) void Avx2PerToken(const float* const* 
 }
 
 __attribute__((target("arch=x86-64-v3"))) void Avx2ToGroups(
-    const float* const* rows, long panel_stride, const float* scales, const int* begins,
+    const float* const* rows, int64_t panel_stride, const float* scales, const int* begins,
     int groups, int cols, float* const* out_rows) {
   AddRowsToGroups<8, 2, 4>(rows, panel_stride, scales, begins, groups, cols, out_rows);
 }
@@ -234,7 +238,7 @@ __attribute__((target("arch=x86-64-v4"))) void Avx512PerToken(const float* const
 }
 
 __attribute__((target("arch=x86-64-v4"))) void Avx512ToGroups(
-    const float* const* rows, long panel_stride, const float* scales, const int* begins,
+    const float* const* rows, int64_t panel_stride, const float* scales, const int* begins,
     int groups, int cols, float* const* out_rows) {
   AddRowsToGroups<16, 2, 8>(rows, panel_stride, scales, begins, groups, cols, out_rows);
 }
@@ -290,7 +294,7 @@ void AddScaledRowsPerToken(Copy copy, const float* const* rows, const float* sca
   CopyFunctions(copy).per_token(rows, scales, begins, tokens, cols, out);
 }
 
-void AddScaledRowsToGroups(Copy copy, const float* const* rows, long panel_stride,
+void AddScaledRowsToGroups(Copy copy, const float* const* rows, int64_t panel_stride,
                            const float* scales, const int* begins, int groups, int cols,
                            float* const* out_rows) {
   CopyFunctions(copy).to_groups(rows, panel_stride, scales, begins, groups, cols, out_rows);
@@ -299,7 +303,7 @@ void AddScaledRowsToGroups(Copy copy, const float* const* rows, long panel_strid
 }  // namespace scaled_rows_internal
 
 int ListPositiveInputs(const float* const* inputs, int num_rows, const float* first_row,
-                       long row_stride, const float** rows, float* scales) {
+                       int64_t row_stride, const float** rows, float* scales) {
   static_assert(kGroup % 4 == 0, "the listing reads four tokens' inputs at once");
   int count = 0;
   int j = 0;
@@ -342,7 +346,7 @@ void AddScaledRowsPerToken(const float* const* rows, const float* scales, const 
   Chosen().per_token(rows, scales, begins, tokens, cols, out);
 }
 
-void AddScaledRowsToGroups(const float* const* rows, long panel_stride, const float* scales,
+void AddScaledRowsToGroups(const float* const* rows, int64_t panel_stride, const float* scales,
                            const int* begins, int groups, int cols, float* const* out_rows) {
   Chosen().to_groups(rows, panel_stride, scales, begins, groups, cols, out_rows);
 }

@@ -28,6 +28,8 @@
 #ifndef NLP_TOVI_COMPONENTS_COMMON_MOBILE_SCALED_ROWS_H_
 #define NLP_TOVI_COMPONENTS_COMMON_MOBILE_SCALED_ROWS_H_
 
+#include <cstdint>
+
 namespace nlp_tovi {
 namespace mobile {
 
@@ -37,7 +39,7 @@ constexpr int kScaledRowsPanel = 32;
 void AddScaledRowsPerToken(const float* const* rows, const float* scales, const int* begins,
                            int tokens, int cols, float* out);
 
-void AddScaledRowsToGroups(const float* const* rows, long panel_stride, const float* scales,
+void AddScaledRowsToGroups(const float* const* rows, int64_t panel_stride, const float* scales,
                            const int* begins, int groups, int cols, float* const* out_rows);
 
 // The terms of one group of AddScaledRowsToGroups for inputs[i][j],
@@ -48,7 +50,7 @@ void AddScaledRowsToGroups(const float* const* rows, long panel_stride, const fl
 // included), for each j in order where one input is above zero. Returns the
 // number of rows listed; rows and scales must have room for num_rows.
 int ListPositiveInputs(const float* const* inputs, int num_rows, const float* first_row,
-                       long row_stride, const float** rows, float* scales);
+                       int64_t row_stride, const float** rows, float* scales);
 
 namespace scaled_rows_internal {
 
@@ -61,7 +63,7 @@ Copy WidestCopy();
 // The functions above on the given copy, which must run here.
 void AddScaledRowsPerToken(Copy copy, const float* const* rows, const float* scales,
                            const int* begins, int tokens, int cols, float* out);
-void AddScaledRowsToGroups(Copy copy, const float* const* rows, long panel_stride,
+void AddScaledRowsToGroups(Copy copy, const float* const* rows, int64_t panel_stride,
                            const float* scales, const int* begins, int groups, int cols,
                            float* const* out_rows);
 

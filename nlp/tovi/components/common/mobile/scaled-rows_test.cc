@@ -116,7 +116,7 @@ TEST(AddScaledRowsTest, GroupsMatchAPlainSumRowMajorAndPacked) {
           std::vector<float*> out_rows;
           for (int t = 2 * kGroup - 1; t >= 0; --t) out_rows.push_back(out.data() + t * cols);
           scaled_rows_internal::AddScaledRowsToGroups(
-              copy, pointers.data(), is_packed ? static_cast<long>(count) * kPanel : kPanel,
+              copy, pointers.data(), is_packed ? static_cast<int64_t>(count) * kPanel : kPanel,
               scales.data(), begins.data(), 2, cols, out_rows.data());
           for (int g = 0; g < 2; ++g) {
             for (int i = 0; i < kGroup; ++i) {

@@ -127,7 +127,8 @@ TEST(BatchedEmbeddingNetworkTest, MatchesTheNetworkTokenByToken) {
 
 // A vocabulary larger than the kept first-layer products cover (3 slots of
 // 1024 outputs: 682 rows of 3000 kept): the first and last ids take kept
-// products, the others their slot's weight rows, within one token too.
+// products, the others their slot's weight rows, within one token too, and
+// some tokens have a second feature in one slot.
 TEST(BatchedEmbeddingNetworkTest, IdsBeyondTheKeptProductsMatchToo) {
   NetworkShape shape;
   shape.rows = {3000};
@@ -145,6 +146,8 @@ TEST(BatchedEmbeddingNetworkTest, IdsBeyondTheKeptProductsMatchToo) {
       const int id = i % 5 == 0 ? 2999 - k : (i * 397 + k * 1013) % 3000;
       token[0].add(&t[k], k < 2 ? Continuous(id, i % 7 == 3 ? -1.5f : 1.0f) : id);
     }
+    // A second feature in slot t0, after the others.
+    if (i % 4 == 1) token[0].add(&t[0], Continuous((i * 131) % 2000 + 900, 0.75f));
     batch.features.push_back(std::move(token));
   }
   ExpectSameScores(fixtures::RandomNetwork(shape, 8), batch);
@@ -156,6 +159,23 @@ TEST(BatchedEmbeddingNetworkTest, InfiniteFirstLayerWeightGivesNaNAsPerToken) {
   EmbeddingNetworkProto proto = fixtures::RandomNetwork(Shape(QuantizationType::UINT8, {6}), 7);
   proto.mutable_hidden(0)->set_float_values(16 * 6, std::numeric_limits<float>::infinity());
   ExpectSameScores(proto, Batch(12));
+}
+
+// Tokens of a group share the weight rows of a later layer, each with zero
+// for its inputs that are not positive: an infinite weight there must still
+// reach only the tokens whose input is positive, as in the per-token
+// evaluation.
+TEST(BatchedEmbeddingNetworkTest, InfiniteLaterLayerWeightsGiveWhatPerTokenGives) {
+  for (const float weight : {std::numeric_limits<float>::infinity(),
+                             -std::numeric_limits<float>::infinity(),
+                             std::numeric_limits<float>::quiet_NaN()}) {
+    SCOPED_TRACE(weight);
+    EmbeddingNetworkProto proto =
+        fixtures::RandomNetwork(Shape(QuantizationType::UINT8, {6, 5}), 9);
+    proto.mutable_hidden(1)->set_float_values(2 * 5 + 1, weight);
+    proto.mutable_softmax()->set_float_values(3 * 3, weight);
+    ExpectSameScores(proto, Batch(13));
+  }
 }
 
 }  // namespace

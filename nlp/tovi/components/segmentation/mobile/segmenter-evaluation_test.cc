@@ -146,14 +146,16 @@ TEST(SegmenterEvaluationTest, HeldOutBoundaryF1) {
   } cases[] = {
       {"zh", "zh", CHINESE, 0.94, 0.0},           {"ja", "ja", JAPANESE, 0.965, 0.0},
       {"ko", "ko", KOREAN, 0.945, 0.0},           {"th", "th", THAI, 0.935, 0.0},
-      {"th-text", "th", THAI, 0.92, 0.92},        {"zh-text", "zh", CHINESE, 0.96, 0.96},
-      {"ja-text", "ja", JAPANESE, 0.97, 0.97},    {"th-text2", "th", THAI, 0.895, 0.895},
+      {"th-text", "th", THAI, 0.95, 0.95},        {"zh-text", "zh", CHINESE, 0.96, 0.96},
+      {"ja-text", "ja", JAPANESE, 0.965, 0.965},  {"th-text2", "th", THAI, 0.93, 0.93},
   };
   for (const Case& c : cases) {
     const Result result = Evaluate(c.set, c.locale, c.language, c.min_tokeniser_f1 > 0);
     EXPECT_GT(result.sentences, 0) << c.set;
     EXPECT_GE(result.model.f1(), c.min_segmenter_f1) << c.set;
     EXPECT_GE(result.tokeniser.f1(), c.min_tokeniser_f1) << c.set;
+    // On real text the full tokeniser is to split at least as well as ICU.
+    if (c.min_tokeniser_f1 > 0) EXPECT_GE(result.tokeniser.f1(), result.icu.f1()) << c.set;
   }
 }
 

@@ -9,7 +9,8 @@
 // segmenter_model.bin (layout of segmenter-params.h, embeddings quantised to
 // 8 bits with one bfloat16 scale per row: value = (byte - 128) * scale),
 // segmenter_chars.bin and segmenter_bigrams.bin (zero-terminated entries,
-// then an empty one).
+// then an empty one). Exits 1, naming the file, when an input cannot be read
+// or has the wrong size, or when an output cannot be written.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -101,8 +102,31 @@ std::string TaskSpecBytes() {
   return spec.SerializeAsString();
 }
 
+constexpr char kUsage[] =
+    "usage: export-segmenter-model WEIGHTS CHARS BIGRAMS OUT_DIR\n"
+    "  WEIGHTS  float32 weights written by gen/train_segmenter.py (weights.f32)\n"
+    "  CHARS    character vocabulary, 6000 entries, one per line (chars.txt)\n"
+    "  BIGRAMS  character-pair vocabulary, 15000 entries, one per line (bigrams.txt)\n"
+    "  OUT_DIR  existing folder that receives segmenter_model.bin,\n"
+    "           segmenter_chars.bin and segmenter_bigrams.bin\n";
+
+bool WriteFile(const std::string& path, const std::string& data) {
+  std::ofstream f(path, std::ios::binary);
+  f << data;
+  f.close();
+  if (!f) {
+    std::cerr << path << ": cannot write; check that the output folder exists and is writable\n";
+    return false;
+  }
+  return true;
+}
+
 bool WriteVocabulary(const std::string& in, const std::string& out, size_t expected) {
   std::ifstream f(in);
+  if (!f) {
+    std::cerr << in << ": cannot read the vocabulary file\n";
+    return false;
+  }
   std::string line, data;
   size_t n = 0;
   while (std::getline(f, line)) {
@@ -116,18 +140,25 @@ bool WriteVocabulary(const std::string& in, const std::string& out, size_t expec
     std::cerr << in << ": " << n << " entries, expected " << expected << "\n";
     return false;
   }
-  std::ofstream(out, std::ios::binary) << data;
-  return true;
+  return WriteFile(out, data);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::cout << kUsage;
+    return 0;
+  }
   if (argc != 5) {
-    std::cerr << "usage: export-segmenter-model WEIGHTS CHARS BIGRAMS OUT_DIR\n";
+    std::cerr << kUsage;
     return 2;
   }
   std::ifstream in(argv[1], std::ios::binary);
+  if (!in) {
+    std::cerr << argv[1] << ": cannot read the weights file\n";
+    return 1;
+  }
   std::stringstream raw;
   raw << in.rdbuf();
   const std::string bytes = raw.str();
@@ -138,7 +169,8 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 2; ++i) expected += static_cast<size_t>(kHiddenRows[i] + 1) * kHiddenCols[i];
   expected += static_cast<size_t>(kHiddenCols[1] + 1) * kClasses;
   if (w.size() != expected || bytes.size() % 4 != 0) {
-    std::cerr << "weights: " << w.size() << " floats, expected " << expected << "\n";
+    std::cerr << argv[1] << ": " << bytes.size() << " bytes, expected " << expected * 4
+              << " (" << expected << " float32 values); train_segmenter.py writes this file\n";
     return 1;
   }
   const float* p = w.data();
@@ -173,7 +205,7 @@ int main(int argc, char** argv) {
   PutInt(&out, static_cast<int32_t>(spec.size()));
   out.append(spec);
   const std::string dir = argv[4];
-  std::ofstream(dir + "/segmenter_model.bin", std::ios::binary) << out;
+  if (!WriteFile(dir + "/segmenter_model.bin", out)) return 1;
   if (!WriteVocabulary(argv[2], dir + "/segmenter_chars.bin", 6000)) return 1;
   if (!WriteVocabulary(argv[3], dir + "/segmenter_bigrams.bin", 15000)) return 1;
   std::cout << "wrote " << out.size() << " model bytes, task spec " << spec.size() << " bytes\n";

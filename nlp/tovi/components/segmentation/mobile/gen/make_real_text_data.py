@@ -62,11 +62,31 @@ CATALOGUE_PACKAGES = (
     "totem-common", "xfce4-panel", "xfce4-session", "xfce4-settings", "xfce4-terminal",
     "xfdesktop4-data", "xfwm4")
 
+# More packages with Thai catalogues (read for Thai only): the catalogues
+# above give too little Thai text for the model to learn libthai's splitting
+# of compounds beyond the most common ones.
+TH_CATALOGUE_PACKAGES = (
+    "caja-common", "calligra-data", "cinnamon-l10n", "gimp-data", "grass-core", "inkscape",
+    "k3b-i18n", "kate5-data", "kde-cli-tools-data", "kicad", "kipi-plugins-common", "kmail",
+    "kolourpaint", "konq-plugins", "konqueror", "konsole", "korganizer", "kwin-data",
+    "libgtksourceview-4-common", "libkf5kdelibs4support-data", "libkf5khtml-data",
+    "libkf5wallet-data", "libkf5xmlgui-data", "libwnck-3-common", "libxfce4ui-common", "lokalize",
+    "marco-common", "mate-applets-common", "mate-control-center-common", "mate-desktop-common",
+    "mate-panel-common", "mate-power-manager-common", "mate-screensaver-common",
+    "mate-settings-daemon-common", "mate-system-monitor-common", "mate-terminal-common",
+    "mate-utils-common", "metacity-common", "muffin-common", "mutter-common", "navit-data",
+    "network-manager-gnome", "okular", "orage-data", "orca", "parole", "pidgin-data",
+    "plasma-desktop-data", "plasma-workspace-data", "pluma-common", "poedit-common",
+    "remmina-common", "rhythmbox-data", "rygel", "seahorse", "shotwell-common", "shutter",
+    "sound-juicer", "sugar-session", "tortoisehg", "tracker", "transmission-gtk", "tuxpaint-data",
+    "vinagre", "vino", "vlc-l10n", "xarchiver", "xfburn", "xfce4-power-manager-data",
+    "zenity-common")
+
 TRAIN = {
     "zh": ("debian-reference-zh-cn", "libreoffice-l10n-zh-cn") + CATALOGUE_PACKAGES,
     "ja": ("debian-reference-ja", "developers-reference-ja",
            "libreoffice-l10n-ja") + CATALOGUE_PACKAGES,
-    "th": ("libreoffice-l10n-th",) + CATALOGUE_PACKAGES,
+    "th": ("libreoffice-l10n-th",) + CATALOGUE_PACKAGES + TH_CATALOGUE_PACKAGES,
 }
 # Held-out set name and the packages it comes from (kept out of training).
 HELD_OUT = {

@@ -50,8 +50,9 @@ LANGS = ("zh", "ja", "ko", "th")
 # boundaries (make_real_text_data.py).
 SOURCES = LANGS + ("th-common", "zh-text", "ja-text", "th-text")
 # How many times each source's sentences enter the pool (the real text is
-# small beside the generated sentences).
-REPEATS = {"zh-text": 8, "ja-text": 8, "th-text": 4}
+# small beside the generated sentences; the generated Thai sentences twice, so
+# that the compounds they keep whole hold against the real text's splits).
+REPEATS = {"zh-text": 8, "ja-text": 8, "th-text": 8, "th": 2}
 # Held-out sets scored at the end (EVAL_DIR/<name>.txt).
 HELD_OUT = LANGS + ("th-text", "zh-text", "ja-text", "th-text2")
 

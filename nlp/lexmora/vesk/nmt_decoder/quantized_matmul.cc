@@ -121,9 +121,9 @@ gemmlowp::BlockParams ProductBlockParams(int rows, int cols, int depth, int l1_b
 
 }  // namespace
 
-// The packed left operand, laid out for the given block sizes (on x86 the
-// whole operand is one L2 block). The allocator stays committed while the
-// block lives.
+// The packed left operand, laid out for the given block sizes (the whole
+// operand is one L2 block). The allocator stays committed while the block
+// lives.
 struct PackedQuantizedMatrix::Packed {
   Packed(const uint8_t* data, int rows, int cols, const gemmlowp::BlockParams& block_params)
       : params(block_params), block(gemmlowp::Side::Lhs, &allocator, params) {
@@ -150,12 +150,15 @@ PackedQuantizedMatrix::PackedQuantizedMatrix(const uint8_t* data, int rows, int 
   if (rows <= 0 || cols <= 0) return;
   // The block sizes of a product with one kernel width of columns on a
   // default context. gemmlowp sizes its blocks in int: a matrix whose padded
-  // form does not fit stays unpacked.
+  // form does not fit stays unpacked. So does one that gemmlowp splits into
+  // several row blocks (where it keeps part of L2 for the left operand, as
+  // off x86): the packed copy and the packed product hold one block of all
+  // rows.
   const gemmlowp::BlockParams params =
       ProductBlockParams(rows, BuildFormat::kCols, cols, gemmlowp::kDefaultL1CacheSize,
                          gemmlowp::kDefaultL2CacheSize, gemmlowp::kDefaultL2RhsFactor);
-  if (static_cast<int64_t>(params.l2_rows) * params.l2_depth >
-      std::numeric_limits<int32_t>::max() / 2) {
+  if (params.l2_rows < rows || static_cast<int64_t>(params.l2_rows) * params.l2_depth >
+                                   std::numeric_limits<int32_t>::max() / 2) {
     return;
   }
   packed_ = std::make_unique<Packed>(data, rows, cols, params);

@@ -88,6 +88,10 @@ expect "no cache directory" 3 err "$work/nocache (--cache-dir) does not exist: c
   --cache-dir "$work/nocache" < /dev/null
 expect "same language" 2 err "--source and --target are both fr" -- \
   "${translator[@]}" --source fr --target fr "${args[@]}" < /dev/null
+# A code of the tag's form but longer than the library takes is refused on
+# the command line, not answered with file names that cannot exist.
+expect "long code" 2 err "--source abcdefgh-abcdefgh is not a language code" -- \
+  "${translator[@]}" --source abcdefgh-abcdefgh --target en "${args[@]}" < /dev/null
 expect "missing value" 2 err "--cache-dir needs a value" -- \
   "${translator[@]}" --source fr --target en --dict-dir "$work/fr_en" --cache-dir
 

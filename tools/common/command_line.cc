@@ -120,6 +120,12 @@ bool ParseOptions(const ToolHelp& help, int argc, const char* const* argv, Optio
   return true;
 }
 
+int UsageError(const std::string& program, const std::string& message) {
+  fprintf(stderr, "%s: %s\n(%s --help lists the options)\n", program.c_str(), message.c_str(),
+          program.c_str());
+  return kUsageExitCode;
+}
+
 bool ParseCommandLine(const ToolHelp& help, int argc, const char* const* argv,
                       OptionValues* values, int* exit_code) {
   std::string error;
@@ -128,9 +134,7 @@ bool ParseCommandLine(const ToolHelp& help, int argc, const char* const* argv,
     fputs(HelpText(help).c_str(), stdout);
     *exit_code = 0;
   } else {
-    fprintf(stderr, "%s: %s\n(%s --help lists the options)\n", help.program.c_str(),
-            error.c_str(), help.program.c_str());
-    *exit_code = kUsageExitCode;
+    *exit_code = UsageError(help.program, error);
   }
   return false;
 }

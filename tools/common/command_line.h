@@ -50,6 +50,10 @@ std::string HelpText(const ToolHelp& help);
 bool ParseOptions(const ToolHelp& help, int argc, const char* const* argv, OptionValues* values,
                   std::string* error);
 
+// Prints "<program>: <message>" and a pointer to --help on standard error;
+// returns kUsageExitCode.
+int UsageError(const std::string& program, const std::string& message);
+
 // ParseOptions for a tool's main: returns true when the tool should run;
 // otherwise it has printed the help (stdout, *exit_code 0) or
 // "<program>: <error>" and a pointer to --help (stderr, *exit_code 2).

@@ -92,11 +92,7 @@ const tools::ToolHelp& Help() {
   return *help;
 }
 
-int Usage(const std::string& message) {
-  std::cerr << "build_dictionary: " << message
-            << "\n(build_dictionary --help lists the options)\n";
-  return tools::kUsageExitCode;
-}
+int Usage(const std::string& message) { return tools::UsageError(Help().program, message); }
 
 int Fail(const std::string& message) {
   std::cerr << "build_dictionary: " << message << "\n";

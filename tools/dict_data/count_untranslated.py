@@ -47,8 +47,14 @@ def english_words(phrases_path):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    for name in ("java", "jar", "libdir", "dict-dir", "phrases", "sentences"):
-        parser.add_argument("--" + name, required=True)
+    for name, meaning in (
+            ("java", "the java program that runs the translator"),
+            ("jar", "lingvane-translate.jar (TranslateCommand)"),
+            ("libdir", "directory of libtranslate_jni.so"),
+            ("dict-dir", "directory of the German-English dictionary files"),
+            ("phrases", "the phrase table the dictionary was built from"),
+            ("sentences", "German sentences, one a line")):
+        parser.add_argument("--" + name, required=True, help=meaning)
     args = parser.parse_args()
     with open(args.sentences, encoding="utf-8") as f:
         sentences = [line.rstrip("\n") for line in f if line.strip()]

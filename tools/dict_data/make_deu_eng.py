@@ -396,8 +396,12 @@ def check(out_dir):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("output_dir")
-    parser.add_argument("--dict-dir", default="/usr/share/dictd")
+    parser.add_argument("output_dir",
+                        help="directory (made if missing) that phrases.tsv, "
+                             "target_text.txt and german_sentences.txt are written into")
+    parser.add_argument("--dict-dir", default="/usr/share/dictd",
+                        help="where the dictd files of dict-freedict-deu-eng are "
+                             "(default: %(default)s)")
     parser.add_argument("--check", action="store_true",
                         help="look up the demo sentences in OUTPUT_DIR/phrases.tsv")
     args = parser.parse_args()

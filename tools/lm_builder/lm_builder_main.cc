@@ -51,10 +51,7 @@ const tools::ToolHelp& Help() {
   return *help;
 }
 
-int Usage(const std::string& message) {
-  std::cerr << "lm_builder: " << message << "\n(lm_builder --help lists the options)\n";
-  return tools::kUsageExitCode;
-}
+int Usage(const std::string& message) { return tools::UsageError(Help().program, message); }
 
 bool IntFlag(const tools::OptionValues& flags, const std::string& name, int* value) {
   auto it = flags.find(name);

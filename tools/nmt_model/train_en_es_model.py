@@ -715,13 +715,19 @@ def write_lines(path, lines):
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--exporter", required=True)
-    ap.add_argument("--out", required=True)
-    ap.add_argument("--epochs", type=int, default=12)
-    ap.add_argument("--quant_epochs", type=int, default=3)
-    ap.add_argument("--train_size", type=int, default=24000)
-    ap.add_argument("--heldout_size", type=int, default=200)
+    ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    ap.add_argument("--exporter", required=True,
+                    help="the built export_nmt_model program (quantises the weights)")
+    ap.add_argument("--out", required=True,
+                    help="directory the model image, vocabularies and word-piece model go to")
+    ap.add_argument("--epochs", type=int, default=12,
+                    help="training epochs in all (default: %(default)s)")
+    ap.add_argument("--quant_epochs", type=int, default=3,
+                    help="last epochs trained with fake quantisation (default: %(default)s)")
+    ap.add_argument("--train_size", type=int, default=24000,
+                    help="generated training sentence pairs (default: %(default)s)")
+    ap.add_argument("--heldout_size", type=int, default=200,
+                    help="generated held-out pairs decoded after export (default: %(default)s)")
     ap.add_argument("--weights", default="/tmp/nmt_en_es_weights.f32",
                     help="where the float weights for the exporter go (not committed)")
     ap.add_argument("--from_weights", help="skip training; export these float weights")

@@ -33,9 +33,20 @@ final class LoadErrorExplainer {
       Pattern.compile("merged_dict_([A-Za-z0-9-]+)_([A-Za-z0-9-]+)_" + VERSION
           + "_from_([A-Za-z0-9-]+)\\.bin");
 
-  /** A language tag: letters and digits in subtags of up to 8, joined by hyphens. */
+  /**
+   * The longest code the library takes (a dictionary file's header holds it in 16 bytes with a
+   * NUL); it refuses a longer one with load code 1.
+   */
+  static final int MAX_LANGUAGE_CODE_LENGTH = 15;
+
+  /**
+   * A language tag as the library takes it: letters and digits in subtags of up to 8, joined by
+   * hyphens, at most {@link #MAX_LANGUAGE_CODE_LENGTH} characters.
+   */
   static boolean isLanguageTag(String code) {
-    return code != null && code.length() <= 35 && LANGUAGE_TAG.matcher(code).matches();
+    return code != null
+        && code.length() <= MAX_LANGUAGE_CODE_LENGTH
+        && LANGUAGE_TAG.matcher(code).matches();
   }
 
   /** The code the library names files by ("zh-Hans" and "zh-Hant" are "zh", "sr-Cyrl" "sr"). */

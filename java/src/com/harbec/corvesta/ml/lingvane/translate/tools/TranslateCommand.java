@@ -167,7 +167,8 @@ public final class TranslateCommand {
       String code = values.get(side);
       if (!LoadErrorExplainer.isLanguageTag(code)) {
         return usage(err, "--" + side + " " + code + " is not a language code (letters, digits"
-            + " and hyphens, such as fr or zh-Hant)");
+            + " and hyphens, at most " + LoadErrorExplainer.MAX_LANGUAGE_CODE_LENGTH
+            + " characters, such as fr or zh-Hant)");
       }
     }
     if (values.get("source").equals(values.get("target"))) {

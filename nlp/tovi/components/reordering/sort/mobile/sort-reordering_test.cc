@@ -9,7 +9,6 @@
 
 #include "absl/strings/str_cat.h"
 #include "absl/strings/str_split.h"
-#include "base/file/file_helpers.h"
 #include "gtest/gtest.h"
 #include "nlp/tovi/components/common/mobile/memory_image/testing/memory-image-writer.h"
 #include "nlp/tovi/components/common/mobile/pointer-encoding.h"
@@ -191,15 +190,14 @@ TEST(SortReorderingTest, ImagesThatDoNotLoadFallBack) {
 }
 
 // A tagger network that lists feature spaces but holds no embedding
-// matrices (found by fuzzing): refused, not a fatal index check.
+// matrices (found by fuzzing): refused, not a fatal index check. As in the
+// fuzzer's reproducer, the cluster map does not load either, so the model
+// falls back.
 TEST(SortReorderingTest, TaggerWithoutEmbeddingMatricesFallsBack) {
-  std::string bytes;
-  ASSERT_TRUE(file::ReadFileToString(
-      std::string(LV_SOURCE_ROOT) +
-          "/nlp/tovi/components/reordering/sort/mobile/testdata/"
-          "sort_reordering_missing_embeddings.bin",
-      &bytes));
-  AlignedImage image(bytes);
+  ReorderingModelParts parts = fixtures::TaggerWithoutEmbeddingsModel();
+  parts.inputs["approx-map-clusters"] = "junk";
+  parts.parameters["tolvan_parser_features"] = "stack.token.word-byte;stack.approx-map-cluster";
+  AlignedImage image(WriteReorderingModel(parts));
   platform::ScopedAndroidLogCapture log;
   SortReordering model(OptionsFor(image));
   EXPECT_FALSE(model.is_valid());

@@ -10,7 +10,8 @@
 // 8 bits with one bfloat16 scale per row: value = (byte - 128) * scale),
 // segmenter_chars.bin and segmenter_bigrams.bin (zero-terminated entries,
 // then an empty one). Exits 1, naming the file, when an input cannot be read
-// or has the wrong size, or when an output cannot be written.
+// or has the wrong size (before any output is written), or when an output
+// cannot be written.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -121,26 +122,29 @@ bool WriteFile(const std::string& path, const std::string& data) {
   return true;
 }
 
-bool WriteVocabulary(const std::string& in, const std::string& out, size_t expected) {
+// The vocabulary file `in` as segmenter_*.bin bytes in *data, or false
+// (reported) when it cannot be read or has not `expected` entries.
+bool ReadVocabulary(const std::string& in, size_t expected, std::string* data) {
   std::ifstream f(in);
   if (!f) {
     std::cerr << in << ": cannot read the vocabulary file\n";
     return false;
   }
-  std::string line, data;
+  std::string line;
+  data->clear();
   size_t n = 0;
   while (std::getline(f, line)) {
     if (line.empty()) continue;
-    data.append(line);
-    data.push_back('\0');
+    data->append(line);
+    data->push_back('\0');
     ++n;
   }
-  data.push_back('\0');
+  data->push_back('\0');
   if (n != expected) {
     std::cerr << in << ": " << n << " entries, expected " << expected << "\n";
     return false;
   }
-  return WriteFile(out, data);
+  return true;
 }
 
 }  // namespace
@@ -204,10 +208,15 @@ int main(int argc, char** argv) {
   const std::string spec = TaskSpecBytes();
   PutInt(&out, static_cast<int32_t>(spec.size()));
   out.append(spec);
+  // Both vocabularies are checked before any file is written, so that a bad
+  // input leaves the model folder as it was.
+  std::string chars, bigrams;
+  if (!ReadVocabulary(argv[2], 6000, &chars)) return 1;
+  if (!ReadVocabulary(argv[3], 15000, &bigrams)) return 1;
   const std::string dir = argv[4];
   if (!WriteFile(dir + "/segmenter_model.bin", out)) return 1;
-  if (!WriteVocabulary(argv[2], dir + "/segmenter_chars.bin", 6000)) return 1;
-  if (!WriteVocabulary(argv[3], dir + "/segmenter_bigrams.bin", 15000)) return 1;
+  if (!WriteFile(dir + "/segmenter_chars.bin", chars)) return 1;
+  if (!WriteFile(dir + "/segmenter_bigrams.bin", bigrams)) return 1;
   std::cout << "wrote " << out.size() << " model bytes, task spec " << spec.size() << " bytes\n";
   return 0;
 }

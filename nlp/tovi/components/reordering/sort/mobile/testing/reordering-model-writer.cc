@@ -139,6 +139,15 @@ ReorderingModelParts ConstantModel(float shift, float swap, float append) {
   return WithTagger(spaces, {shift, swap, append, 0.0f});
 }
 
+ReorderingModelParts TaggerWithoutEmbeddingsModel() {
+  ReorderingModelParts parts = MarkerModel();
+  EmbeddingNetworkProto pos;
+  pos.ParseFromString(parts.inputs["pos-network"]);
+  pos.clear_embeddings();
+  parts.inputs["pos-network"] = pos.SerializeAsString();
+  return parts;
+}
+
 }  // namespace fixtures
 }  // namespace mobile
 }  // namespace nlp_tovi

@@ -60,6 +60,11 @@ ReorderingModelParts QuantizedModel();
 // A model whose reordering scores are constant: SH, SW, AP as given.
 ReorderingModelParts ConstantModel(float shift, float swap, float append);
 
+// The marker model whose POS network lists its feature space but holds no
+// embedding matrix: the tagger refuses it (the reordering network still
+// loads).
+ReorderingModelParts TaggerWithoutEmbeddingsModel();
+
 }  // namespace fixtures
 }  // namespace mobile
 }  // namespace nlp_tovi

@@ -1,6 +1,7 @@
 // Writes the seeds of sort_reordering_fuzzer into the folder argv[1]:
 // whole writer-made reordering models (with and without a cluster map and
-// quantized embeddings) and a few broken images.
+// quantized embeddings) and a few broken images (one whose POS network
+// lacks its embedding matrices).
 #include <map>
 #include <string>
 
@@ -19,6 +20,7 @@ bool WriteSeeds(const std::string& dir) {
       {"constant", WriteReorderingModel(ConstantModel(0.0f, 5.0f, 5.0f))},
       {"clusters", WriteReorderingModel(ClusterModel())},
       {"quantized", WriteReorderingModel(QuantizedModel())},
+      {"tagger_without_embeddings", WriteReorderingModel(TaggerWithoutEmbeddingsModel())},
       {"truncated", marker.substr(0, marker.size() / 2)},
       {"signature_only", marker.substr(0, 25)},
   };

@@ -8,6 +8,7 @@
 #include "absl/strings/str_cat.h"
 #include "absl/strings/str_split.h"
 #include "base/log_escape.h"
+#include "util/text_input/text_input.h"
 
 namespace translating::dict_builder {
 namespace {
@@ -127,6 +128,12 @@ bool ReadPhraseTable(absl::string_view text, const std::string& name,
                      std::vector<PhrasePair>* pairs, std::string* error,
                      const ProgressFn& progress) {
   int number = 0;
+  std::string why;
+  if (!util::CheckTextInput(&text, &number, &why)) {
+    *error = absl::StrCat(name, ":", number, ": ", why);
+    return false;
+  }
+  number = 0;
   for (absl::string_view line : absl::StrSplit(text, '\n')) {
     ++number;
     if (progress && number % 100000 == 0) {

@@ -27,12 +27,7 @@ constexpr size_t kMinWordChars = 4;
 bool ReadCompoundWords(absl::string_view text, const std::string& name,
                        std::vector<std::string>* words, std::string* error) {
   int line_number = 0;
-  std::string why;
-  if (!util::CheckTextInput(&text, &line_number, &why)) {
-    *error = absl::StrCat(name, ":", line_number, ": ", why);
-    return false;
-  }
-  line_number = 0;
+  if (!util::CheckTextInput(&text, name, error)) return false;
   for (absl::string_view line : absl::StrSplit(text, '\n')) {
     ++line_number;
     absl::ConsumeSuffix(&line, "\r");

@@ -128,12 +128,7 @@ bool ReadPhraseTable(absl::string_view text, const std::string& name,
                      std::vector<PhrasePair>* pairs, std::string* error,
                      const ProgressFn& progress) {
   int number = 0;
-  std::string why;
-  if (!util::CheckTextInput(&text, &number, &why)) {
-    *error = absl::StrCat(name, ":", number, ": ", why);
-    return false;
-  }
-  number = 0;
+  if (!util::CheckTextInput(&text, name, error)) return false;
   for (absl::string_view line : absl::StrSplit(text, '\n')) {
     ++number;
     if (progress && number % 100000 == 0) {

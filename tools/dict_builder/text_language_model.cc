@@ -88,12 +88,7 @@ bool EstimateLanguageModel(absl::string_view text, const std::string& name, int 
   absl::flat_hash_map<std::string, uint32_t> ids = {{"<s>", kBegin}, {"</s>", kEnd}};
   std::vector<Stats> stats(order);
   int number = 0;
-  std::string why;
-  if (!util::CheckTextInput(&text, &number, &why)) {
-    *error = absl::StrCat(name, ":", number, ": ", why);
-    return false;
-  }
-  number = 0;
+  if (!util::CheckTextInput(&text, name, error)) return false;
   std::vector<uint32_t> seq;
   for (absl::string_view line : absl::StrSplit(text, '\n')) {
     ++number;

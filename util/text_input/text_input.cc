@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "absl/strings/match.h"
+#include "absl/strings/str_cat.h"
 #include "absl/strings/str_format.h"
 #include "unicode/utf8.h"
 
@@ -54,6 +55,15 @@ bool CheckTextInput(absl::string_view* text, int* line, std::string* why) {
     if (end == absl::string_view::npos) return true;
     rest.remove_prefix(end + 1);
   }
+}
+
+bool CheckTextInput(absl::string_view* text, const std::string& name, std::string* error) {
+  int line = 0;
+  std::string why;
+  if (CheckTextInput(text, &line, &why)) return true;
+  *error = name.empty() ? absl::StrCat("line ", line, ": ", why)
+                        : absl::StrCat(name, ":", line, ": ", why);
+  return false;
 }
 
 }  // namespace util

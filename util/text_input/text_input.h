@@ -3,10 +3,8 @@
 // an optional UTF-8 byte-order mark at the very start, which is skipped so
 // that it never becomes part of the first word.
 //
-//   int line; std::string why;
-//   if (!util::CheckTextInput(&text, &line, &why)) {
-//     *error = absl::StrCat(name, ":", line, ": ", why);   // "t.txt:3: not valid UTF-8 ..."
-//   }
+//   if (!util::CheckTextInput(&text, name, error)) return false;
+//   // *error: "t.txt:3: not valid UTF-8 (byte 0xE9 at byte 8 of the line; ...)"
 #ifndef UTIL_TEXT_INPUT_TEXT_INPUT_H_
 #define UTIL_TEXT_INPUT_TEXT_INPUT_H_
 
@@ -24,6 +22,10 @@ absl::string_view SkipByteOrderMark(absl::string_view text);
 // U+10FFFF). False with the 1-based number of the first bad line and the
 // reason (the offending byte and its column) otherwise.
 bool CheckTextInput(absl::string_view* text, int* line, std::string* why);
+
+// The same with the error as "<name>:<line>: <reason>", or "line <line>:
+// <reason>" when `name` is empty.
+bool CheckTextInput(absl::string_view* text, const std::string& name, std::string* error);
 
 }  // namespace util
 

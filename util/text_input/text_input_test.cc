@@ -42,5 +42,14 @@ TEST(TextInputTest, NamesTheFirstBadLineAndByte) {
   }
 }
 
+TEST(TextInputTest, NamedErrorsReadFileColonLine) {
+  absl::string_view text = "ok\n\xFF\n";
+  std::string error;
+  EXPECT_FALSE(CheckTextInput(&text, "t.txt", &error));
+  EXPECT_EQ(error.rfind("t.txt:2: not valid UTF-8 (byte 0xFF at byte 1", 0), 0u) << error;
+  EXPECT_FALSE(CheckTextInput(&text, "", &error));
+  EXPECT_EQ(error.rfind("line 2: not valid UTF-8", 0), 0u) << error;
+}
+
 }  // namespace
 }  // namespace util

@@ -71,12 +71,7 @@ struct Stored {
 bool ParseNgramList(absl::string_view text, const std::string& name,
                     std::vector<NgramEntry>* entries, std::string* error) {
   int line_number = 0;
-  std::string why;
-  if (!util::CheckTextInput(&text, &line_number, &why)) {
-    *error = absl::StrCat(Where(name, line_number), why);
-    return false;
-  }
-  line_number = 0;
+  if (!util::CheckTextInput(&text, name, error)) return false;
   std::vector<int> lines;
   const size_t first = entries->size();
   for (absl::string_view line : absl::StrSplit(text, '\n')) {
@@ -110,12 +105,7 @@ bool ParseArpa(absl::string_view text, const std::string& name,
   bool seen_data = false, seen_end = false;
   std::map<int, uint64_t> announced, counted;
   int line_number = 0;
-  std::string why;
-  if (!util::CheckTextInput(&text, &line_number, &why)) {
-    *error = absl::StrCat(Where(name, line_number), why);
-    return false;
-  }
-  line_number = 0;
+  if (!util::CheckTextInput(&text, name, error)) return false;
   std::vector<int> lines;
   const size_t first = entries->size();
   for (absl::string_view line : absl::StrSplit(text, '\n')) {

@@ -44,4 +44,32 @@ bool CheckWritableDirectory(const std::string& path, const std::string& option,
   return true;
 }
 
+bool CheckWritableFile(const std::string& path, const std::string& option, std::string* error) {
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return Fail("cannot write", path, option, "it is a directory", error);
+    if (access(path.c_str(), W_OK) != 0) {
+      return Fail("cannot write", path, option, strerror(errno), error);
+    }
+    return true;
+  }
+  const size_t slash = path.rfind('/');
+  const std::string dir =
+      slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+  if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    return Fail("cannot write", path, option,
+                absl::StrCat("its directory ", dir, " does not exist"), error);
+  }
+  if (access(dir.c_str(), W_OK | X_OK) != 0) {
+    return Fail("cannot write", path, option, strerror(errno), error);
+  }
+  return true;
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat sa, sb;
+  return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
 }  // namespace tools

@@ -18,6 +18,14 @@ bool CheckReadableFile(const std::string& path, const std::string& option, std::
 bool CheckWritableDirectory(const std::string& path, const std::string& option,
                             std::string* error);
 
+// True when `path` can be created or replaced as a file: it is not a
+// directory, its directory exists and, if it exists, it is writable.
+bool CheckWritableFile(const std::string& path, const std::string& option, std::string* error);
+
+// True when both paths exist and name one file (also through links or
+// different spellings of the path).
+bool SameFile(const std::string& a, const std::string& b);
+
 }  // namespace tools
 
 #endif  // TOOLS_COMMON_FILE_CHECKS_H_

@@ -9,6 +9,7 @@
 #include "absl/strings/str_split.h"
 #include "absl/strings/strip.h"
 #include "nlp/morphology/compound_splitting/testing/compound_model_writer.h"
+#include "util/text_input/text_input.h"
 
 namespace translating::dict_builder {
 namespace {
@@ -26,6 +27,7 @@ constexpr size_t kMinWordChars = 4;
 bool ReadCompoundWords(absl::string_view text, const std::string& name,
                        std::vector<std::string>* words, std::string* error) {
   int line_number = 0;
+  if (!util::CheckTextInput(&text, name, error)) return false;
   for (absl::string_view line : absl::StrSplit(text, '\n')) {
     ++line_number;
     absl::ConsumeSuffix(&line, "\r");
@@ -43,7 +45,7 @@ bool ReadCompoundWords(absl::string_view text, const std::string& name,
 
 std::vector<std::string> OneWordSourcePhrases(absl::string_view table_text) {
   std::vector<std::string> words;
-  for (absl::string_view line : absl::StrSplit(table_text, '\n')) {
+  for (absl::string_view line : absl::StrSplit(util::SkipByteOrderMark(table_text), '\n')) {
     if (line.empty() || line[0] == '#') continue;
     const absl::string_view source = line.substr(0, line.find('\t'));
     if (source.size() == line.size() || source.empty() ||

@@ -21,8 +21,9 @@
 namespace translating::dict_builder {
 
 // The words of a word list: one word a line, '#' lines and blank lines
-// skipped, a trailing CR ignored. False with "<name>:<line>: <reason>" for
-// a line holding white space inside the word.
+// skipped, a trailing CR and a leading byte-order mark ignored. False with
+// "<name>:<line>: <reason>" for a line that is not UTF-8 or holds white
+// space inside the word.
 bool ReadCompoundWords(absl::string_view text, const std::string& name,
                        std::vector<std::string>* words, std::string* error);
 

@@ -8,6 +8,7 @@
 #include "absl/strings/str_cat.h"
 #include "absl/strings/str_split.h"
 #include "base/log_escape.h"
+#include "util/text_input/text_input.h"
 
 namespace translating::dict_builder {
 namespace {
@@ -127,6 +128,7 @@ bool ReadPhraseTable(absl::string_view text, const std::string& name,
                      std::vector<PhrasePair>* pairs, std::string* error,
                      const ProgressFn& progress) {
   int number = 0;
+  if (!util::CheckTextInput(&text, name, error)) return false;
   for (absl::string_view line : absl::StrSplit(text, '\n')) {
     ++number;
     if (progress && number % 100000 == 0) {

@@ -1,7 +1,9 @@
 // Reads the builder's phrase table: one
 //   source phrase<TAB>target phrase<TAB>score
 // per line, the score a translation probability in (0, 1]. Blank lines and
-// lines starting with '#' are skipped; a trailing CR is ignored. Words are
+// lines starting with '#' are skipped; a trailing CR and a byte-order mark
+// at the start of the file are ignored, and a line that is not UTF-8 is
+// refused. Words are
 // separated by single spaces. The source phrase becomes the words a
 // SourceWordsFn gives for it (the tool runs the dictionary's preprocessing
 // over it); target words are kept as written. Every character goes into

@@ -9,7 +9,7 @@
 #include "absl/strings/match.h"
 #include "absl/strings/str_cat.h"
 #include "absl/strings/str_split.h"
-#include "unicode/utf8.h"
+#include "util/text_input/text_input.h"
 
 namespace translating::dict_builder {
 namespace {
@@ -37,17 +37,6 @@ struct HistoryStat {
   uint64_t total = 0;
   uint64_t distinct = 0;
 };
-
-bool IsUtf8(absl::string_view text) {
-  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-  const int32_t length = static_cast<int32_t>(text.size());
-  for (int32_t i = 0; i < length;) {
-    UChar32 cp;
-    U8_NEXT(bytes, i, length, cp);
-    if (cp < 0) return false;
-  }
-  return true;
-}
 
 // D = n1 / (n1 + 2 n2), kept inside (0, 1); 0.5 when the counts say nothing.
 double Discount(const Stats& stats) {
@@ -99,15 +88,12 @@ bool EstimateLanguageModel(absl::string_view text, const std::string& name, int 
   absl::flat_hash_map<std::string, uint32_t> ids = {{"<s>", kBegin}, {"</s>", kEnd}};
   std::vector<Stats> stats(order);
   int number = 0;
+  if (!util::CheckTextInput(&text, name, error)) return false;
   std::vector<uint32_t> seq;
   for (absl::string_view line : absl::StrSplit(text, '\n')) {
     ++number;
     if (progress && number % 100000 == 0) {
       progress(absl::StrCat(name, ": ", number, " lines counted"));
-    }
-    if (!IsUtf8(line)) {
-      *error = absl::StrCat(name, ":", number, ": not valid UTF-8");
-      return false;
     }
     std::vector<std::string> tokens = TokenizeSentence(line);
     if (tokens.empty()) continue;

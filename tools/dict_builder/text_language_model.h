@@ -35,7 +35,8 @@ struct TextLmReport {
 
 std::vector<std::string> TokenizeSentence(absl::string_view line);
 
-// False with "<name>:<line>: <reason>" for a line that is not UTF-8, or
+// A byte-order mark at the start of the text is skipped. False with
+// "<name>:<line>: <reason>" for a line that is not UTF-8, or
 // "<name>: ..." when the text holds no sentence or the order is not 1-6.
 bool EstimateLanguageModel(absl::string_view text, const std::string& name, int order,
                            const std::set<std::string>& target_words,

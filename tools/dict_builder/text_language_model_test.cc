@@ -78,7 +78,22 @@ TEST(TextLanguageModelTest, RefusesTextWithoutSentencesAndBadBytes) {
   EXPECT_EQ(error, "t.txt: no sentence to count");
   EXPECT_FALSE(EstimateLanguageModel("ok\nbad \xC3\n", "t.txt", 3, {}, "en", &entries, &report,
                                      &error));
-  EXPECT_EQ(error, "t.txt:2: not valid UTF-8");
+  EXPECT_THAT(error, ::testing::StartsWith("t.txt:2: not valid UTF-8 (byte 0xC3 at byte 5"));
+}
+
+TEST(TextLanguageModelTest, ByteOrderMarkIsNoPartOfTheFirstWord) {
+  std::vector<nlp::fixtures::NgramEntry> plain, marked;
+  TextLmReport report;
+  std::string error;
+  ASSERT_TRUE(EstimateLanguageModel("the cat sat\nthe dog\n", "t.txt", 2, {}, "en", &plain,
+                                    &report, &error)) << error;
+  ASSERT_TRUE(EstimateLanguageModel("\xEF\xBB\xBFthe cat sat\nthe dog\n", "t.txt", 2, {}, "en",
+                                    &marked, &report, &error)) << error;
+  ASSERT_EQ(plain.size(), marked.size());
+  for (size_t i = 0; i < plain.size(); ++i) {
+    EXPECT_EQ(plain[i].words, marked[i].words);
+    EXPECT_EQ(plain[i].cost, marked[i].cost);
+  }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Counts the German words that a German-English dictionary leaves untranslated.
 
 Translates the sentences (one a line, e.g. german_sentences.txt of
@@ -19,6 +19,9 @@ JNI library, and prints:
 
 Python 3 standard library only; the translator reads UTF-8 lines on
 standard input and writes one translation a line.
+
+Exit status: 0 counted, 1 the translator failed or an input file cannot be
+read or is not UTF-8 (one line naming the file and line), 2 bad command line.
 """
 
 import argparse
@@ -27,6 +30,9 @@ import re
 import subprocess
 import sys
 import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import text_files  # noqa: E402
 
 WORD = re.compile(r"\w*[^\W\d_]\w*")
 
@@ -37,16 +43,16 @@ def words(text):
 
 def english_words(phrases_path):
     vocab = set()
-    with open(phrases_path, encoding="utf-8") as f:
-        for line in f:
-            fields = line.rstrip("\n").split("\t")
-            if len(fields) == 3 and not line.startswith("#"):
-                vocab.update(words(fields[1]))
+    for _, line in text_files.read_lines(phrases_path):
+        fields = line.split("\t")
+        if len(fields) == 3 and not line.startswith("#"):
+            vocab.update(words(fields[1]))
     return vocab
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser = argparse.ArgumentParser(description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
     for name, meaning in (
             ("java", "the java program that runs the translator"),
             ("jar", "lingvane-translate.jar (TranslateCommand)"),
@@ -56,8 +62,8 @@ def main():
             ("sentences", "German sentences, one a line")):
         parser.add_argument("--" + name, required=True, help=meaning)
     args = parser.parse_args()
-    with open(args.sentences, encoding="utf-8") as f:
-        sentences = [line.rstrip("\n") for line in f if line.strip()]
+    sentences = [line for _, line in text_files.read_lines(args.sentences) if line.strip()]
+    vocab = english_words(args.phrases)
     with tempfile.TemporaryDirectory() as cache:
         run = subprocess.run(
             [args.java, "-Djava.library.path=" + args.libdir, "-jar", args.jar,
@@ -70,7 +76,6 @@ def main():
         sys.stderr.write("count_untranslated.py: the translator failed (status %d) for %s:\n%s"
                          % (run.returncode, args.dict_dir, run.stderr[-2000:]))
         return 1
-    vocab = english_words(args.phrases)
     total = sum(len(words(s)) for s in sentences)
     unchanged = 0
     for s, t in zip(sentences, translations):
@@ -84,4 +89,4 @@ def main():
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(text_files.run(main))

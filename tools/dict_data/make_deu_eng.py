@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Builds the German->English input data of the dictionary builder.
 
 Reads the German-English dictionary shipped by the Debian package
@@ -24,6 +24,10 @@ sampling, sorted output.
                                         an already built phrases.tsv
 
 Python 3 standard library only.
+
+Exit status: 0 written, 1 a missing package or a bad input file (one line
+on standard error naming the file, and the line where one is to blame),
+2 bad command line.
 """
 
 import argparse
@@ -37,6 +41,7 @@ from make_freedict_pair import (  # noqa: E402  (the generic FreeDict reading)
     TARGET_PLACEHOLDERS as _ENGLISH_PLACEHOLDERS, Candidates, Casing, Item, bible_sentences,
     check_dictionary, check_sword, clean_phrase, codable as _codable, dictionary_entries,
     package_version, parse_sense_line, progress, split_outside_parens, tokenize)
+import text_files  # noqa: E402
 
 SOURCES = [
     ("dict-freedict-deu-eng", "German-English dictionary (phrase table)",
@@ -204,15 +209,17 @@ def verb_forms(infinitive, named):
 
 def read_supplement(path):
     table = collections.defaultdict(dict)
-    with open(path, encoding="utf-8") as f:
-        for number, line in enumerate(f, 1):
-            line = line.rstrip("\n")
-            if not line.strip() or line.startswith("#"):
-                continue
-            fields = line.split("\t")
-            if len(fields) != 3:
-                raise SystemExit("%s:%d: want 3 tab-separated fields" % (path, number))
+    for number, line in text_files.read_lines(path):
+        if not line.strip() or line.startswith("#"):
+            continue
+        fields = line.split("\t")
+        if len(fields) != 3:
+            raise text_files.InputError("%s:%d: want 3 tab-separated fields" % (path, number))
+        try:
             table[fields[0]][fields[1]] = float(fields[2])
+        except ValueError:
+            raise text_files.InputError("%s:%d: the weight %r is not a number"
+                                        % (path, number, fields[2]))
     return table
 
 
@@ -222,7 +229,7 @@ def build(dict_dir, out_dir):
     check_sword(SWORD_MODULE)
     if not os.path.exists(SUPPLEMENT):
         raise SystemExit("%s is missing" % SUPPLEMENT)
-    os.makedirs(out_dir, exist_ok=True)
+    text_files.check_output_dir(out_dir)
     casing = Casing()
 
     # English text: the Bible and the dictionary's own English examples.
@@ -309,6 +316,7 @@ def build(dict_dir, out_dir):
 
     lines = cands.table_lines(sentences, headwords, read_supplement(SUPPLEMENT))
     progress("writing %s ..." % out_dir)
+    text_files.make_output_dir(out_dir)
     with open(os.path.join(out_dir, "phrases.tsv"), "w", encoding="utf-8") as f:
         f.writelines(lines)
     with open(os.path.join(out_dir, "target_text.txt"), "w", encoding="utf-8") as f:
@@ -367,10 +375,14 @@ def greedy_phrases(table, words):
 
 def check(out_dir):
     table = collections.defaultdict(list)
-    with open(os.path.join(out_dir, "phrases.tsv"), encoding="utf-8") as f:
-        for line in f:
-            src, tgt, p = line.rstrip("\n").split("\t")
-            table[src].append((float(p), tgt))
+    path = os.path.join(out_dir, "phrases.tsv")
+    for number, line in text_files.read_lines(path):
+        fields = line.split("\t")
+        try:
+            table[fields[0]].append((float(fields[2]), fields[1]))
+        except (IndexError, ValueError):
+            raise text_files.InputError("%s:%d: want source, target and probability, "
+                                        "tab-separated" % (path, number))
     failures = 0
     for german, english in DEMO:
         want = english.split(" ")
@@ -395,15 +407,19 @@ def check(out_dir):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("output_dir",
+    parser = argparse.ArgumentParser(description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("output_dir", metavar="OUTPUT_DIR",
                         help="directory (made if missing) that phrases.tsv, "
-                             "target_text.txt and german_sentences.txt are written into")
+                             "target_text.txt and german_sentences.txt are written into; "
+                             "with --check, the directory whose phrases.tsv is read")
     parser.add_argument("--dict-dir", default="/usr/share/dictd",
                         help="where the dictd files of dict-freedict-deu-eng are "
                              "(default: %(default)s)")
     parser.add_argument("--check", action="store_true",
-                        help="look up the demo sentences in OUTPUT_DIR/phrases.tsv")
+                        help="write nothing: look up the demo sentences' words in "
+                             "OUTPUT_DIR/phrases.tsv and print the candidates (exit status 1 "
+                             "when a wanted word is missing)")
     args = parser.parse_args()
     if args.check:
         failures = check(args.output_dir)
@@ -419,4 +435,4 @@ def main():
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(text_files.run(main))

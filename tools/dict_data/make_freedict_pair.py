@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Builds the dictionary builder's input for any pair that Debian ships as a
 FreeDict dictionary (package dict-freedict-XXX-YYY, dictd format in
 /usr/share/dictd/freedict-XXX-YYY.{index,dict.dz}), plus target-language
@@ -29,6 +29,10 @@ of its own (inflected forms, a table of function words).
 
 Python 3 standard library only; the SWORD text needs mod2imp from
 libsword-utils.
+
+Exit status: 0 written, 1 a missing package or a bad input file (one line
+on standard error naming the file, and the line where one is to blame),
+2 bad command line.
 """
 
 import argparse
@@ -39,6 +43,9 @@ import re
 import shutil
 import subprocess
 import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import text_files  # noqa: E402
 
 MAX_SOURCE_WORDS = 6
 MAX_TARGET_WORDS = 8
@@ -125,7 +132,13 @@ def bible_sentences(module):
     except (OSError, subprocess.CalledProcessError) as e:
         raise SystemExit("cannot read the Bible module %s through mod2imp (packages "
                          "sword-text-web and libsword-utils): %s" % (module, e))
-    for line in out.stdout.decode("utf-8").split("\n"):
+    try:
+        verses = out.stdout.decode("utf-8")
+    except UnicodeDecodeError as e:
+        raise text_files.InputError(
+            "the Bible module %s: mod2imp wrote bytes that are not UTF-8 (line %d)"
+            % (module, out.stdout.count(b"\n", 0, e.start) + 1))
+    for line in verses.split("\n"):
         if not line or line.startswith("$$$"):
             continue
         text = _NOTE_RE.sub(" ", line)
@@ -139,13 +152,12 @@ def bible_sentences(module):
 
 def text_sentences(path):
     """Yields the sentences of a plain UTF-8 text: its lines, split after
-    sentence ends."""
-    with open(path, encoding="utf-8", errors="replace") as f:
-        for line in f:
-            line = " ".join(line.split())
-            for sentence in _SENTENCE_END_RE.split(line):
-                if sentence:
-                    yield sentence
+    sentence ends. Bytes that are not UTF-8 end the run with PATH:LINE."""
+    for _, line in text_files.read_lines(path):
+        line = " ".join(line.split())
+        for sentence in _SENTENCE_END_RE.split(line):
+            if sentence:
+                yield sentence
 
 
 # ---------------------------------------------------------------- dictionary
@@ -181,13 +193,21 @@ def dictionary_entries(dict_dir, name):
     with gzip.open(data_path, "rb") as f:
         data = f.read()
     spans = set()
-    with open(index, encoding="utf-8") as f:
-        for line in f:
-            fields = line.rstrip("\n").split("\t")
-            if len(fields) == 3 and fields[0].strip() and not fields[0].startswith("00"):
+    for number, line in text_files.read_lines(index):
+        fields = line.split("\t")
+        if len(fields) == 3 and fields[0].strip() and not fields[0].startswith("00"):
+            try:
                 spans.add((_b64_number(fields[1]), _b64_number(fields[2])))
+            except ValueError:
+                raise text_files.InputError("%s:%d: offset or length is not in dictd's base64"
+                                            % (index, number))
     for offset, length in sorted(spans):
-        yield data[offset:offset + length].decode("utf-8", "replace")
+        try:
+            yield data[offset:offset + length].decode("utf-8")
+        except UnicodeDecodeError as e:
+            raise text_files.InputError(
+                "%s: the entry at byte %d is not valid UTF-8 (byte 0x%02X at byte %d)"
+                % (data_path, offset, e.object[e.start], offset + e.start))
 
 
 # Labels that make a translation unlikely in ordinary text, and their weight.
@@ -425,7 +445,7 @@ def build(dict_name, dict_dir, sword_module, text_paths, out_dir):
     for path in text_paths:
         if not os.access(path, os.R_OK):
             raise SystemExit("cannot read the target text %s" % path)
-    os.makedirs(out_dir, exist_ok=True)
+    text_files.check_output_dir(out_dir)
     sentences = []
     if sword_module:
         check_sword(sword_module)
@@ -467,6 +487,7 @@ def build(dict_name, dict_dir, sword_module, text_paths, out_dir):
                 cands.add(s, t, 1.0 / (1 + j))
     lines = cands.table_lines(sentences, headwords)
     progress("writing %s ..." % out_dir)
+    text_files.make_output_dir(out_dir)
     write_lines(os.path.join(out_dir, "phrases.tsv"), lines)
     write_lines(os.path.join(out_dir, "target_text.txt"), [" ".join(s) + "\n" for s in sentences])
     package = "dict-freedict-" + dict_name
@@ -482,14 +503,19 @@ def build(dict_name, dict_dir, sword_module, text_paths, out_dir):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("output_dir")
+    parser = argparse.ArgumentParser(description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("output_dir", metavar="OUTPUT_DIR",
+                        help="directory that phrases.tsv, target_text.txt and SOURCES.txt are "
+                             "written into (made if missing; files in it are replaced)")
     parser.add_argument("--dict", required=True, metavar="XXX-YYY",
                         help="the FreeDict pair, e.g. fra-eng (package dict-freedict-fra-eng)")
     parser.add_argument("--dict-dir", default="/usr/share/dictd",
                         help="where the dictd files are (default: %(default)s)")
     parser.add_argument("--target-text", action="append", default=[], metavar="FILE",
-                        help="plain UTF-8 target-language text (repeatable)")
+                        help="plain UTF-8 target-language text, one or more sentences a "
+                             "line (repeatable; a byte-order mark is skipped, other bytes "
+                             "that are not UTF-8 end the run with FILE:LINE)")
     parser.add_argument("--sword-module", metavar="NAME",
                         help="a SWORD Bible module read through mod2imp, e.g. engWEB2015eb "
                              "(packages sword-text-web and libsword-utils)")
@@ -504,4 +530,4 @@ def main():
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(text_files.run(main))

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Builds the Japanese->English phrase table of the dictionary builder.
 
 Reads the Japanese-English dictionary shipped by the Debian package edict
@@ -16,6 +16,10 @@ first, so both directions' targets use the same tokens.
 
 The output depends only on the input files: no sampling, sorted output.
 Python 3 standard library only.
+
+Exit status: 0 written, 1 a missing package or a bad input file (one line
+on standard error naming the file, and the line where one is to blame),
+2 bad command line.
 """
 
 import argparse
@@ -27,6 +31,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from make_deu_eng import package_versions, read_supplement  # noqa: E402
 from make_freedict_pair import Casing, phrase_counts, tokenize  # noqa: E402
+import text_files  # noqa: E402
 
 SOURCES = [
     ("edict", "Japanese-English dictionary EDICT, JMdict-derived (phrase table)",
@@ -106,14 +111,13 @@ class Entry:
 
 
 def edict_entries(path):
-    try:
-        with open(path, encoding="euc_jp", errors="replace") as f:
-            lines = f.read().split("\n")
-    except OSError as e:
-        raise SystemExit("cannot read %s (package edict): %s" % (path, e))
-    for number, line in enumerate(lines[1:], 2):  # the first line is the header
+    if not os.access(path, os.R_OK):
+        raise text_files.InputError("cannot read %s (package edict)" % path)
+    for number, line in text_files.read_lines(path, encoding="euc_jp"):
+        if number == 1:  # the header
+            continue
         if number % 50000 == 0:
-            print("  %d of %d dictionary lines" % (number, len(lines)), flush=True)
+            print("  %d dictionary lines" % number, flush=True)
         e = Entry(line)
         if e.headword:
             yield e
@@ -175,16 +179,14 @@ def masu_forms(word, pos):
 # ---------------------------------------------------------------- table
 
 def read_english(path):
-    try:
-        with open(path, encoding="utf-8") as f:
-            return [line.split() for line in f if line.strip()]
-    except OSError as e:
-        raise SystemExit("cannot read the English text %s (make it with "
-                         "tools/dict_data/make_deu_eng.py): %s" % (path, e))
+    if not os.access(path, os.R_OK):
+        raise text_files.InputError("cannot read the English text %s (make it with "
+                                    "tools/dict_data/make_deu_eng.py)" % path)
+    return [line.split() for _, line in text_files.read_lines(path) if line.strip()]
 
 
 def build(edict_path, english_path, out_dir):
-    os.makedirs(out_dir, exist_ok=True)
+    text_files.check_output_dir(out_dir)
     print("reading the English text %s ..." % english_path, flush=True)
     sentences = read_english(english_path)
     casing = Casing()
@@ -254,20 +256,22 @@ def build(edict_path, english_path, out_dir):
         total = sum(w for _, w in best)
         for tgt, w in best:
             lines.append("%s\t%s\t%.6g" % (src, " ".join(tgt), w / total))
+    text_files.make_output_dir(out_dir)
     with open(os.path.join(out_dir, "phrases.tsv"), "w", encoding="utf-8") as f:
         f.write("\n".join(lines) + "\n")
     return len(lines)
 
 
 def main():
-    parser = argparse.ArgumentParser(
-        description="Makes the Japanese-English phrase table of the dictionary builder "
-                    "from Debian's edict package.")
+    parser = argparse.ArgumentParser(description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--english-text", required=True,
                         help="the English text of the language model (target_text.txt "
                              "written by make_deu_eng.py)")
-    parser.add_argument("--edict", default=EDICT, help="the EDICT file (default %(default)s)")
-    parser.add_argument("output_dir", help="where phrases.tsv is written")
+    parser.add_argument("--edict", default=EDICT,
+                        help="the EDICT file, EUC-JP (default %(default)s)")
+    parser.add_argument("output_dir", metavar="OUTPUT_DIR",
+                        help="directory (made if missing) that phrases.tsv is written into")
     args = parser.parse_args()
     print("Sources:")
     for name, version, use, licence in package_versions(SOURCES):
@@ -278,4 +282,4 @@ def main():
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(text_files.run(main))

@@ -1,17 +1,15 @@
 // lm_builder: writes a language-model segment (the n-gram model a
 // dictionary carries) from an n-gram list or an ARPA file, and prints what
 // it chose and the sizes it reached. `lm_builder --help` lists the options.
-#include <fstream>
 #include <iostream>
-#include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "absl/strings/numbers.h"
+#include "base/file/file_helpers.h"
 #include "nlp/prodlm/testing/lm_builder.h"
 #include "tools/common/command_line.h"
 #include "tools/common/file_checks.h"
+#include "tools/lm_builder/lm_options.h"
 
 namespace {
 
@@ -25,37 +23,47 @@ const tools::ToolHelp& Help() {
       "(orders, keys, bits per key, false-positive rates, bytes) goes to standard output.",
       {
           {"input", "FILE", "required", "n-gram list or ARPA file to read"},
-          {"output", "FILE", "required", "segment file to write (replaced)"},
+          {"output", "FILE", "required",
+           "segment file to write (replaced; it may not be the --input file)"},
           {"format", "list|arpa", "list", "format of --input"},
-          {"padding", "N", "8", "padding factor of the model, at least 1"},
-          {"quantizer_bits", "N", "8", "bits of each quantised cost"},
+          {"padding", "N", "8",
+           "padding factor of the model: 1 or 8, the two a dictionary reads its language "
+           "model with"},
+          {"quantizer_bits", "N", "8",
+           "bits of each quantised cost, 1 to 32 (at most 12 with --table=unary)"},
           {"fingerprint_bits", "N", "12",
-           "fingerprint bits on top of the code bits (Bloomier tables); hash bits that prove "
-           "membership (unary tables)"},
+           "0 to 63: fingerprint bits on top of the code bits (Bloomier tables; with "
+           "--quantizer_bits at most 56, 64 for bloomier1); hash bits that prove membership "
+           "(unary tables, at least 1); not for --table=test"},
           {"table", "KIND", "bloomier2", "map tables: bloomier1 to bloomier4, unary or test"},
-          {"misassignment_bits", "N", "2", "unary tables: set bits per code step"},
-          {"tables_per_set", "N", "1", "tables per set, a power of two"},
+          {"misassignment_bits", "N", "2", "unary tables only: set bits per code step, 1 to 16"},
+          {"tables_per_set", "N", "1", "tables per set, a power of two from 1 to 65536"},
           {"direction", "suffix|prefix", "suffix", "which affixes of an n-gram the map keys on"},
-          {"seed", "N", "4660", "n-gram hash seed (the tables' seed is derived from it)"},
-          {"id_bits", "N", "31", "bits of a word id"},
+          {"seed", "N", "4660",
+           "n-gram hash seed, 0 to 2^64-1 (the tables' seed is derived from it)"},
+          {"id_bits", "N", "31", "bits of a word id, 3 to 32"},
           {"mask_digits", "true|false", "true", "map every digit to one symbol before hashing"},
       },
       "Input formats:\n"
       "  list   one \"w1 w2 ... wn<TAB>cost\" per line, cost >= 0 (the negated log10\n"
       "         probability); blank lines and lines starting with # are skipped\n"
-      "  arpa   the \\data\\ / \\N-grams: / \\end\\ format of back-off models\n"
+      "  arpa   the \\data\\ / \\N-grams: / \\end\\ format of back-off models; a log10\n"
+      "         probability above 0 is refused\n"
+      "Both are UTF-8 (a byte-order mark at the start is skipped); an n-gram given\n"
+      "twice with different values is refused. Errors name FILE:LINE.\n"
       "\n"
-      "Exit status: 0 written, 1 the input cannot be read or parsed or the output\n"
-      "cannot be written, 2 bad command line.\n"
+      "Exit status: 0 written, 1 the input cannot be read or parsed, the model cannot\n"
+      "be built or the output cannot be written (then it is removed), 2 bad command\n"
+      "line (every option is checked before the input is read).\n"
       "More: the README's section on the layout (nlp/approx_map, nlp/prodlm).\n"};
   return *help;
 }
 
 int Usage(const std::string& message) { return tools::UsageError(Help().program, message); }
 
-bool IntFlag(const tools::OptionValues& flags, const std::string& name, int* value) {
-  auto it = flags.find(name);
-  return it == flags.end() || absl::SimpleAtoi(it->second, value);
+int Fail(const std::string& message) {
+  std::cerr << Help().program << ": " << message << "\n";
+  return 1;
 }
 
 }  // namespace
@@ -65,76 +73,41 @@ int main(int argc, char** argv) {
   int exit_code = 0;
   if (!tools::ParseCommandLine(Help(), argc, argv, &flags, &exit_code)) return exit_code;
   fx::LmBuildOptions options;
-  if (!IntFlag(flags, "padding", &options.padding_factor) ||
-      !IntFlag(flags, "quantizer_bits", &options.quantizer_bits) ||
-      !IntFlag(flags, "fingerprint_bits", &options.map.tables.fingerprint_bits) ||
-      !IntFlag(flags, "misassignment_bits", &options.map.tables.misassignment_bits) ||
-      !IntFlag(flags, "tables_per_set", &options.map.tables.tables_per_set) ||
-      !IntFlag(flags, "id_bits", &options.id_bits)) {
-    return Usage("numeric flag expected");
-  }
-  if (options.padding_factor < 1) return Usage("--padding must be positive");
-  if (flags.count("seed") && !absl::SimpleAtoi(flags["seed"], &options.map.seed)) {
-    return Usage("bad --seed");
-  }
-  options.map.tables.seed = options.map.seed ^ 0x5eed;
-  if (flags.count("mask_digits")) options.mask_digits = flags["mask_digits"] != "false";
-  if (flags.count("direction")) {
-    if (flags["direction"] == "suffix") {
-      options.map.direction = 1;
-    } else if (flags["direction"] == "prefix") {
-      options.map.direction = 0;
-    } else {
-      return Usage("--direction is suffix or prefix");
-    }
-  }
-  static const std::map<std::string, fx::TableKind> kKinds = {
-      {"bloomier1", fx::TableKind::kBloomier1}, {"bloomier2", fx::TableKind::kBloomier2},
-      {"bloomier3", fx::TableKind::kBloomier3}, {"bloomier4", fx::TableKind::kBloomier4},
-      {"unary", fx::TableKind::kUnary},         {"test", fx::TableKind::kTest}};
-  if (flags.count("table")) {
-    auto it = kKinds.find(flags["table"]);
-    if (it == kKinds.end()) return Usage("unknown --table " + flags["table"]);
-    options.map.tables.kind = it->second;
-  }
-  const std::string format = flags.count("format") ? flags["format"] : "list";
-  if (format != "arpa" && format != "list") return Usage("--format is list or arpa");
   std::string error;
-  std::ifstream in;
-  if (tools::CheckReadableFile(flags["input"], "input", &error)) {
-    in.open(flags["input"], std::ios::binary);
-    if (!in) error = "cannot read " + flags["input"] + " (--input)";
+  if (!tools::LmOptionsFromFlags(flags, &options, &error)) return Usage(error);
+  const std::string format = flags.count("format") ? flags["format"] : "list";
+  if (format != "arpa" && format != "list") {
+    return Usage("--format must be list or arpa, not '" + format + "'");
   }
-  if (!error.empty()) {
-    std::cerr << "lm_builder: " << error << "\n";
-    return 1;
+  const std::string& input = flags["input"];
+  const std::string& output = flags["output"];
+  if (tools::SameFile(input, output)) {
+    return Usage("--output " + output + " is the --input file; writing it would replace the "
+                 "input (choose another output)");
   }
-  std::stringstream text;
-  text << in.rdbuf();
+  if (!tools::CheckReadableFile(input, "input", &error) ||
+      !tools::CheckWritableFile(output, "output", &error)) {
+    return Fail(error);
+  }
+  std::string text;
+  if (!file::ReadFileToString(input, &text)) return Fail("cannot read " + input + " (--input)");
   std::vector<fx::NgramEntry> entries;
-  const bool parsed = format == "arpa" ? fx::ParseArpa(text.str(), &entries, &error)
-                                       : fx::ParseNgramList(text.str(), &entries, &error);
-  if (!parsed) {
-    std::cerr << "lm_builder: " << flags["input"] << ": " << error << "\n";
-    return 1;
-  }
+  const bool parsed = format == "arpa" ? fx::ParseArpa(text, input, &entries, &error)
+                                       : fx::ParseNgramList(text, input, &entries, &error);
+  if (!parsed) return Fail(error);
   if (entries.empty()) {
-    std::cerr << "lm_builder: " << flags["input"]
-              << ": no n-grams (give a file with at least one n-gram, in the --format "
-              << format << " layout)\n";
-    return 1;
+    return Fail(input + ": no n-grams (give a file with at least one n-gram, in the --format " +
+                format + " layout)");
   }
   std::string segment;
   fx::LmBuildReport report;
   if (!fx::BuildFromWords(entries, options, &segment, &report)) {
-    std::cerr << "lm_builder: building the model failed\n";
-    return 1;
+    return Fail("the model of " + input + " cannot be built with these options (the reason is "
+                "logged above)");
   }
-  std::ofstream out(flags["output"], std::ios::binary);
-  out.write(segment.data(), segment.size());
-  if (!out.flush()) {
-    std::cerr << "lm_builder: cannot write " << flags["output"] << " (--output)\n";
-    return 1;
+  if (!file::WriteFile(output, segment.data(), segment.size())) {
+    file::RemoveFile(output);
+    return Fail("cannot write " + output + " (--output)");
   }
   std::cout << "order " << report.max_order << ", " << report.input_ngrams
             << " n-grams read, " << report.closure_ngrams << " added for the closure, "
@@ -147,6 +120,6 @@ int main(int argc, char** argv) {
               << " bits/key, false-positive rate " << stats.promised_false_positive_rate
               << "\n";
   }
-  std::cout << report.segment_bytes << " bytes written to " << flags["output"] << "\n";
+  std::cout << report.segment_bytes << " bytes written to " << output << "\n";
   return 0;
 }

@@ -7,12 +7,14 @@
 #include "absl/strings/ascii.h"
 #include "absl/strings/numbers.h"
 #include "absl/strings/str_cat.h"
+#include "absl/strings/str_join.h"
 #include "absl/strings/str_split.h"
 #include "absl/strings/strip.h"
 #include "base/logging.h"
 #include "nlp/common/internal/fingerprint_vocab_info.pb.h"
 #include "nlp/common/internal/wordid_simple_fingerprint_map.h"
 #include "nlp/prodlm/internal/prod_lm_metadata.pb.h"
+#include "util/text_input/text_input.h"
 
 namespace nlp::fixtures {
 namespace {
@@ -23,6 +25,42 @@ std::vector<std::string> Words(absl::string_view text) {
   return absl::StrSplit(text, absl::ByAnyChar(" \t"), absl::SkipEmpty());
 }
 
+// "name:12: " or, for unnamed input, "line 12: ".
+std::string Where(const std::string& name, int line) {
+  return name.empty() ? absl::StrCat("line ", line, ": ") : absl::StrCat(name, ":", line, ": ");
+}
+
+// False with "<where>: ..." when entries[first..] (read from `lines`) hold
+// one n-gram twice with different values; repeats with equal values are
+// harmless.
+bool CheckRepeats(const std::vector<NgramEntry>& entries, size_t first,
+                  const std::vector<int>& lines, const std::string& name, const char* what,
+                  std::string* error) {
+  std::vector<size_t> order(entries.size() - first);
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    return entries[first + a].words < entries[first + b].words;
+  });
+  int bad_line = 0, earlier = 0;
+  const std::vector<std::string>* words = nullptr;
+  for (size_t i = 1; i < order.size(); ++i) {
+    const NgramEntry& a = entries[first + order[i - 1]];
+    const NgramEntry& b = entries[first + order[i]];
+    if (a.words != b.words || (a.cost == b.cost && a.backoff == b.backoff)) continue;
+    // Report the repeat that comes first in the file.
+    if (bad_line == 0 || lines[order[i]] < bad_line) {
+      bad_line = lines[order[i]];
+      earlier = lines[order[i - 1]];
+      words = &b.words;
+    }
+  }
+  if (bad_line == 0) return true;
+  *error = absl::StrCat(Where(name, bad_line), "n-gram \"", absl::StrJoin(*words, " "),
+                        "\" again with another ", what, " than at line ", earlier,
+                        " (give each n-gram once)");
+  return false;
+}
+
 struct Stored {
   float cost;
   float backoff;
@@ -30,9 +68,12 @@ struct Stored {
 
 }  // namespace
 
-bool ParseNgramList(absl::string_view text, std::vector<NgramEntry>* entries,
-                    std::string* error) {
+bool ParseNgramList(absl::string_view text, const std::string& name,
+                    std::vector<NgramEntry>* entries, std::string* error) {
   int line_number = 0;
+  if (!util::CheckTextInput(&text, name, error)) return false;
+  std::vector<int> lines;
+  const size_t first = entries->size();
   for (absl::string_view line : absl::StrSplit(text, '\n')) {
     ++line_number;
     line = absl::StripAsciiWhitespace(line);
@@ -42,27 +83,31 @@ bool ParseNgramList(absl::string_view text, std::vector<NgramEntry>* entries,
     if (tab == absl::string_view::npos ||
         !absl::SimpleAtof(line.substr(tab + 1), &cost) || !(cost >= 0) ||
         !std::isfinite(cost)) {
-      *error = absl::StrCat("line ", line_number, ": expected n-gram, tab, cost >= 0");
+      *error = absl::StrCat(Where(name, line_number), "expected n-gram, tab, cost >= 0");
       return false;
     }
     NgramEntry entry;
     entry.words = Words(line.substr(0, tab));
     entry.cost = cost;
     if (entry.words.empty() || entry.words.size() > 32) {
-      *error = absl::StrCat("line ", line_number, ": n-gram of 1 to 32 words expected");
+      *error = absl::StrCat(Where(name, line_number), "n-gram of 1 to 32 words expected");
       return false;
     }
     entries->push_back(std::move(entry));
+    lines.push_back(line_number);
   }
-  return true;
+  return CheckRepeats(*entries, first, lines, name, "cost", error);
 }
 
-bool ParseArpa(absl::string_view text, std::vector<NgramEntry>* entries,
-               std::string* error) {
+bool ParseArpa(absl::string_view text, const std::string& name,
+               std::vector<NgramEntry>* entries, std::string* error) {
   int order = 0;  // current section, 0 before the first one
   bool seen_data = false, seen_end = false;
   std::map<int, uint64_t> announced, counted;
   int line_number = 0;
+  if (!util::CheckTextInput(&text, name, error)) return false;
+  std::vector<int> lines;
+  const size_t first = entries->size();
   for (absl::string_view line : absl::StrSplit(text, '\n')) {
     ++line_number;
     line = absl::StripAsciiWhitespace(line);
@@ -77,7 +122,7 @@ bool ParseArpa(absl::string_view text, std::vector<NgramEntry>* entries,
     }
     if (absl::ConsumePrefix(&line, "\\") && absl::ConsumeSuffix(&line, "-grams:")) {
       if (!absl::SimpleAtoi(line, &order) || order < 1 || order > 32) {
-        *error = absl::StrCat("line ", line_number, ": bad section header");
+        *error = absl::StrCat(Where(name, line_number), "bad section header");
         return false;
       }
       continue;
@@ -89,7 +134,7 @@ bool ParseArpa(absl::string_view text, std::vector<NgramEntry>* entries,
         uint64_t count = 0;
         if (!absl::SimpleAtoi(absl::StripAsciiWhitespace(parts.first), &n) ||
             !absl::SimpleAtoi(absl::StripAsciiWhitespace(parts.second), &count)) {
-          *error = absl::StrCat("line ", line_number, ": bad ngram count");
+          *error = absl::StrCat(Where(name, line_number), "bad ngram count");
           return false;
         }
         announced[n] = count;
@@ -100,10 +145,15 @@ bool ParseArpa(absl::string_view text, std::vector<NgramEntry>* entries,
     float logprob = 0, backoff = 0;
     if (fields.size() < static_cast<size_t>(order) + 1 ||
         fields.size() > static_cast<size_t>(order) + 2 ||
-        !absl::SimpleAtof(fields[0], &logprob) ||
+        !absl::SimpleAtof(fields[0], &logprob) || std::isnan(logprob) ||
         (fields.size() == static_cast<size_t>(order) + 2 &&
-         !absl::SimpleAtof(fields.back(), &backoff))) {
-      *error = absl::StrCat("line ", line_number, ": bad ", order, "-gram line");
+         (!absl::SimpleAtof(fields.back(), &backoff) || !std::isfinite(backoff)))) {
+      *error = absl::StrCat(Where(name, line_number), "bad ", order, "-gram line");
+      return false;
+    }
+    if (logprob > 0) {
+      *error = absl::StrCat(Where(name, line_number), "log10 probability ", fields[0],
+                            " is above 0 (a probability above 1)");
       return false;
     }
     NgramEntry entry;
@@ -111,29 +161,46 @@ bool ParseArpa(absl::string_view text, std::vector<NgramEntry>* entries,
     entry.cost = logprob <= -kNeverCost ? -1.0f : -logprob;
     entry.backoff = -backoff;
     entries->push_back(std::move(entry));
+    lines.push_back(line_number);
     ++counted[order];
   }
   if (!seen_data || !seen_end) {
-    *error = "missing \\data\\ or \\end\\";
+    *error = absl::StrCat(name.empty() ? "" : name + ": ", "missing \\data\\ or \\end\\");
     return false;
   }
   for (const auto& [n, count] : announced) {
     if (counted[n] != count) {
-      *error = absl::StrCat(n, "-grams: header says ", count, ", file has ", counted[n]);
+      *error = absl::StrCat(name.empty() ? "" : name + ": ", n, "-grams: header says ", count,
+                            ", file has ", counted[n]);
       return false;
     }
   }
+  if (!CheckRepeats(*entries, first, lines, name, "probability or back-off", error)) {
+    return false;
+  }
   // Never-predicted n-grams (cost -1 here) take the largest cost of their
-  // order, and negative costs (probabilities above 1 by rounding) become 0.
+  // order; -0 becomes 0.
   std::map<size_t, float> largest;
-  for (const NgramEntry& entry : *entries) {
+  for (size_t i = first; i < entries->size(); ++i) {
+    const NgramEntry& entry = (*entries)[i];
     largest[entry.words.size()] = std::max(largest[entry.words.size()], entry.cost);
   }
-  for (NgramEntry& entry : *entries) {
+  for (size_t i = first; i < entries->size(); ++i) {
+    NgramEntry& entry = (*entries)[i];
     if (entry.cost == -1.0f) entry.cost = largest[entry.words.size()];
     entry.cost = std::max(entry.cost, 0.0f);
   }
   return true;
+}
+
+bool ParseNgramList(absl::string_view text, std::vector<NgramEntry>* entries,
+                    std::string* error) {
+  return ParseNgramList(text, "", entries, error);
+}
+
+bool ParseArpa(absl::string_view text, std::vector<NgramEntry>* entries,
+               std::string* error) {
+  return ParseArpa(text, "", entries, error);
 }
 
 std::string VocabularyDescription(const LmBuildOptions& options) {

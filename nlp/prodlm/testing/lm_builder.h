@@ -46,14 +46,25 @@ struct LmBuildReport {
   uint64_t segment_bytes = 0;
 };
 
-// "w1 w2 ... wn<TAB>cost" per line; blank lines and lines starting with '#'
-// are skipped.
-bool ParseNgramList(absl::string_view text, std::vector<NgramEntry>* entries,
-                    std::string* error);
-
+// The two text formats. Both skip a byte-order mark at the start and
+// refuse a line that is not UTF-8, and both refuse one n-gram given twice
+// with different values (the model could keep only one of them). Errors
+// read "<name>:<line>: <reason>", or "line <line>: <reason>" when `name`
+// is empty.
+//
+// "w1 w2 ... wn<TAB>cost" per line, the cost finite and >= 0; blank lines
+// and lines starting with '#' are skipped.
+bool ParseNgramList(absl::string_view text, const std::string& name,
+                    std::vector<NgramEntry>* entries, std::string* error);
 // The \data\ / \N-grams: / \end\ format; costs are the negated log10
 // probabilities, and "-99" probabilities (never predicted) take the largest
-// cost of their order.
+// cost of their order. A log10 probability above 0 (a probability above 1)
+// or one that is not a number is refused.
+bool ParseArpa(absl::string_view text, const std::string& name,
+               std::vector<NgramEntry>* entries, std::string* error);
+// The same with unnamed input.
+bool ParseNgramList(absl::string_view text, std::vector<NgramEntry>* entries,
+                    std::string* error);
 bool ParseArpa(absl::string_view text, std::vector<NgramEntry>* entries,
                std::string* error);
 

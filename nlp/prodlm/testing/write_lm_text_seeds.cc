@@ -1,6 +1,7 @@
 // Seed writer of lm_text_fuzzer: n-gram sets written out in both input
 // formats (format byte 0: "w1 ... wn<TAB>cost" lines, 1: ARPA with the
-// \data\ counts, per-order sections, backoffs and a "-99" probability).
+// \data\ counts, per-order sections, backoffs and a "-99" probability),
+// some behind a byte-order mark.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -63,6 +64,12 @@ bool WriteSeeds(const std::string& dir) {
     ok &= util::fuzzing::WriteSeed(dir, absl::StrCat("list_", i), std::string(1, '\0') + ListText(sets[i]));
     ok &= util::fuzzing::WriteSeed(dir, absl::StrCat("arpa_", i), std::string(1, '\1') + ArpaText(sets[i]));
   }
+  // Files that start with a byte-order mark, and one n-gram given twice.
+  const std::string mark = "\xEF\xBB\xBF";
+  ok &= util::fuzzing::WriteSeed(dir, "list_marked", std::string(1, '\0') + mark + ListText(sets[0]));
+  ok &= util::fuzzing::WriteSeed(dir, "arpa_marked", std::string(1, '\1') + mark + ArpaText(sets[0]));
+  ok &= util::fuzzing::WriteSeed(dir, "list_repeat",
+                                 std::string(1, '\0') + ListText(sets[1]) + ListText(sets[1]));
   return ok;
 }
 

@@ -42,10 +42,15 @@ bool WriteSeeds(const std::string& dir) {
   if (!util::fuzzing::WriteSeed(dir, "german_compound_parts", std::string(1, 2) + parts)) {
     return false;
   }
-  // A table line the reader refuses, text that is not UTF-8, and compound
-  // word lists (the second with a line the reader refuses).
+  // A table line the reader refuses, text that is not UTF-8, inputs that
+  // start with a byte-order mark, and compound word lists (the second with
+  // a line the reader refuses).
   return util::fuzzing::WriteSeed(dir, "bad_score", std::string(1, 0) + "haus\thouse\t2\n") &&
          util::fuzzing::WriteSeed(dir, "bad_text", std::string(1, 1) + "the \xff house\n") &&
+         util::fuzzing::WriteSeed(dir, "marked_table",
+                                  std::string(1, 0) + "\xEF\xBB\xBFhaus\thouse\t0.5\n") &&
+         util::fuzzing::WriteSeed(dir, "marked_text",
+                                  std::string(1, 1) + "\xEF\xBB\xBFthe house\n") &&
          util::fuzzing::WriteSeed(dir, "compound_words",
                                   std::string(1, 2) + "# parts\nhund\nhaus\r\nt\xC3\xBCr\n") &&
          util::fuzzing::WriteSeed(dir, "bad_compound_words", std::string(1, 2) + "haus t\xC3\xBCr\n");

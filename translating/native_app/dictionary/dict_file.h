@@ -5,9 +5,8 @@
 // language code in the cache directory.
 // Load(): 1 when the file cannot be read or is no regular file (a named
 //   pipe, a directory, a device: refused without blocking), 2 when it is
-//   empty or its SHA-256
-//   digest differs from expected_sha256 (exact lower-case hex; empty means
-//   no check), else 0.
+//   empty or its SHA-256 digest differs from expected_sha256 (exact
+//   lower-case hex; empty means no check), else 0.
 // Remove(): 0 when no such regular file exists; else clears data and
 //   deletes the file: 0, or 7 when the deletion fails.
 #ifndef TRANSLATING_NATIVE_APP_DICTIONARY_DICT_FILE_H_

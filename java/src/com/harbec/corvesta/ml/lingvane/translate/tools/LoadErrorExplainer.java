@@ -70,10 +70,13 @@ final class LoadErrorExplainer {
   }
 
   private static String stem(String s, String t) {
-    // The codes are ASCII, so String order is byte order.
-    String lo = s.compareTo(t) <= 0 ? s : t;
-    String hi = s.compareTo(t) <= 0 ? t : s;
-    return "merged_dict_" + lo + "_" + hi + "_" + VERSION;
+    String[] pair = inByteOrder(s, t);
+    return "merged_dict_" + pair[0] + "_" + pair[1] + "_" + VERSION;
+  }
+
+  /** The two normalised codes, lower first (ASCII, so String order is byte order). */
+  private static String[] inByteOrder(String s, String t) {
+    return s.compareTo(t) <= 0 ? new String[] {s, t} : new String[] {t, s};
   }
 
   /** The largest rule file the library reads. */
@@ -108,12 +111,7 @@ final class LoadErrorExplainer {
               .append(s).append(".bin was missing in ").append(o.cacheDir)
               .append(" (--cache-dir) after writing it\n");
         }
-        for (String side : new String[] {o.sourceLanguage, o.targetLanguage}) {
-          if (isUnknownLanguage(side)) {
-            b.append("  ").append(side).append(" is not a language code the library knows (an"
-                + " ISO 639 code such as fr); check --source and --target\n");
-          }
-        }
+        explainUnknownLanguages(b, o);
         break;
       case 2:
         if (!badRules.isEmpty()) {
@@ -127,6 +125,7 @@ final class LoadErrorExplainer {
             b, o.sourceLanguage, o.targetLanguage, o.dictionaryDir, "--dict-dir")) {
           explainUnusable(b, o.dictionaryDir);
         }
+        if (badRules.isEmpty()) explainUnknownLanguages(b, o);
         break;
       case 6:
       case 7:
@@ -136,6 +135,15 @@ final class LoadErrorExplainer {
         break;
     }
     return b.toString();
+  }
+
+  private static void explainUnknownLanguages(StringBuilder b, Translator.Options o) {
+    for (String side : new String[] {o.sourceLanguage, o.targetLanguage}) {
+      if (isUnknownLanguage(side)) {
+        b.append("  ").append(side).append(" is not a language code the library knows (an"
+            + " ISO 639 code such as fr); check --source and --target\n");
+      }
+    }
   }
 
   private static void explainRuleFile(StringBuilder b, RuleFiles.Kind k, String file) {
@@ -159,13 +167,10 @@ final class LoadErrorExplainer {
   /** Names the files of one direction that fail the header check; false when none does. */
   private static boolean explainDamaged(
       StringBuilder b, String source, String target, String dir, String option) {
-    String s = normalize(source);
-    String t = normalize(target);
-    String lo = s.compareTo(t) <= 0 ? s : t;
-    String hi = s.compareTo(t) <= 0 ? t : s;
+    String[] pair = inByteOrder(normalize(source), normalize(target));
     boolean named = false;
     for (String name : dictionaryFiles(source, target)) {
-      String problem = DictionaryFileCheck.problem(Paths.get(dir, name), lo, hi);
+      String problem = DictionaryFileCheck.problem(Paths.get(dir, name), pair[0], pair[1]);
       if (problem == null) continue;
       b.append("  ").append(name).append(" in ").append(dir).append(" (").append(option)
           .append(") ").append(problem).append('\n');

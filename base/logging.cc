@@ -187,9 +187,10 @@ void LogMessage::Flush() {
   if (data.severity == FATAL) __android_log_write(7, kAndroidTag, "terminating.\n");
 
   // On the host, the copy of a line below the host's minimum priority is
-  // left out (platform/android/log.h); errors are always copied.
+  // left out (platform/android/log.h); errors are copied unless the minimum
+  // is above them, fatal lines always.
   const bool shown_on_host = priority >= platform::HostLogMinPriority();
-  if ((stderr_copy && shown_on_host) || data.severity >= stderr_threshold) {
+  if ((stderr_copy || data.severity >= stderr_threshold) && shown_on_host) {
     char prefix[256] = "";
     if (data.line != -1) {
       const struct tm& t = data.local_time;

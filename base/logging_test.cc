@@ -182,13 +182,14 @@ TEST(LoggingTest, MinLogLevelDropsLowerSeverities) {
 }
 
 // The host's minimum priority keeps lower lines off standard error only:
-// every line still reaches the Android log, and errors are always copied.
+// every line still reaches the Android log; errors are copied unless the
+// minimum is 7 (fatal lines only).
 TEST(LoggingTest, HostMinimumPriorityFiltersOnlyTheStderrCopy) {
   base::SetVLOGLevel("logging_test", 1);
   const struct {
     int min_priority;
     const char* copied;
-  } kCases[] = {{2, "IVWE"}, {4, "IWE"}, {5, "WE"}, {6, "E"}, {7, "E"}, {0, "IVWE"}};
+  } kCases[] = {{2, "IVWE"}, {4, "IWE"}, {5, "WE"}, {6, "E"}, {7, ""}, {0, "IVWE"}};
   for (const auto& c : kCases) {
     platform::SetHostLogMinPriority(c.min_priority);
     ScopedAndroidLogCapture capture;

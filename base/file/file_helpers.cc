@@ -1,6 +1,10 @@
 #include "base/file/file_helpers.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdint>
 #include <cstdio>
@@ -17,14 +21,48 @@ const char* AssetName(const std::string& path) {
   return name[0] == '/' ? name + 1 : name;
 }
 
-bool IsDirectory(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+// What a file that is no regular file is, for the reason of a refusal.
+const char* KindOfNonRegular(mode_t mode) {
+  if (S_ISDIR(mode)) return "is a directory";
+  if (S_ISFIFO(mode)) return "is a named pipe";
+  if (S_ISSOCK(mode)) return "is a socket";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device";
+  return "is of an unknown kind";
+}
+
+bool Fail(std::string* why, const std::string& reason) {
+  if (why != nullptr) *why = reason;
+  return false;
+}
+
+// Closes the descriptor when it goes out of scope.
+class ScopedFd {
+ public:
+  explicit ScopedFd(int fd) : fd_(fd) {}
+  ~ScopedFd() {
+    if (fd_ >= 0) close(fd_);
+  }
+  ScopedFd(const ScopedFd&) = delete;
+  ScopedFd& operator=(const ScopedFd&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// Opens for reading without waiting for a writer at a named pipe's other
+// end (O_NONBLOCK), so that the type can be checked before any read.
+int OpenForReading(const std::string& path) {
+  int fd;
+  do {
+    fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
 }
 
 }  // namespace
 
-bool ReadFileToBuffer(const std::string& path, std::vector<char>* out) {
+bool ReadFileToBuffer(const std::string& path, std::vector<char>* out, std::string* why) {
   CHECK_NOTNULL(out);
   if (AssetManager* assets = GetAssetManager()) {
     if (void* asset = assets->Open(AssetName(path), kAssetModeBuffer)) {
@@ -37,33 +75,41 @@ bool ReadFileToBuffer(const std::string& path, std::vector<char>* out) {
         out->assign(bytes, bytes + length);
       }
       assets->Close(asset);
-      return ok;
+      return ok || Fail(why, "is an asset that cannot be read");
     }
   }
-  // A directory may open as a stream on some systems but has no content.
-  if (IsDirectory(path)) return false;
-  FILE* f = fopen(path.c_str(), "rb");
-  if (f == nullptr) return false;
-  long size = -1;
-  if (fseek(f, 0, SEEK_END) == 0) size = ftell(f);
-  if (size < 0 || size > std::numeric_limits<int32_t>::max() ||
-      fseek(f, 0, SEEK_SET) != 0) {
-    fclose(f);
-    return false;
+  const ScopedFd fd(OpenForReading(path));
+  if (fd.get() < 0) {
+    return Fail(why, "cannot be opened: " + base::logging_internal::ErrnoText(errno));
   }
-  std::vector<char> block(static_cast<size_t>(size));
-  const size_t got = size == 0 ? 0 : fread(block.data(), 1, block.size(), f);
-  fclose(f);
-  // A file that shrank while it was read would leave bytes undefined.
-  if (got != block.size()) return false;
+  struct stat st;
+  if (fstat(fd.get(), &st) != 0) {
+    return Fail(why, "cannot be examined: " + base::logging_internal::ErrnoText(errno));
+  }
+  if (!S_ISREG(st.st_mode)) {
+    return Fail(why, std::string(KindOfNonRegular(st.st_mode)) + ", not a regular file");
+  }
+  if (st.st_size < 0 || st.st_size > std::numeric_limits<int32_t>::max()) {
+    return Fail(why, "is too large (more than 2 GiB)");
+  }
+  std::vector<char> block(static_cast<size_t>(st.st_size));
+  size_t got = 0;
+  while (got < block.size()) {
+    const ssize_t n = read(fd.get(), block.data() + got, block.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return Fail(why, "cannot be read: " + base::logging_internal::ErrnoText(errno));
+    // A file that shrank while it was read would leave bytes undefined.
+    if (n == 0) return Fail(why, "shrank while it was read");
+    got += static_cast<size_t>(n);
+  }
   out->swap(block);
   return true;
 }
 
-bool ReadFileToString(const std::string& path, std::string* out) {
+bool ReadFileToString(const std::string& path, std::string* out, std::string* why) {
   CHECK_NOTNULL(out);
   std::vector<char> buffer;
-  if (!ReadFileToBuffer(path, &buffer)) return false;
+  if (!ReadFileToBuffer(path, &buffer, why)) return false;
   out->assign(buffer.begin(), buffer.end());
   return true;
 }
@@ -76,10 +122,10 @@ bool FileExists(const std::string& path, bool* is_directory) {
       return true;
     }
   }
-  FILE* f = fopen(path.c_str(), "r");
-  if (f == nullptr) return false;
-  fclose(f);
-  if (is_directory != nullptr) *is_directory = IsDirectory(path);
+  const ScopedFd fd(OpenForReading(path));
+  if (fd.get() < 0) return false;
+  struct stat st;
+  if (is_directory != nullptr) *is_directory = fstat(fd.get(), &st) == 0 && S_ISDIR(st.st_mode);
   return true;
 }
 

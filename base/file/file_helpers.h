@@ -2,11 +2,16 @@
 //
 // ReadFileToBuffer: places the whole content of `path` in *out (resized to
 //   the file's size) and returns true; false when the path cannot be opened,
-//   is a directory, its size cannot be measured or allocated, or fewer bytes
-//   than measured could be read. *out is unchanged on failure.
+//   is no regular file (a directory, a named pipe, a device or a socket),
+//   its size cannot be measured or allocated, or fewer bytes than measured
+//   could be read. *out is unchanged on failure; *why, when given, then
+//   holds the reason in a few words ("is a named pipe, not a regular file").
+//   The path is opened without blocking and its type checked on the open
+//   file before anything is read, so a named pipe never stalls the reader.
 // ReadFileToString: the same into a string.
 // FileExists: true when the path can be opened for reading (a directory
-//   counts); *is_directory, when given, tells whether it is a directory.
+//   counts; opening never blocks); *is_directory, when given, tells whether
+//   it is a directory.
 // RemoveFile: true when remove(path) succeeds.
 // WriteFile: creates or truncates `path` and writes the bytes; true when the
 //   file could be opened and every byte was written and flushed.
@@ -21,8 +26,9 @@
 
 namespace file {
 
-bool ReadFileToBuffer(const std::string& path, std::vector<char>* out);
-bool ReadFileToString(const std::string& path, std::string* out);
+bool ReadFileToBuffer(const std::string& path, std::vector<char>* out,
+                      std::string* why = nullptr);
+bool ReadFileToString(const std::string& path, std::string* out, std::string* why = nullptr);
 bool FileExists(const std::string& path, bool* is_directory);
 bool RemoveFile(const std::string& path);
 bool WriteFile(const std::string& path, const char* data, size_t len);

@@ -75,6 +75,35 @@ TEST_F(FileHelpersTest, MissingEmptyAndDirectory) {
   EXPECT_FALSE(FileExists(Path("no/such/dir/file"), nullptr));
 }
 
+// Nothing but a regular file is read, and no kind of path blocks: a named
+// pipe without a writer would stall a plain open forever.
+TEST_F(FileHelpersTest, OnlyRegularFilesAreReadAndNothingBlocks) {
+  ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0);
+  ASSERT_EQ(symlink(Path("fifo").c_str(), Path("to_fifo").c_str()), 0);
+  ASSERT_EQ(symlink(Path("gone").c_str(), Path("dangling").c_str()), 0);
+  ASSERT_EQ(symlink(Path("loop").c_str(), Path("loop").c_str()), 0);
+  struct Case {
+    std::string path;
+    bool exists;
+    const char* why;
+  } cases[] = {
+      {Path("fifo"), true, "is a named pipe, not a regular file"},
+      {Path("to_fifo"), true, "is a named pipe, not a regular file"},
+      {dir_, true, "is a directory, not a regular file"},
+      {"/dev/null", true, "is a device, not a regular file"},
+      {Path("dangling"), false, "cannot be opened: No such file or directory"},
+      {Path("loop"), false, "cannot be opened: Too many levels of symbolic links"},
+  };
+  for (const Case& c : cases) {
+    std::string out = "keep";
+    std::string why;
+    EXPECT_FALSE(ReadFileToString(c.path, &out, &why)) << c.path;
+    EXPECT_EQ(out, "keep") << c.path;
+    EXPECT_EQ(why, c.why) << c.path;
+    EXPECT_EQ(FileExists(c.path, nullptr), c.exists) << c.path;
+  }
+}
+
 TEST_F(FileHelpersTest, WriteThatCannotBeCompletedFails) {
   // The device opens for writing but has no room for the bytes.
   if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";

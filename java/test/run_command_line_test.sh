@@ -4,7 +4,9 @@
 # dictionary with the generic script, built and loaded with the commands the
 # README gives, translates with nothing on standard error (elided "l'" as a
 # table entry matches "l'eau"); load errors and a missing native library
-# say what to change.
+# say what to change. Standard output holds one line per input line in every
+# failure, and the exit status tells whether every line was translated and
+# written.
 #   run_command_line_test.sh <java> <jar> <library dir> <build_dictionary> <lm_builder>
 #                            <tools/dict_data dir>
 set -euo pipefail
@@ -42,7 +44,8 @@ done
 
 # Without the library path: one line saying how to run it.
 expect "no library path" 2 err "-Djava.library.path=" -- \
-  "$java" -jar "$jar" --source fr --target en --dict-dir "$work/fr_en" --cache-dir "$work/cache"
+  "$java" -jar "$jar" --source fr --target en --dict-dir "$work/fr_en" --cache-dir "$work/cache" \
+  < /dev/null
 if [[ "$(wc -l < "$work/err")" -ne 1 ]] || grep -q "Exception\|	at " "$work/err"; then
   echo "FAIL no library path: want one line"; cat "$work/err"; fail=1
 fi
@@ -94,5 +97,91 @@ expect "long code" 2 err "--source abcdefgh-abcdefgh is not a language code" -- 
   "${translator[@]}" --source abcdefgh-abcdefgh --target en "${args[@]}" < /dev/null
 expect "missing value" 2 err "--cache-dir needs a value" -- \
   "${translator[@]}" --source fr --target en --dict-dir "$work/fr_en" --cache-dir
+
+# Lines end at "\n" only: a CR before it is dropped, a CR inside a line is
+# a space and never starts a second output line.
+printf "l'eau est bonne\r\nla maison\rest grande\n" > "$work/cr.txt"
+expect "CR" 0 out "the water is good" -- "${translator[@]}" "${args[@]}" --source fr \
+  --target en < "$work/cr.txt"
+if [[ "$(wc -l < "$work/out")" -ne 2 ]] || grep -q $'\r' "$work/out"; then
+  echo "FAIL CR: want two lines without CR"; od -c "$work/out" | head; fail=1
+fi
+
+# A reader that has gone stops the translator at once (endless input would
+# otherwise never end), quietly and with a non-zero status; a full disk is
+# one line on standard error.
+set +e
+yes "l'eau est bonne" | timeout 120 "${translator[@]}" "${args[@]}" --source fr --target en \
+  2> "$work/err" | head -1 > /dev/null
+statuses=("${PIPESTATUS[@]}")
+set -e
+status="${statuses[1]}"
+cat "$work/err" >> "$work/stderr"
+if [[ "$status" -eq 0 || "$status" -eq 124 || -s "$work/err" ]]; then
+  echo "FAIL closed pipe: status $status (want quiet non-zero)"; cat "$work/err"; fail=1
+fi
+expect "full disk" 1 err "cannot write standard output (line 1): No space left on device" -- \
+  bash -c '"$@" > /dev/full' _ "${translator[@]}" "${args[@]}" --source fr --target en \
+  < "$work/french.txt"
+if [[ "$(wc -l < "$work/err")" -ne 1 ]]; then echo "FAIL full disk: want one line"; fail=1; fi
+
+# A damaged OCR cache is rebuilt; its dump never reaches standard output.
+cache_file="$work/cache/merged_dict_en_fr_25_ocrfrom_fr.bin"
+truncate -s "$(( $(stat -c %s "$cache_file") / 2 ))" "$cache_file"
+expect "damaged cache" 0 out "the water is good" -- \
+  "${translator[@]}" "${args[@]}" --source fr --target en < "$work/french.txt"
+if [[ "$(cat "$work/out")" != "$want" ]]; then echo "FAIL damaged cache:"; cat "$work/out"; fail=1; fi
+
+# lines_only <name>: standard output holds one empty line per line of
+# french.txt.
+lines_only() {
+  if ! cmp -s "$work/out" <(printf '\n\n\n'); then
+    echo "FAIL $1: want three empty lines on standard output:"; cat "$work/out"; fail=1
+  fi
+}
+both=merged_dict_en_fr_25_both.bin
+from=merged_dict_en_fr_25_from_fr.bin
+
+# Files the library cannot use are named with the reason; a named pipe in
+# place of a file never blocks the load.
+mkdir -p "$work/bad"
+reset_bad() { rm -f "$work/bad/"*; cp "$work/fr_en/"*.bin "$work/bad/"; }
+bad_args=(--source fr --target en --dict-dir "$work/bad" --cache-dir "$work/cache")
+reset_bad; rm "$work/bad/$from"; mkfifo "$work/bad/$from"
+expect "named pipe" 3 err "$from (is a named pipe, not a regular file)" -- \
+  timeout 120 "${translator[@]}" "${bad_args[@]}" < "$work/french.txt"
+lines_only "named pipe"
+reset_bad; truncate -s 1000 "$work/bad/$both"
+expect "truncated" 3 err "$both in $work/bad (--dict-dir) is truncated" -- \
+  "${translator[@]}" "${bad_args[@]}" < "$work/french.txt"
+lines_only "truncated"
+if grep -q "dictionary_dir = \|SanityCheck" "$work/err"; then
+  echo "FAIL: the library's dump without --verbose"; cat "$work/err"; fail=1
+fi
+expect "dump under --verbose" 3 err "dictionary_dir = " -- \
+  "${translator[@]}" "${bad_args[@]}" --verbose < /dev/null
+reset_bad
+python -c 'import sys; b = bytearray(open(sys.argv[1], "rb").read()); b[100] ^= 1
+open(sys.argv[1], "wb").write(b)' "$work/bad/$from"
+expect "flipped byte" 3 err "$from in $work/bad (--dict-dir) fails its checksum" -- \
+  "${translator[@]}" "${bad_args[@]}" < "$work/french.txt"
+
+# Rule files: the file and the reason are named, not the intact dictionary.
+: > "$work/empty.pb"
+printf 'junk junk junk' > "$work/junk.pb"
+for rule in "empty.pb:is empty" "junk.pb:does not hold valid rules" ".:is a directory"; do
+  file="$work/${rule%%:*}" why="${rule#*:}"
+  expect "rules $file" 3 err "the rules file $file (--stt-rr) $why" -- \
+    "${translator[@]}" "${args[@]}" --source fr --target en --stt-rr "$file" < "$work/french.txt"
+  lines_only "rules $file"
+  if grep -q "rebuild" "$work/err"; then echo "FAIL: rules blame the dictionary"; fail=1; fi
+done
+
+# A native library on the path that cannot be loaded: the loader's reason.
+mkdir -p "$work/badlib"
+printf 'not a library' > "$work/badlib/libtranslate_jni.so"
+expect "unloadable library" 2 err "cannot be loaded: $work/badlib/libtranslate_jni.so:" -- \
+  "$java" -Djava.library.path="$work/badlib" -jar "$jar" "${args[@]}" --source fr --target en \
+  < /dev/null
 
 finish_jvm_test 0 "command line test"

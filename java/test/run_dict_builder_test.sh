@@ -85,4 +85,21 @@ tengo nueve gatos." \
   --fallback-pbmt "$work/rules/fallback.pb" --nmt-rr "$work/rules/nmt_rr.pb" \
   --stt-rr "$work/rules/stt_rr.pb"
 
+# A rules file the neural dictionary cannot use is named with the reason,
+# beside good ones, and every input line still gives one (empty) line.
+printf 'junk junk junk' > "$work/rules/junk.pb"
+for option in --nmt-rr --fallback-pbmt; do
+  status=0
+  printf 'one\ntwo\n' | "$java" -Djava.library.path="$libdir" -jar "$jar" --source en \
+    --target es --dict-dir "$work/en_es_nmt" --cache-dir "$work/cache" \
+    --stt-rr "$work/rules/stt_rr.pb" "$option" "$work/rules/junk.pb" \
+    > "$work/out" 2> "$work/err" || status=$?
+  cat "$work/err" >> "$work/stderr"
+  if [[ "$status" -ne 3 ]] || [[ "$(wc -l < "$work/out")" -ne 2 || -n "$(tr -d '\n' < "$work/out")" ]] \
+      || ! grep -qF "the rules file $work/rules/junk.pb ($option) does not hold valid rules" \
+        "$work/err" || grep -q "stt_rr.pb" "$work/err"; then
+    echo "FAIL bad $option: status $status"; cat "$work/err"; fail=1
+  fi
+done
+
 finish_jvm_test 0 "dictionary builder JNI test"

@@ -29,7 +29,7 @@ AndroidLogSink SetAndroidLogSink(AndroidLogSink sink) {
 }
 
 void SetHostLogMinPriority(int priority) {
-  host_min_priority.store(std::clamp(priority, 2, 6), std::memory_order_relaxed);
+  host_min_priority.store(std::clamp(priority, 2, 7), std::memory_order_relaxed);
 }
 
 int HostLogMinPriority() { return host_min_priority.load(std::memory_order_relaxed); }

@@ -11,8 +11,8 @@
 // Android log (the sink) but not copied to standard error. The default, 2,
 // shows every line; command-line programs raise it (the translator's Java
 // command line through the system property kHostLogPriorityProperty, read
-// when the JNI library is loaded, see host_log_property.h). Error and fatal
-// lines (6 and 7) are always shown.
+// when the JNI library is loaded, see host_log_property.h). Error lines (6)
+// are shown unless the minimum is 7, fatal lines (7) always.
 #ifndef PLATFORM_ANDROID_LOG_H_
 #define PLATFORM_ANDROID_LOG_H_
 
@@ -35,7 +35,7 @@ using AndroidLogSink = std::function<void(int priority, const char* tag, const c
 // default). Returns the sink that was installed before.
 AndroidLogSink SetAndroidLogSink(AndroidLogSink sink);
 
-// Sets the host's minimum priority, clamped to 2..6.
+// Sets the host's minimum priority, clamped to 2..7.
 void SetHostLogMinPriority(int priority);
 int HostLogMinPriority();
 

@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 
+#include "absl/cleanup/cleanup.h"
 #include "base/logging.h"
 #include "base/vlog_is_on.h"
 #include "platform/android/host_log_property.h"
@@ -47,9 +48,9 @@ std::string JStringToString(ThrowingJniHelper* helper, jstring str) {
     helper->ReportJniError("JStringToString", JNI_ENOMEM);
     return "";
   }
-  std::string out(chars);
-  env->ReleaseStringUTFChars(str, chars);
-  return out;
+  // Released however the copy ends (it throws when memory runs out).
+  const auto release = absl::MakeCleanup([&] { env->ReleaseStringUTFChars(str, chars); });
+  return std::string(chars);
 }
 
 std::string JByteArrayToString(ThrowingJniHelper* helper, jbyteArray array) {

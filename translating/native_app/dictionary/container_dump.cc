@@ -10,11 +10,11 @@
 namespace translating::native_app::mergeddict {
 namespace {
 
-// The text of a NUL-padded language field up to its first NUL, never read
-// past the end of the file header: a langA without NUL runs on into langB.
+// The text of a NUL-padded language field up to its first NUL, never past
+// the field's own bytes.
 std::string LangField(const uint8_t* header, size_t offset) {
   const uint8_t* p = header + offset;
-  const size_t max = kFileHeaderSize - offset;
+  const size_t max = kLangSize;
   const void* nul = memchr(p, 0, max);
   const size_t n = nul ? static_cast<const uint8_t*>(nul) - p : max;
   return std::string(reinterpret_cast<const char*>(p), n);

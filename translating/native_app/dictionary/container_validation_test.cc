@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "platform/android/log.h"
 #include "translating/native_app/dictionary/container_format.h"
 #include "translating/native_app/dictionary/testing/container_writer.h"
 
@@ -176,23 +177,42 @@ TEST(FileHeaderTest, FailureDumpsThisAndLaterHeaders) {
             "    langA=de    langB=en\n");
 }
 
-TEST(FileHeaderTest, DumpOfLanguageWithoutNulStopsAtHeaderEnd) {
-  // langA without NUL runs on into langB; with no NUL in langB either,
-  // both stop at the end of the header.
+TEST(FileHeaderTest, DumpOfLanguageWithoutNulStaysInItsField) {
+  // A field without NUL is shown up to its 16 bytes, never run on into the
+  // next field.
   std::string bad = Simple();
   memset(&bad[16], 'a', 16);
   std::string out;
   EXPECT_FALSE(Validate({bad}, &out));
-  EXPECT_NE(out.find("    langA=" + std::string(16, 'a') + "es    langB=es\n"),
-            std::string::npos)
+  EXPECT_NE(out.find("    langA=" + std::string(16, 'a') + "    langB=es\n"), std::string::npos)
       << out;
   bad = Simple();
-  memset(&bad[16], 'a', 32);
+  memset(&bad[16], 'a', 16);
+  memset(&bad[32], 'b', 16);
   EXPECT_FALSE(Validate({bad}, &out));
-  EXPECT_NE(out.find("    langA=" + std::string(32, 'a') + "    langB=" + std::string(16, 'a') +
+  EXPECT_NE(out.find("    langA=" + std::string(16, 'a') + "    langB=" + std::string(16, 'b') +
                      "\n"),
             std::string::npos)
       << out;
+}
+
+// Without an installed stream the dump goes to standard error, never to
+// standard output, and nowhere while the host shows errors only.
+TEST(FileHeaderTest, DefaultDumpGoesToStandardErrorOnly) {
+  std::string bad = Simple();
+  bad[12] ^= 1;
+  Files files({bad});
+  std::vector<SegmentEntry> table;
+  for (const int priority : {2, 6}) {
+    platform::SetHostLogMinPriority(priority);
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(ValidateContainers(files.buffers(), &table));
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "") << priority;
+    EXPECT_EQ(err.find("signature=a159e9e8f121") != std::string::npos, priority == 2) << err;
+  }
+  platform::SetHostLogMinPriority(2);
 }
 
 TEST(FilesAgreeTest, LanguagesAndMajorVersion) {

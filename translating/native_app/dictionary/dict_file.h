@@ -3,9 +3,10 @@
 // Kinds: 0 "_both", 1 "_from_<src>", 2 unused (no path), 3 "_update" in the
 // dictionary directory; 4 and 5 the OCR caches of the lower and the higher
 // language code in the cache directory.
-// Load(): 1 when the file cannot be read, 2 when it is empty or its SHA-256
-//   digest differs from expected_sha256 (exact lower-case hex; empty means
-//   no check), else 0.
+// Load(): 1 when the file cannot be read or is no regular file (a named
+//   pipe, a directory, a device: refused without blocking), 2 when it is
+//   empty or its SHA-256 digest differs from expected_sha256 (exact
+//   lower-case hex; empty means no check), else 0.
 // Remove(): 0 when no such regular file exists; else clears data and
 //   deletes the file: 0, or 7 when the deletion fails.
 #ifndef TRANSLATING_NATIVE_APP_DICTIONARY_DICT_FILE_H_

@@ -1,7 +1,8 @@
 #include "translating/native_app/dictionary/mergeddictstate.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
-#include <cstdio>
 #include <optional>
 #include <cstring>
 
@@ -11,6 +12,7 @@
 #include "absl/strings/str_cat.h"
 #include "absl/strings/str_join.h"
 #include "absl/strings/str_split.h"
+#include "base/file/file_helpers.h"
 #include "base/log_escape.h"
 #include "base/logging.h"
 #include "i18n/languages/internal/languages.h"
@@ -437,13 +439,23 @@ bool MergedDictState::BuildNeuralDecoder() {
 
 namespace {
 
+// Loads one rule file when a path is given. A failure is logged with the
+// file, what it should hold and why it was refused, since the load code
+// cannot tell a bad rule file from a bad dictionary.
 template <typename RuleSet>
-bool LoadRuleFile(const std::string& path, std::unique_ptr<RuleSet>* holder) {
+bool LoadRuleFile(const std::string& path, const char* what, std::unique_ptr<RuleSet>* holder) {
   if (path.empty()) return true;
   std::string content;
-  if (!ReadWholeFile(path, &content)) return false;
+  std::string why;
+  if (!ReadRuleFile(path, &content, &why)) {
+    LOG(ERROR) << "Rule file " << base::EscapeForLog(path) << " (" << what << ") " << why;
+    return false;
+  }
   auto rules = std::make_unique<RuleSet>(content);
-  if (!rules->ok()) return false;
+  if (!rules->ok()) {
+    LOG(ERROR) << "Rule file " << base::EscapeForLog(path) << " does not hold valid " << what;
+    return false;
+  }
   *holder = std::move(rules);
   return true;
 }
@@ -453,10 +465,10 @@ bool LoadRuleFile(const std::string& path, std::unique_ptr<RuleSet>* holder) {
 bool MergedDictState::LoadRules() {
   bool ok = true;
   if (use_nmt_) {
-    ok = LoadRuleFile(fallback_rules_file_, &fallback_rules_) &&
-         LoadRuleFile(nmt_rr_file_, &nmt_rr_rules_);
+    ok = LoadRuleFile(fallback_rules_file_, "phrase-based fallback rules", &fallback_rules_) &&
+         LoadRuleFile(nmt_rr_file_, "neural post-edit rules", &nmt_rr_rules_);
   }
-  return LoadRuleFile(stt_rr_file_, &stt_rr_rules_) && ok;
+  return LoadRuleFile(stt_rr_file_, "whole-text answer rules", &stt_rr_rules_) && ok;
 }
 
 bool MergedDictState::IsComplete() const {
@@ -508,24 +520,22 @@ bool MergedDictState::WriteOcrCache(const std::string& lower_code,
   return true;
 }
 
-bool ReadWholeFile(const std::string& path, std::string* content) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) {
-    std::fprintf(stderr, "  %s did not open\n", base::EscapeForLog(path).c_str());
+bool ReadRuleFile(const std::string& path, std::string* content, std::string* why) {
+  const std::string too_large = absl::StrCat("is larger than ", kMaxRuleFileSize, " bytes");
+  // Refused before reading when the size says so already.
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+      static_cast<uint64_t>(st.st_size) > kMaxRuleFileSize) {
+    *why = too_large;
     return false;
   }
-  bool ok = false;
-  if (std::fseek(f, 0, SEEK_END) == 0) {
-    const long size = std::ftell(f);
-    if (size >= 1 && static_cast<uint64_t>(size) <= kMaxRuleFileSize &&
-        std::fseek(f, 0, SEEK_SET) == 0) {
-      content->resize(static_cast<size_t>(size));
-      ok = std::fread(&(*content)[0], 1, content->size(), f) == content->size();
-      if (!ok) content->clear();
-    }
+  if (!file::ReadFileToString(path, content, why)) return false;
+  if (content->empty() || content->size() > kMaxRuleFileSize) {
+    *why = content->empty() ? "is empty" : too_large;
+    content->clear();
+    return false;
   }
-  std::fclose(f);
-  return ok;
+  return true;
 }
 
 }  // namespace translating::native_app::mergeddict

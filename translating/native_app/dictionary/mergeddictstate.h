@@ -204,9 +204,10 @@ class MergedDictState : public DictState {
   std::unique_ptr<offline::SttRapidResponseRuleSet> stt_rr_rules_;
 };
 
-// Reads a whole rule file (1 byte to 1,000,000,000 bytes). A file that does
-// not open is reported on standard error ("  <path> did not open").
-bool ReadWholeFile(const std::string& path, std::string* content);
+// Reads a whole rule file (a regular file of 1 byte to 1,000,000,000 bytes);
+// false with the reason in *why ("is empty", "is a directory, not a regular
+// file", ...) otherwise.
+bool ReadRuleFile(const std::string& path, std::string* content, std::string* why);
 
 }  // namespace translating::native_app::mergeddict
 

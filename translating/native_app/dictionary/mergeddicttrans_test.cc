@@ -1,4 +1,7 @@
 // Routing of requests over writer-made dictionaries with stand-in engines.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <deque>
 #include <set>
 #include <memory>
@@ -87,6 +90,10 @@ class RoutingTest : public ::testing::Test {
  protected:
   void Load(const StateDictionaryOptions& options, const std::string& fallback = "",
             const std::string& nmt_rr = "", const std::string& stt_rr = "") {
+    ASSERT_TRUE(TryLoad(options, fallback, nmt_rr, stt_rr));
+  }
+  bool TryLoad(const StateDictionaryOptions& options, const std::string& fallback,
+               const std::string& nmt_rr, const std::string& stt_rr) {
     state_ = std::make_unique<MergedDictState>(fixtures::FakeEngines(
         {{"hello", "hola"}, {"world", "mundo"}, {"good", "buenos"}, {".", "."}}, &counters_));
     state_->Setup(options.src, options.trg, true, fallback, nmt_rr, stt_rr);
@@ -95,7 +102,7 @@ class RoutingTest : public ::testing::Test {
       state_->AddFile(reinterpret_cast<const uint8_t*>(buffers_.back().data()),
                       static_cast<uint32_t>(buffers_.back().size()));
     }
-    ASSERT_TRUE(state_->Init());
+    return state_->Init();
   }
   std::string Translate(const std::string& text, int* kind, bool split = true,
                         const std::string& src = "en", const std::string& trg = "es") {
@@ -147,6 +154,32 @@ TEST_F(RoutingTest, RuleFilesChangeRoadsAndOutputs) {
   // Mixed roads keep the sentence order.
   EXPECT_EQ(Translate("Hello world. cat", &kind), "Hola planeta. gato");
   EXPECT_EQ(kind, offline::service::MULTIPLE_SENTENCES);
+}
+
+// A rule file the state cannot use fails the load, and the log names the
+// file, what it should hold and why; a named pipe is refused at once.
+TEST_F(RoutingTest, UnusableRuleFilesAreNamedInTheLog) {
+  const std::string fifo = ::testing::TempDir() + "/routing_fifo";
+  unlink(fifo.c_str());
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const struct {
+    std::string path;
+    const char* why;
+  } cases[] = {
+      {RuleFile("empty", ""), "(whole-text answer rules) is empty"},
+      {RuleFile("junk", "junk junk"), "does not hold valid whole-text answer rules"},
+      {fifo, "(whole-text answer rules) is a named pipe, not a regular file"},
+      {::testing::TempDir(), "(whole-text answer rules) is a directory, not a regular file"},
+      {::testing::TempDir() + "/routing_none",
+       "(whole-text answer rules) cannot be opened: No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(TryLoad(StateDictionaryOptions(), "", "", c.path)) << c.path;
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("Rule file " + c.path + " " + c.why), std::string::npos) << log;
+  }
+  unlink(fifo.c_str());
 }
 
 TEST_F(RoutingTest, DiagnosticQueryWithoutNeuralModelIsTranslated) {

@@ -18,8 +18,9 @@ import java.util.regex.Pattern;
 
 /**
  * Turns a load failure code into what to fix: for a missing file the files the library looked for
- * in the given directory and which of them are missing (with the pairs the directory does hold),
- * for the cache codes the cache directory. The file names follow the library's: {@code
+ * in the given directory and which of them are missing or unreadable (with the pairs the
+ * directory does hold); for a bad dictionary the rule file or the dictionary file at fault and
+ * why; for the cache codes the cache directory. The file names follow the library's: {@code
  * merged_dict_<lo>_<hi>_25_{both,from_<source>,update}.bin} in the dictionary directory and {@code
  * merged_dict_<lo>_<hi>_25_ocrfrom_<source>.bin} in the cache directory, lo and hi the two
  * normalised codes in byte order.
@@ -69,17 +70,28 @@ final class LoadErrorExplainer {
   }
 
   private static String stem(String s, String t) {
-    // The codes are ASCII, so String order is byte order.
-    String lo = s.compareTo(t) <= 0 ? s : t;
-    String hi = s.compareTo(t) <= 0 ? t : s;
-    return "merged_dict_" + lo + "_" + hi + "_" + VERSION;
+    String[] pair = inByteOrder(s, t);
+    return "merged_dict_" + pair[0] + "_" + pair[1] + "_" + VERSION;
   }
 
-  /** The explanation of a load failure, one or more lines each ending in a newline. */
-  static String explain(int code, Translator.Options o) {
+  /** The two normalised codes, lower first (ASCII, so String order is byte order). */
+  private static String[] inByteOrder(String s, String t) {
+    return s.compareTo(t) <= 0 ? new String[] {s, t} : new String[] {t, s};
+  }
+
+  /** The largest rule file the library reads. */
+  private static final long MAX_RULE_FILE_SIZE = 1000000000L;
+
+  /**
+   * The explanation of a load failure, one or more lines each ending in a newline. `badRules`
+   * are the rule files found at fault (see {@link RuleFiles#atFault}); with none, code 2 blames
+   * the dictionary.
+   */
+  static String explain(int code, Translator.Options o, List<RuleFiles.Kind> badRules) {
     StringBuilder b = new StringBuilder();
     b.append("TranslateCommand: load error ").append(code).append(": ")
-        .append(LoadingException.describe(code)).append('\n');
+        .append(code == 2 && !badRules.isEmpty() ? "a rule file cannot be used"
+            : LoadingException.describe(code)).append('\n');
     boolean pivot = !o.secondaryDictionaryDir.isEmpty();
     switch (code) {
       case 1:
@@ -99,19 +111,21 @@ final class LoadErrorExplainer {
               .append(s).append(".bin was missing in ").append(o.cacheDir)
               .append(" (--cache-dir) after writing it\n");
         }
-        for (String side : new String[] {o.sourceLanguage, o.targetLanguage}) {
-          if (isUnknownLanguage(side)) {
-            b.append("  ").append(side).append(" is not a language code the library knows (an"
-                + " ISO 639 code such as fr); check --source and --target\n");
-          }
-        }
+        explainUnknownLanguages(b, o);
         break;
       case 2:
-        b.append("  a file of ").append(o.sourceLanguage).append("->").append(o.targetLanguage)
-            .append(" in ").append(o.dictionaryDir)
-            .append(pivot ? " or " + o.secondaryDictionaryDir : "")
-            .append(" is damaged or was not made for this library: rebuild the dictionary with"
-                + " build_dictionary\n");
+        if (!badRules.isEmpty()) {
+          for (RuleFiles.Kind k : badRules) explainRuleFile(b, k, k.get(o));
+        } else if (pivot) {
+          boolean named = explainDamaged(b, o.sourceLanguage, "en", o.dictionaryDir, "--dict-dir");
+          named |= explainDamaged(b, "en", o.targetLanguage, o.secondaryDictionaryDir,
+              "--secondary-dict-dir");
+          if (!named) explainUnusable(b, o.dictionaryDir + " or " + o.secondaryDictionaryDir);
+        } else if (!explainDamaged(
+            b, o.sourceLanguage, o.targetLanguage, o.dictionaryDir, "--dict-dir")) {
+          explainUnusable(b, o.dictionaryDir);
+        }
+        if (badRules.isEmpty()) explainUnknownLanguages(b, o);
         break;
       case 6:
       case 7:
@@ -123,6 +137,59 @@ final class LoadErrorExplainer {
     return b.toString();
   }
 
+  private static void explainUnknownLanguages(StringBuilder b, Translator.Options o) {
+    for (String side : new String[] {o.sourceLanguage, o.targetLanguage}) {
+      if (isUnknownLanguage(side)) {
+        b.append("  ").append(side).append(" is not a language code the library knows (an"
+            + " ISO 639 code such as fr); check --source and --target\n");
+      }
+    }
+  }
+
+  private static void explainRuleFile(StringBuilder b, RuleFiles.Kind k, String file) {
+    Path path = Paths.get(file);
+    String why = FileProblem.of(path);
+    if (why == null) {
+      try {
+        long size = Files.size(path);
+        why = size == 0 ? "is empty"
+            : size > MAX_RULE_FILE_SIZE ? "is larger than " + MAX_RULE_FILE_SIZE + " bytes"
+            : "does not hold valid rules of its kind";
+      } catch (IOException e) {
+        why = "cannot be read: " + e.getMessage();
+      }
+    }
+    b.append("  the rules file ").append(file).append(" (--").append(k.option).append(") ")
+        .append(why).append("; it must hold ").append(k.holds)
+        .append(" (README.md, \"Rule files\")\n");
+  }
+
+  /** Names the files of one direction that fail the header check; false when none does. */
+  private static boolean explainDamaged(
+      StringBuilder b, String source, String target, String dir, String option) {
+    String[] pair = inByteOrder(normalize(source), normalize(target));
+    boolean named = false;
+    for (String name : dictionaryFiles(source, target)) {
+      String problem = DictionaryFileCheck.problem(Paths.get(dir, name), pair[0], pair[1]);
+      if (problem == null) continue;
+      b.append("  ").append(name).append(" in ").append(dir).append(" (").append(option)
+          .append(") ").append(problem).append('\n');
+      named = true;
+    }
+    if (named) {
+      b.append("  rebuild the ").append(source).append("->").append(target)
+          .append(" dictionary with build_dictionary (or copy its files again)\n");
+    }
+    return named;
+  }
+
+  private static void explainUnusable(StringBuilder b, String dirs) {
+    b.append("  the dictionary files in ").append(dirs).append(" have sound headers and"
+        + " checksums, but together they do not make a dictionary this library can use (files"
+        + " of different builds, or made by another version): rebuild the dictionary with"
+        + " build_dictionary\n");
+  }
+
   /** Lists the files of one direction; false when all are there and readable. */
   private static boolean explainMissing(
       StringBuilder b, String source, String target, String dir, String option) {
@@ -131,8 +198,9 @@ final class LoadErrorExplainer {
     boolean anyMissing = false;
     for (String name : dictionaryFiles(source, target)) {
       Path file = path.resolve(name);
-      String state = !Files.exists(file) ? "missing"
-          : !Files.isReadable(file) || Files.isDirectory(file) ? "not readable" : "present";
+      String problem = FileProblem.of(file);
+      String state = problem == null ? "present"
+          : !FileProblem.entryExists(file) ? "missing" : problem;
       anyMissing |= !state.equals("present");
       lines.add("    " + name + " (" + state + ")\n");
     }

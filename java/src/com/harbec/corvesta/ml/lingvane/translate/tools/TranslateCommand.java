@@ -3,13 +3,15 @@ package com.harbec.corvesta.ml.lingvane.translate.tools;
 import com.harbec.corvesta.ml.lingvane.translate.LoadingException;
 import com.harbec.corvesta.ml.lingvane.translate.TranslateException;
 import com.harbec.corvesta.ml.lingvane.translate.Translator;
-import java.io.BufferedReader;
 import java.io.FileDescriptor;
 import java.io.FileOutputStream;
-import java.io.InputStreamReader;
+import java.io.IOException;
 import java.io.PrintStream;
 import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.Paths;
 import java.util.LinkedHashMap;
+import java.util.List;
 import java.util.Map;
 
 /**
@@ -17,8 +19,11 @@ import java.util.Map;
  * standard input to a line of standard output. {@code --help} lists the options; load errors are
  * explained on standard error by {@link LoadErrorExplainer}.
  *
- * <p>Exit status: 0 when every line was translated, 1 when some line failed, 2 for bad arguments
- * or a missing native library, 3 when the translator could not be built.
+ * <p>Standard output holds one line per input line, also when something fails (an empty line
+ * where nothing was translated). Exit status: 0 when every line was translated and written, 1
+ * when some line failed or standard output could not be written (a full disk, a reader that has
+ * gone), 2 for bad arguments or a native library that cannot be loaded, 3 when the translator
+ * could not be built.
  */
 public final class TranslateCommand {
   private TranslateCommand() {}
@@ -48,30 +53,46 @@ public final class TranslateCommand {
       "translate through English: the source-en files are in --dict-dir, the en-target files"
           + " here"
     },
-    {"nmt-rr", "FILE", "", "neural post-edit rules of the (first) dictionary"},
+    {
+      "nmt-rr", "FILE", "",
+      "neural post-edit rules of the (first) dictionary (an NMTRapidResponseRules message)"
+    },
     {"secondary-nmt-rr", "FILE", "", "neural post-edit rules of the second dictionary"},
-    {"fallback-pbmt", "FILE", "", "rules that send sentences to the phrase-based engine"},
+    {
+      "fallback-pbmt", "FILE", "",
+      "rules that send sentences to the phrase-based engine (a FallbackToPBRules message)"
+    },
     {"secondary-fallback-pbmt", "FILE", "", "the same for the second dictionary"},
-    {"stt-rr", "FILE", "", "speech rules: fixed answers for whole sentences"},
+    {
+      "stt-rr", "FILE", "",
+      "fixed answers for whole texts (an STTRapidResponseRules message)"
+    },
     {"secondary-stt-rr", "FILE", "", "the same for the second dictionary"},
     {
       "verbose", "", "",
-      "also shows the library's log (INFO, verbose and warning lines) on standard error;"
-          + " without it only errors are shown"
+      "also shows the library's log (information, warning and error lines, and the parameters"
+          + " of a failed load) on standard error; without it only this program's own messages"
+          + " are shown"
     },
   };
 
   private static final String NOTES =
-      "Input and output: each line of standard input (UTF-8) is one text; its translation\n"
-          + "is one line of standard output (UTF-8). Errors go to standard error.\n"
+      "Input and output: each line of standard input (UTF-8, ending at \"\\n\"; a \"\\r\"\n"
+          + "before it is dropped, one elsewhere is read as a space) is one text; its\n"
+          + "translation is one line of standard output (UTF-8). Every input line gives one\n"
+          + "output line, an empty one where nothing was translated. Errors go to standard\n"
+          + "error. The rule files are serialized protocol buffer messages of\n"
+          + "translating/offline/rapid_response/rapid_response_rules.proto (README.md,\n"
+          + "\"Rule files\").\n"
           + "\n"
           + "Run it with the directory of libtranslate_jni.so on the library path:\n"
           + "  java -Djava.library.path=build/release/translate/native \\\n"
           + "      -jar build/release/java/lingvane-translate.jar --source fr --target en \\\n"
           + "      --dict-dir dict/ --cache-dir cache/ < sentences.txt\n"
           + "\n"
-          + "Exit status: 0 every line translated, 1 some line failed, 2 bad arguments or the\n"
-          + "native library not found, 3 the dictionaries could not be loaded.\n"
+          + "Exit status: 0 every line translated and written, 1 some line failed or standard\n"
+          + "output could not be written, 2 bad arguments or the native library cannot be\n"
+          + "loaded, 3 the dictionaries could not be loaded.\n"
           + "More: README.md, section \"Building a dictionary for another pair\".\n";
 
   static String helpText() {
@@ -184,18 +205,31 @@ public final class TranslateCommand {
     return null;
   }
 
+  /** Standard output could not be written; {@link #run} has said so where a reader could. */
+  private static final class OutputFailed extends Exception {
+    private static final long serialVersionUID = 1L;
+  }
+
   static int run(String[] args) throws Exception {
     // Lines are read and written as UTF-8 whatever the locale says.
-    PrintStream out =
-        new PrintStream(new FileOutputStream(FileDescriptor.out), true, StandardCharsets.UTF_8);
+    LineOutput out = new LineOutput(new FileOutputStream(FileDescriptor.out));
     PrintStream err =
         new PrintStream(new FileOutputStream(FileDescriptor.err), true, StandardCharsets.UTF_8);
     Map<String, String> v = parse(args, err);
     if (v == null) return 2;
-    if (v.containsKey("help")) {
-      out.print(helpText());
-      return 0;
+    try {
+      if (v.containsKey("help")) {
+        write(out, err, null, helpText());
+        return 0;
+      }
+      return translate(v, out, err);
+    } catch (OutputFailed e) {
+      return 1;
     }
+  }
+
+  private static int translate(Map<String, String> v, LineOutput out, PrintStream err)
+      throws OutputFailed {
     Translator.Options o = new Translator.Options();
     o.sourceLanguage = v.get("source");
     o.targetLanguage = v.get("target");
@@ -208,45 +242,114 @@ public final class TranslateCommand {
     o.secondaryFallbackPbmt = v.getOrDefault("secondary-fallback-pbmt", "");
     o.sttRr = v.getOrDefault("stt-rr", "");
     o.secondarySttRr = v.getOrDefault("secondary-stt-rr", "");
+    boolean verbose = v.containsKey("verbose");
     // Read by the native library when it is loaded: priority 2 shows every
-    // log line, 6 only errors.
-    System.setProperty(LOG_PRIORITY_PROPERTY, v.containsKey("verbose") ? "2" : "6");
+    // log line on standard error, 7 none but fatal ones (this program
+    // explains failures itself).
+    System.setProperty(LOG_PRIORITY_PROPERTY, verbose ? "2" : "7");
 
+    LineInput in = new LineInput(System.in);
     Translator translator;
     try {
       translator = Translator.create(o);
     } catch (UnsatisfiedLinkError e) {
-      err.println(PROGRAM + ": the native library libtranslate_jni.so is not on the library"
-          + " path; run java -Djava.library.path=" + LoadErrorExplainer.libraryDirHint()
-          + " -jar lingvane-translate.jar ...");
+      err.println(PROGRAM + ": " + explainLinkError(e));
+      emptyLines(in, out, err);
       return 2;
     } catch (LoadingException e) {
-      err.print(LoadErrorExplainer.explain(e.getCode(), o));
-      if (!v.containsKey("verbose")) {
-        err.println("(--verbose shows the library's log of the load)");
-      }
+      List<RuleFiles.Kind> badRules =
+          e.getCode() == 2 ? RuleFiles.atFault(o) : List.of();
+      err.print(LoadErrorExplainer.explain(e.getCode(), o, badRules));
+      if (!verbose) err.println("(--verbose shows the library's log of the load)");
+      emptyLines(in, out, err);
       return 3;
     }
     int status = 0;
-    try (Translator t = translator;
-        BufferedReader in =
-            new BufferedReader(new InputStreamReader(System.in, StandardCharsets.UTF_8))) {
+    try (Translator t = translator) {
       String line;
       int number = 0;
       while ((line = in.readLine()) != null) {
         ++number;
+        String translation = "";
         try {
-          out.println(t.translate(line));
+          translation = t.translate(line);
         } catch (TranslateException e) {
-          // An empty line keeps the output aligned with the input.
-          out.println();
           err.println(PROGRAM + ": line " + number + ": translate error " + e.getCode() + ": "
               + TranslateException.describe(e.getCode()));
           status = 1;
+        } catch (RuntimeException | OutOfMemoryError e) {
+          err.println(PROGRAM + ": line " + number + ": not translated: " + e);
+          status = 1;
         }
+        // An empty line keeps the output aligned with the input.
+        write(out, err, number, translation);
       }
+    } catch (IOException e) {
+      err.println(PROGRAM + ": cannot read standard input: " + e.getMessage());
+      return 1;
     }
     return status;
+  }
+
+  /**
+   * Writes one line (or the help text when `number` is null); a write error ends the run: quietly
+   * when the reader has gone, else with one line on standard error.
+   */
+  private static void write(LineOutput out, PrintStream err, Integer number, String text)
+      throws OutputFailed {
+    try {
+      if (number == null) {
+        out.writeText(text);
+      } else {
+        out.writeLine(text);
+      }
+    } catch (IOException e) {
+      if (!LineOutput.isClosedPipe(e)) {
+        err.println(PROGRAM + ": cannot write standard output"
+            + (number == null ? "" : " (line " + number + ")") + ": " + e.getMessage());
+      }
+      throw new OutputFailed();
+    }
+  }
+
+  /**
+   * After a failure before any translation: one empty line per input line, so that the output
+   * stays aligned with the input. Skipped when standard input is a terminal, where nobody would
+   * type lines into a translator that cannot translate.
+   */
+  private static void emptyLines(LineInput in, LineOutput out, PrintStream err)
+      throws OutputFailed {
+    if (inputIsTerminal()) return;
+    try {
+      int number = 0;
+      while (in.readLine() != null) write(out, err, ++number, "");
+    } catch (IOException e) {
+      err.println(PROGRAM + ": cannot read standard input: " + e.getMessage());
+    }
+  }
+
+  private static boolean inputIsTerminal() {
+    if (System.console() != null) return true;
+    try {
+      String target = Files.readSymbolicLink(Paths.get("/proc/self/fd/0")).toString();
+      return target.startsWith("/dev/pts/") || target.startsWith("/dev/tty");
+    } catch (IOException | UnsupportedOperationException | SecurityException e) {
+      return false;
+    }
+  }
+
+  /**
+   * Says how to run the program when libtranslate_jni.so is not on the library path, and gives
+   * the loader's own reason when it is there but cannot be loaded.
+   */
+  static String explainLinkError(UnsatisfiedLinkError e) {
+    String reason = String.valueOf(e.getMessage());
+    if (reason.startsWith("no translate_jni in java.library.path")) {
+      return "the native library libtranslate_jni.so is not on the library path; run java"
+          + " -Djava.library.path=" + LoadErrorExplainer.libraryDirHint()
+          + " -jar lingvane-translate.jar ...";
+    }
+    return "the native library cannot be loaded: " + reason;
   }
 
   public static void main(String[] args) throws Exception {

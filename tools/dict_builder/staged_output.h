@@ -6,10 +6,13 @@
 // Until Install() the output directory's own files are untouched; the
 // folder and whatever is left in it are removed when the object goes.
 //
-// A crash between two of Install()'s renames leaves new and old files side
-// by side; the load refuses such a mix (the from file's translation table
-// records the checksum of the both file's word list it was built on), and
-// the next build replaces all of them.
+// Each rename is atomic, so every file is whole, old or new. A crash
+// between two of Install()'s renames leaves new and old files side by side:
+// when their word lists differ the load refuses the mix (the from file's
+// translation table names the checksum of the both file's word list it was
+// built on), when they agree the mix is a consistent dictionary; the next
+// build replaces all three. The working folder such a crash leaves behind
+// is hidden (".build_dictionary-XXXXXX") and read by nothing.
 #ifndef TOOLS_DICT_BUILDER_STAGED_OUTPUT_H_
 #define TOOLS_DICT_BUILDER_STAGED_OUTPUT_H_
 

@@ -21,6 +21,7 @@
 
 #include "absl/strings/numbers.h"
 #include "absl/strings/str_cat.h"
+#include "absl/strings/str_join.h"
 #include "absl/strings/strip.h"
 #include "absl/strings/str_split.h"
 #include "base/file/file_helpers.h"
@@ -28,7 +29,6 @@
 #include "platform/android/log.h"
 #include "tools/common/command_line.h"
 #include "tools/common/file_checks.h"
-#include "absl/strings/str_join.h"
 #include "tools/dict_builder/built_dictionary_check.h"
 #include "tools/dict_builder/compound_model.h"
 #include "tools/dict_builder/dictionary_builder.h"

@@ -17,6 +17,7 @@
 #define TOOLS_DICT_BUILDER_STAGED_OUTPUT_H_
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace translating::dict_builder {

@@ -4,8 +4,14 @@
 //
 // Every argument is checked before the long work (reading and preprocessing
 // the table, estimating the language model, building): the language codes,
-// the todo, that every input file can be read, that the output directory
-// exists and can be written, and that the table has a phrase pair.
+// the todo, that every input file can be read and is none of the files the
+// build writes, that the output directory exists and can be written, that
+// the table has a phrase pair, and that a reordering or neural model is one
+// the library can use. The files are then written into a working folder,
+// loaded there with the library's own loader and made to translate a phrase
+// of the table; only then are they moved into the output directory. Exit 0
+// thus means the dictionary loads and translates.
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <set>
@@ -15,6 +21,7 @@
 
 #include "absl/strings/numbers.h"
 #include "absl/strings/str_cat.h"
+#include "absl/strings/str_join.h"
 #include "absl/strings/strip.h"
 #include "absl/strings/str_split.h"
 #include "base/file/file_helpers.h"
@@ -22,8 +29,13 @@
 #include "platform/android/log.h"
 #include "tools/common/command_line.h"
 #include "tools/common/file_checks.h"
+#include "tools/dict_builder/built_dictionary_check.h"
 #include "tools/dict_builder/compound_model.h"
 #include "tools/dict_builder/dictionary_builder.h"
+#include "tools/dict_builder/language_pair.h"
+#include "tools/dict_builder/neural_model_check.h"
+#include "tools/dict_builder/reorder_model_check.h"
+#include "tools/dict_builder/staged_output.h"
 #include "tools/dict_builder/source_normalizer.h"
 #include "tools/dict_builder/text_language_model.h"
 
@@ -39,10 +51,15 @@ const tools::ToolHelp& Help() {
       "(merged_dict_<lo>_<hi>_25_both.bin, merged_dict_<lo>_<hi>_25_from_<source>.bin\n"
       "and merged_dict_<lo>_<hi>_25_update.bin, <lo> and <hi> the two language codes in\n"
       "byte order) from a phrase table and target-language text (or a ready ARPA\n"
-      "model), optionally with a neural model. Progress goes to standard error.",
+      "model), optionally with a neural model, loads them with the library and\n"
+      "translates a phrase of the table before it moves them into the output\n"
+      "directory. Progress goes to standard error.",
       {
-          {"source", "LANG", "required", "source language code (de, fr, en, ...)"},
-          {"target", "LANG", "required", "target language code, not the source's"},
+          {"source", "LANG", "required",
+           "source language code (de, fr, en, pt-BR, ...): a language tag the library knows, "
+           "subtags joined by '-' (not '_'); Chinese (zh) cannot be built, as its dictionaries "
+           "need a script conversion segment the builder has no data for"},
+          {"target", "LANG", "required", "target language code of another language, as --source"},
           {"phrases", "TABLE.tsv", "required", "the phrase table (format below)"},
           {"target-text", "TEXT.txt", "",
            "target-language sentences, one per line, tokenised as the table's target side; "
@@ -50,15 +67,16 @@ const tools::ToolHelp& Help() {
            "or --arpa)"},
           {"arpa", "LM.arpa", "", "a ready back-off language model in ARPA format instead"},
           {"output-dir", "DIR", "required",
-           "existing writable directory the three files are written into (replacing "
-           "files of the same names)"},
+           "existing writable directory the three files are moved into once they load "
+           "(replacing files of the same names; on failure it is left as it was)"},
           {"lm-order", "N", "3",
            absl::StrCat("order of the language model estimated from --target-text, 1 to ",
                         db::kMaxLmOrder)},
           {"nmt-model", "DIR", "",
            "directory of a neural model (model.img, vocabularies, word-piece model, "
-           "options.txt, as in nlp/lexmora/vesk/nmt_decoder/data/en_es_small); the dictionary "
-           "then translates on the neural road"},
+           "options.txt, as in nlp/lexmora/vesk/nmt_decoder/data/en_es_small), checked as the "
+           "load checks it; vocabularies must list every piece once and the word-piece model "
+           "must not be empty; the dictionary then translates on the neural road"},
           {"todo", "STEPS", "by language",
            "the dictionary's preprocessing steps, which source phrases go through as the "
            "sentences will (upp tokenises, lc lower-cases); by default upp:lc, with the "
@@ -70,7 +88,8 @@ const tools::ToolHelp& Help() {
            "model"},
           {"reorder-model", "MODEL.img", "",
            "a word reordering model (memory image) that puts source words into target order "
-           "before phrase-based decoding"},
+           "before phrase-based decoding; opened with the library's reader, and refused when "
+           "it cannot be used"},
           {"verbose", "", "", "also shows the preprocessing pipeline's set-up log lines"},
       },
       absl::StrCat(
@@ -82,12 +101,13 @@ const tools::ToolHelp& Help() {
           db::kMaxPhraseWords, " words, a word at most\n", db::kMaxWordCharacters,
           " characters of the Basic Multilingual Plane. While both languages together\n"
           "use at most 128 characters outside ASCII they are coded in one byte; with more\n"
-          "(Japanese, Chinese, ...) in two, and tokens must then match table words\n"
+          "(Japanese, Korean, ...) in two, and tokens must then match table words\n"
           "exactly. A line that breaks a rule stops the build with TABLE.tsv:LINE: reason.\n"
           "\n"
-          "Exit status: 0 the files were written; 1 bad input (a file that cannot be\n"
-          "read, a bad line, an output directory that cannot be written; nothing is\n"
-          "written); 2 bad command line.\n"
+          "Exit status: 0 the files were written, load and translate; 1 bad input (a\n"
+          "file that cannot be read, a bad line, a model the library cannot use, an\n"
+          "output directory that cannot be written, a dictionary that does not load;\n"
+          "the output directory is left as it was); 2 bad command line.\n"
           "More: README.md, section \"Building a dictionary for another pair\".\n")};
   return *help;
 }
@@ -124,19 +144,15 @@ int main(int argc, char** argv) {
   if (flags.count("target-text") == flags.count("arpa")) {
     return Usage("give exactly one of --target-text and --arpa");
   }
+  db::LanguagePair codes;
+  std::string error;
+  if (!db::CheckLanguagePair(flags["source"], flags["target"], &codes, &error)) {
+    return Usage(error);
+  }
   db::DictionaryInput input;
-  input.source = flags["source"];
-  input.target = flags["target"];
-  i18n::languages::Language src_lang, trg_lang;
-  for (const auto& [side, lang] : {std::pair{"source", &src_lang}, {"target", &trg_lang}}) {
-    if (!i18n::languages::LanguageFromCode(flags[side], lang)) {
-      return Usage(absl::StrCat("--", side, "=", flags[side],
-                                " is not a language code the library knows"));
-    }
-  }
-  if (input.source == input.target) {
-    return Usage("--source and --target must be two different language codes");
-  }
+  input.source = codes.source;
+  input.target = codes.target;
+  const i18n::languages::Language src_lang = codes.source_lang, trg_lang = codes.target_lang;
   if (flags.count("lm-order") &&
       (!absl::SimpleAtoi(flags["lm-order"], &input.lm_order) || input.lm_order < 1 ||
        input.lm_order > db::kMaxLmOrder)) {
@@ -145,11 +161,19 @@ int main(int argc, char** argv) {
   if (flags.count("todo") && flags["todo"].empty()) return Usage("--todo must not be empty");
 
   // Every input before the long work.
-  std::string error;
+  const std::vector<std::string> outputs =
+      db::DictionaryFilePaths(flags["output-dir"], input.source, input.target);
   for (const char* option :
        {"phrases", "target-text", "arpa", "compound-words", "reorder-model"}) {
-    if (flags.count(option) && !tools::CheckReadableFile(flags[option], option, &error)) {
-      return Fail(error);
+    if (!flags.count(option)) continue;
+    if (!tools::CheckReadableFile(flags[option], option, &error)) return Fail(error);
+    for (const std::string& output : outputs) {
+      std::error_code ignored;
+      if (std::filesystem::equivalent(flags[option], output, ignored)) {
+        return Usage(absl::StrCat("--", option, "=", flags[option],
+                                  " is one of the files this build writes; give another "
+                                  "--output-dir or copy the input elsewhere"));
+      }
     }
   }
   if (!tools::CheckWritableDirectory(flags["output-dir"], "output-dir", &error)) {
@@ -158,6 +182,9 @@ int main(int argc, char** argv) {
   if (flags.count("nmt-model")) {
     db::NeuralModelFiles model;
     if (!db::ReadNeuralModelDir(flags["nmt-model"], src_lang, &model, &error)) {
+      return Fail(error + " (--nmt-model)");
+    }
+    if (!db::CheckNeuralModel(model, flags["nmt-model"], &error)) {
       return Fail(error + " (--nmt-model)");
     }
     input.neural = std::move(model);
@@ -187,7 +214,9 @@ int main(int argc, char** argv) {
   if (flags.count("reorder-model")) {
     const std::string path = flags["reorder-model"];
     if (!file::ReadFileToString(path, &input.reorder_model)) return Fail("cannot read " + path);
-    if (input.reorder_model.empty()) return Fail(path + " is empty: give a reordering model");
+    if (!db::CheckReorderModel(input.reorder_model, path, &error)) {
+      return Fail(error + " (--reorder-model)");
+    }
   }
   input.todo = flags.count("todo") ? flags["todo"]
                                    : db::DefaultTodo(src_lang, trg_lang,
@@ -248,10 +277,28 @@ int main(int argc, char** argv) {
                         report.ngram_records, " n-gram records, language model order ",
                         report.lm_order,
                         report.two_byte_coding ? ", two bytes a character" : ""));
-  if (!db::WriteDictionaryFiles(flags["output-dir"], input.source, input.target, files,
-                                &error)) {
+  // Written and proven in a working folder, then moved over the old files.
+  db::StagedOutput staged(flags["output-dir"]);
+  if (!staged.Create(&error) ||
+      !db::WriteDictionaryFiles(staged.path(), input.source, input.target, files, &error)) {
     return Fail(error);
   }
+  db::BuiltDictionary built;
+  built.source = input.source;
+  built.target = input.target;
+  built.dir = staged.path();
+  built.cache_dir = staged.path() + "/cache";
+  built.neural = input.neural.has_value();
+  built.phrase = absl::StrJoin(input.pairs.front().source, " ");
+  std::error_code mkdir_error;
+  if (!std::filesystem::create_directory(built.cache_dir, mkdir_error)) {
+    return Fail("cannot make a cache folder in " + staged.path() + ": " + mkdir_error.message());
+  }
+  Progress("loading the dictionary and translating \"" + built.phrase + "\"");
+  if (!db::LoadAndTranslate(built, &error)) return Fail(error);
+  std::vector<std::string> names;
+  for (const std::string& path : outputs) names.push_back(path.substr(path.rfind('/') + 1));
+  if (!staged.Install(names, &error)) return Fail(error);
   Progress("wrote " + flags["output-dir"]);
   return 0;
 }

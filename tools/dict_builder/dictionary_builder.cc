@@ -20,6 +20,8 @@
 #include "translating/native_app/dictionary/language_codes.h"
 #include "translating/native_app/dictionary/testing/container_writer.h"
 #include "translating/native_app/dictionary/testing/segment_payload_writer.h"
+#include "tools/dict_builder/language_pair.h"
+#include "tools/dict_builder/staged_output.h"
 
 namespace translating::dict_builder {
 namespace {
@@ -231,13 +233,14 @@ bool BuildDictionary(const DictionaryInput& input, const BuildLimits& limits,
     *error = name + ": no phrase pairs";
     return false;
   }
-  i18n::languages::Language src_lang, trg_lang;
-  if (!i18n::languages::LanguageFromCode(input.source, &src_lang) ||
-      !i18n::languages::LanguageFromCode(input.target, &trg_lang) ||
-      input.source == input.target) {
-    *error = "the source and target must be two different language codes";
+  LanguagePair codes;
+  if (!CheckLanguagePair(input.source, input.target, &codes, error)) return false;
+  if (codes.source != input.source || codes.target != input.target) {
+    *error = "the language codes must be given as the library normalises them (" +
+             codes.source + ", " + codes.target + ")";
     return false;
   }
+  const i18n::languages::Language src_lang = codes.source_lang, trg_lang = codes.target_lang;
   const fx::EncodingSpec enc = input.characters.Encoding();
 
   // Source phrase -> target phrase -> best probability; words in order of use.
@@ -511,14 +514,12 @@ bool BuildDictionary(const DictionaryInput& input, const BuildLimits& limits,
 bool WriteDictionaryFiles(const std::string& dir, const std::string& source,
                           const std::string& target, const DictionaryFiles& files,
                           std::string* error) {
-  const std::string lower = std::min(source, target), higher = std::max(source, target);
-  const int kinds[] = {md::kBothFile, md::kFromSourceFile, md::kUpdateFile};
+  const std::vector<std::string> finals = DictionaryFilePaths(dir, source, target);
   const std::string* bytes[] = {&files.both, &files.from, &files.update};
-  std::vector<std::string> finals, temps;
+  std::vector<std::string> temps;
   bool ok = true;
   for (int i = 0; i < 3 && ok; ++i) {
-    finals.push_back(md::JoinPath(dir, md::DictFileName(kinds[i], lower, higher, source, "25")));
-    temps.push_back(absl::StrCat(finals.back(), ".tmp", getpid()));
+    temps.push_back(absl::StrCat(finals[i], ".tmp", getpid()));
     errno = 0;
     if (!file::WriteFile(temps.back(), bytes[i]->data(), bytes[i]->size())) {
       *error = absl::StrCat("cannot write the dictionary files into ", dir, ": ",

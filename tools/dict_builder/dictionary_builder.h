@@ -97,7 +97,8 @@ std::string DecoderOptionsPayload(i18n::languages::Language source,
                                   const std::string& todo);
 
 // False with *error ("<table>:<line>: ..." where a line is to blame) when
-// the input cannot be represented.
+// the input cannot be represented, or when its codes are not a pair
+// CheckLanguagePair accepts, given in their normalised form.
 bool BuildDictionary(const DictionaryInput& input, const BuildLimits& limits,
                      DictionaryFiles* files, BuildReport* report, std::string* error);
 

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <set>
@@ -18,9 +19,12 @@
 #include <vector>
 
 #include "absl/strings/str_cat.h"
+#include "absl/strings/str_join.h"
+#include "absl/strings/str_split.h"
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
 #include "i18n/languages/internal/languages.h"
+#include "nlp/tovi/components/reordering/sort/mobile/testing/reordering-model-writer.h"
 #include "translate/native/translate_api.h"
 #include "translating/native_app/dictionary/container_validation.h"
 #include "translating/native_app/dictionary/dict_segments.h"
@@ -28,8 +32,10 @@
 #include "translating/native_app/dictionary/nearby_lookup.h"
 #include "translating/native_app/dictionary/phrase_table.h"
 #include "translating/native_app/dictionary/quantized_score.h"
+#include "tools/dict_builder/built_dictionary_check.h"
 #include "tools/dict_builder/compound_model.h"
 #include "tools/dict_builder/source_normalizer.h"
+#include "tools/dict_builder/staged_output.h"
 #include "tools/dict_builder/text_language_model.h"
 
 namespace translating::dict_builder {
@@ -195,7 +201,9 @@ TEST(BuildDictionaryCliTest, WritesTheThreeFilesOfTheDirection) {
 TEST(BuildDictionaryCliTest, ReorderingStepNeedsTheModel) {
   TempDir tmp;
   const std::string out = tmp.Sub("out"), err = tmp.path() + "/stderr";
-  WriteText(tmp.path() + "/model.img", "not checked by the builder");
+  WriteText(tmp.path() + "/model.img",
+            nlp_tovi::mobile::fixtures::WriteReorderingModel(
+                nlp_tovi::mobile::fixtures::MarkerModel()));
   const std::string base = absl::StrCat(
       BUILD_DICTIONARY_PATH, " --source=de --target=en --phrases=", kTestData,
       "/de_en_table.tsv --target-text=", kTestData, "/de_en_text.txt --output-dir=", out);
@@ -239,7 +247,7 @@ TEST(BuildDictionaryCliTest, ChecksEveryArgumentFirst) {
       {"--source=xx --target=en --phrases=" + table + " --arpa=a --output-dir=" + out, 2,
        "--source=xx is not a language code the library knows"},
       {"--source=en --target=en --phrases=" + table + " --arpa=a --output-dir=" + out, 2,
-       "two different language codes"},
+       "two different languages"},
       {good + " --target-text=" + text + " --output-dir=" + out + " --lm-order=9", 2,
        "--lm-order must be 1 to"},
       {good + " --target-text=" + tmp.path() + "/none.txt --output-dir=" + out, 1,
@@ -263,6 +271,159 @@ TEST(BuildDictionaryCliTest, ChecksEveryArgumentFirst) {
                 HasSubstr(c.message));
     EXPECT_THAT(DirEntries(out), ::testing::IsEmpty());
   }
+}
+
+// Inputs whose dictionary the library would refuse, or load and then
+// ignore or misuse, are refused before anything is written; an earlier
+// build in the output directory stays as it was.
+TEST(BuildDictionaryCliTest, RefusesWhatTheLibraryCannotUse) {
+  TempDir tmp;
+  const std::string out = tmp.Sub("out"), err = tmp.path() + "/stderr";
+  const std::string german = absl::StrCat("--phrases=", kTestData, "/de_en_table.tsv",
+                                          " --target-text=", kTestData, "/de_en_text.txt");
+  const std::string spanish =
+      absl::StrCat("--source=en --target=es --phrases=", kTestData,
+                   "/en_es_table.tsv --arpa=", kTestData, "/es.arpa");
+  const std::string earlier = absl::StrCat(BUILD_DICTIONARY_PATH, " --source=de --target=en ",
+                                           german, " --output-dir=", out, " 2> ", err);
+  ASSERT_EQ(std::system(earlier.c_str()), 0) << ReadFile(err);
+  std::vector<std::string> before;
+  for (const std::string& path : DictionaryFilePaths(out, "de", "en")) {
+    before.push_back(ReadFile(path));
+  }
+
+  // Reordering models: random bytes, one byte, a text file.
+  std::string random(3000, '\0');
+  uint32_t x = 12345;
+  for (char& c : random) c = static_cast<char>((x = x * 1103515245u + 12345u) >> 24);
+  WriteText(tmp.path() + "/random.img", random);
+  WriteText(tmp.path() + "/byte.img", "x");
+  WriteText(tmp.path() + "/text.img", "this is a reordering model\n");
+  // Neural models: the demo model with one file changed.
+  const std::string model = std::string(LV_SOURCE_ROOT) + "/nlp/lexmora/vesk/nmt_decoder/data/en_es_small";
+  auto mutated = [&](const std::string& name, const std::string& file,
+                     const std::function<std::string(std::string)>& change) {
+    const std::string dir = tmp.Sub(name);
+    for (const char* f : {"model.img", "src_vocab.txt", "trg_vocab.txt", "src_wordpiece_model.pb",
+                          "options.txt"}) {
+      const std::string bytes = ReadFile(model + "/" + f);
+      WriteText(dir + "/" + f, f == file ? change(bytes) : bytes);
+    }
+    return dir;
+  };
+  auto replace = [](const std::string& from, const std::string& to) {
+    return [=](std::string text) {
+      const size_t at = text.find(from);
+      return at == std::string::npos ? text : text.replace(at, from.size(), to);
+    };
+  };
+  auto empty = [](const std::string&) { return std::string(); };
+  const std::string empty_wpm = mutated("empty_wpm", "src_wordpiece_model.pb", empty);
+  // The sixth entry replaced by the fifth: the size stays, the ids shift.
+  const std::string repeated = mutated("repeated", "trg_vocab.txt", [](std::string t) {
+    std::vector<std::string> lines = absl::StrSplit(t, '\n');
+    lines[5] = lines[4];
+    return absl::StrJoin(lines, "\n");
+  });
+  const std::string junk_img = mutated("junk_img", "model.img", [&](std::string) { return random; });
+  const std::string empty_img = mutated("empty_img", "model.img", empty);
+  const std::string empty_vocab = mutated("empty_vocab", "src_vocab.txt", empty);
+  const std::string empty_options = mutated("empty_options", "options.txt", empty);
+  const std::string no_lstms = mutated("no_lstms", "options.txt", replace("num_lstms: 2", "num_lstms: 0"));
+  const std::string off_by_one =
+      mutated("off_by_one", "options.txt", replace("trg_vocab_size: 266", "trg_vocab_size: 267"));
+  const std::string nan_factor = mutated(
+      "nan_factor", "options.txt", replace("max_length_factor: 2.0", "max_length_factor: nan"));
+  const std::string no_buckets =
+      mutated("no_buckets", "options.txt", replace("num_buckets: 4", "num_buckets: 0"));
+  const std::string both_file = DictionaryFilePaths(out, "de", "en")[0];
+
+  const struct {
+    std::string args;
+    int status;
+    std::string message;
+  } kCases[] = {
+      {"--source=pt_BR --target=en " + german, 2,
+       "--source=pt_BR is not a language tag the library accepts"},
+      {"--source=de --target=zh_CN " + german, 2, "write zh-CN"},
+      {"--source=zh --target=en " + german, 2,
+       "--source=zh: Chinese dictionaries cannot be built"},
+      {"--source=ZH --target=en " + german, 2, "script conversion segment"},
+      {"--source=de --target=zh-Hant " + german, 2, "--target=zh-Hant: Chinese"},
+      {"--source=de --target=DE " + german, 2, "two different languages"},
+      {"--source=de --target=en " + german + " --reorder-model=" + tmp.path() + "/random.img", 1,
+       tmp.path() + "/random.img is not a usable reordering model: "},
+      {"--source=de --target=en " + german + " --reorder-model=" + tmp.path() + "/byte.img", 1,
+       tmp.path() + "/byte.img is not a usable reordering model: "},
+      {"--source=de --target=en " + german + " --reorder-model=" + tmp.path() + "/text.img", 1,
+       tmp.path() + "/text.img is not a usable reordering model: "},
+      {spanish + " --nmt-model=" + empty_wpm, 1, "the word-piece model is empty"},
+      {spanish + " --nmt-model=" + repeated, 1,
+       repeated + "/trg_vocab.txt: entry 6 repeats entry 5"},
+      {spanish + " --nmt-model=" + junk_img, 1, junk_img + ": not a neural model the library"},
+      {spanish + " --nmt-model=" + empty_img, 1, empty_img + ": not a neural model the library"},
+      {spanish + " --nmt-model=" + empty_vocab, 1,
+       empty_vocab + "/src_vocab.txt: not a usable vocabulary"},
+      {spanish + " --nmt-model=" + empty_options, 1, empty_options + ": not a neural model"},
+      {spanish + " --nmt-model=" + no_lstms, 1, no_lstms + ": not a neural model"},
+      {spanish + " --nmt-model=" + off_by_one, 1, off_by_one + ": not a neural model"},
+      {spanish + " --nmt-model=" + nan_factor, 1, nan_factor + ": not a neural model"},
+      {spanish + " --nmt-model=" + no_buckets, 1, no_buckets + ": not a neural model"},
+      {absl::StrCat("--source=de --target=en --phrases=", both_file, " --target-text=", kTestData,
+                    "/de_en_text.txt"),
+       2, "--phrases=" + both_file + " is one of the files this build writes"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.args);
+    const std::string command = absl::StrCat(BUILD_DICTIONARY_PATH, " ", c.args,
+                                             " --output-dir=", out, " 2> ", err);
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), c.status);
+    EXPECT_THAT(ReadFile(err), HasSubstr(c.message));
+    EXPECT_EQ(DirEntries(out).size(), 3u);
+    const std::vector<std::string> paths = DictionaryFilePaths(out, "de", "en");
+    for (size_t i = 0; i < paths.size(); ++i) EXPECT_EQ(ReadFile(paths[i]), before[i]) << paths[i];
+  }
+}
+
+// What passes the checks loads: the demo neural model as given, and the
+// builder's exit 0 comes after the library translated a phrase.
+TEST(BuildDictionaryCliTest, UsableModelsBuild) {
+  TempDir tmp;
+  const std::string out = tmp.Sub("out"), err = tmp.path() + "/stderr";
+  const std::string command = absl::StrCat(
+      BUILD_DICTIONARY_PATH, " --source=en --target=es --phrases=", kTestData,
+      "/en_es_table.tsv --arpa=", kTestData, "/es.arpa --nmt-model=", LV_SOURCE_ROOT,
+      "/nlp/lexmora/vesk/nmt_decoder/data/en_es_small --output-dir=", out, " 2> ", err);
+  ASSERT_EQ(std::system(command.c_str()), 0) << ReadFile(err);
+  EXPECT_THAT(ReadFile(err), HasSubstr("loading the dictionary and translating \"hello\""));
+  EXPECT_THAT(DirEntries(out), ::testing::UnorderedElementsAre(
+                                   "merged_dict_en_es_25_both.bin",
+                                   "merged_dict_en_es_25_from_en.bin",
+                                   "merged_dict_en_es_25_update.bin"));
+}
+
+// Files that fail the load are reported with its code and reason, and a
+// working folder that is not installed leaves nothing behind.
+TEST(BuildDictionaryTest, StagedFilesThatDoNotLoadLeaveTheOutputAlone) {
+  TempDir tmp;
+  const std::string out = tmp.Sub("out");
+  std::string error;
+  {
+    StagedOutput staged(out);
+    ASSERT_TRUE(staged.Create(&error)) << error;
+    ASSERT_TRUE(BuildGerman(staged.path(), &error)) << error;
+    const std::string from = DictionaryFilePaths(staged.path(), "de", "en")[1];
+    const std::string bytes = ReadFile(from);
+    WriteText(from, bytes.substr(0, bytes.size() / 2));
+    BuiltDictionary built{"de", "en", staged.path(), tmp.Sub("cache"), false, "das haus"};
+    EXPECT_FALSE(LoadAndTranslate(built, &error));
+    EXPECT_THAT(error, HasSubstr("the written dictionary does not load (load error 2"));
+    WriteText(from, bytes);
+    ASSERT_TRUE(LoadAndTranslate(built, &error)) << error;
+  }
+  EXPECT_THAT(DirEntries(out), ::testing::IsEmpty());
 }
 
 TEST(BuildDictionaryTest, IdSpaceLimitsNameTheLine) {

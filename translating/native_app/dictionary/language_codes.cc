@@ -4,22 +4,23 @@
 #include <initializer_list>
 
 #include "absl/strings/ascii.h"
+#include "absl/strings/match.h"
 #include "absl/strings/str_cat.h"
 #include "absl/strings/str_split.h"
 
 namespace translating::native_app::mergeddict {
 namespace {
 
-absl::string_view PrimarySubtag(absl::string_view code) {
-  return code.substr(0, code.find('-'));
-}
-
 bool PrimaryIn(absl::string_view code, std::initializer_list<absl::string_view> set) {
-  const absl::string_view primary = PrimarySubtag(code);
+  const std::string primary = PrimaryLanguage(code);
   return !primary.empty() && std::find(set.begin(), set.end(), primary) != set.end();
 }
 
 }  // namespace
+
+std::string PrimaryLanguage(absl::string_view code) {
+  return absl::AsciiStrToLower(code.substr(0, code.find('-')));
+}
 
 bool IsWellFormedLanguageCode(absl::string_view code) {
   if (code.empty() || code.size() > kMaxLanguageCodeLength) return false;
@@ -46,9 +47,11 @@ bool IsInLanguageSetB(absl::string_view code) {
   return PrimaryIn(code, {"ban", "jv", "jw", "km", "lo", "my", "su"});
 }
 
-bool IsChineseCode(absl::string_view code) { return PrimarySubtag(code) == "zh"; }
+bool IsChineseCode(absl::string_view code) { return PrimaryLanguage(code) == "zh"; }
 
-bool IsTraditionalChineseCode(absl::string_view code) { return code == "zh-Hant"; }
+bool IsTraditionalChineseCode(absl::string_view code) {
+  return absl::EqualsIgnoreCase(code, "zh-Hant");
+}
 
 std::string JoinPath(absl::string_view dir, absl::string_view name) {
   return absl::StrCat(dir, "/", name);

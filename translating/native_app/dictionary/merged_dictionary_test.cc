@@ -44,7 +44,12 @@ TEST(LanguageCodesTest, NormalizeAndSets) {
   EXPECT_TRUE(IsInLanguageSetA("zh-Hant"));
   EXPECT_TRUE(IsInLanguageSetA("th"));
   EXPECT_FALSE(IsInLanguageSetA("-ja"));
-  EXPECT_FALSE(IsInLanguageSetA("JA"));
+  // Letter case does not matter to any language test.
+  EXPECT_TRUE(IsInLanguageSetA("JA"));
+  EXPECT_TRUE(IsInLanguageSetA("Ja-jp"));
+  EXPECT_EQ(PrimaryLanguage("ZH-tw"), "zh");
+  EXPECT_TRUE(IsChineseCode("ZH"));
+  EXPECT_TRUE(IsTraditionalChineseCode("zh-HANT"));
   EXPECT_FALSE(IsInLanguageSetB("zh"));
   EXPECT_TRUE(IsInLanguageSetB("jw-x"));
   EXPECT_TRUE(IsChineseCode("zh-TW"));

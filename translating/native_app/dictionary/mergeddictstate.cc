@@ -67,20 +67,6 @@ bool SizedBlock(const SegmentEntry& seg, ModelBlock* block) {
 
 bool Aligned8(const uint8_t* p) { return reinterpret_cast<uintptr_t>(p) % 8 == 0; }
 
-std::string PrimarySubtag(absl::string_view code) {
-  return std::string(code.substr(0, code.find('-')));
-}
-
-bool NeedsSegmentation(absl::string_view code) {
-  static const char* const kLanguages[] = {"ban", "ja", "jv", "jw", "km", "ko",
-                                           "lo",  "my", "su", "th", "zh"};
-  const std::string primary = PrimarySubtag(code);
-  for (const char* l : kLanguages) {
-    if (primary == l) return true;
-  }
-  return false;
-}
-
 void AppendBinData(absl::string_view prefix, const uint8_t* data, uint64_t size,
                    std::string* spec) {
   // Only the low 32 bits of a size travel into the text.
@@ -474,11 +460,12 @@ bool MergedDictState::LoadRules() {
 bool MergedDictState::IsComplete() const {
   if (dict_.src_encoding.is_null() || dict_.trg_encoding.is_null()) return false;
   if (dict_.src_word_lists.empty() || dict_.trg_word_lists.empty()) return false;
-  if ((absl::StartsWith(src_lang_code_, "zh") || absl::StartsWith(trg_lang_code_, "zh")) &&
+  if ((IsChineseCode(src_lang_code_) || IsChineseCode(trg_lang_code_)) &&
       dict_.c2c_data == nullptr) {
     return false;
   }
-  if (NeedsSegmentation(src_lang_code_) && segmentation_present_ == 0 &&
+  // A source language that must be segmented (set A) needs its segmenter.
+  if (IsInLanguageSetA(src_lang_code_) && segmentation_present_ == 0 &&
       src_char_lm_data_ == nullptr) {
     return false;
   }

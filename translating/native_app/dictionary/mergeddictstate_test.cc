@@ -305,6 +305,11 @@ TEST_F(StateTest, CompletenessChecks) {
       {"ja", "en", {Extra(kSourceSegmentationLangA, fixtures::U32Payload(1))}, true},
       {"ja", "en", {Extra(kSourceSegmentationLangA, fixtures::U32Payload(0))}, false},
       {"pt-BR", "en", {}, true},
+      // Letter case does not matter: ZH needs the conversion, JA its segmenter.
+      {"ZH", "en", {}, false},
+      {"en", "zh-TW", {}, false},
+      {"JA", "en", {}, false},
+      {"JA", "en", {Extra(kSourceSegmentationLangA, fixtures::U32Payload(1))}, true},
   };
   for (const Case& c : cases) {
     StateDictionaryOptions options;

@@ -39,10 +39,6 @@ constexpr auto kPhraseBasedFallback = offline::service::PHRASE_BASED_BY_FALLBACK
 constexpr auto kNeural = offline::service::NEURAL;
 constexpr auto kSplitRequest = offline::service::MULTIPLE_SENTENCES;
 
-std::string PrimarySubtag(absl::string_view code) {
-  return std::string(code.substr(0, code.find('-')));
-}
-
 bool IsTransliterationLanguage(absl::string_view code) { return IsInLanguageSetA(code); }
 
 // Languages whose characters are spaced out before phrase-based decoding.
@@ -80,7 +76,7 @@ void MergedDictState::Translate(bool create_decoders, const std::string& source_
 
   std::string converted;
   absl::string_view working = text;
-  if (PrimarySubtag(source_language) == "zh") {
+  if (IsChineseCode(source_language)) {
     converted = ConvertChineseScript(dict_.c2c_data, dict_.c2c_size, text, false, true);
     working = converted;
   }

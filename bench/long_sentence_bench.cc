@@ -18,8 +18,6 @@
 // By hand, set LV_BENCH_DICT_DIR (a directory with the dictionary's files,
 // also used as the cache directory), LV_BENCH_SOURCE and LV_BENCH_TARGET.
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -27,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/run_in_child.h"
 #include "benchmark/benchmark.h"
 #include "translate/native/translate_api.h"
 
@@ -83,32 +82,26 @@ struct ChildResult {
 // Loads the dictionary and translates the requests in a forked child.
 ChildResult TranslateInChild(const DictSpec& spec, const std::vector<std::string>& requests) {
   ChildResult result;
-  int fds[2];
-  if (pipe(fds) != 0) return result;
-  const pid_t child = fork();
-  if (child == 0) {
-    close(fds[0]);
-    ChildResult r;
-    Translator translator;
-    if (translator.Load(spec) == 0) {
-      TranslateRequest request;
-      r.peak_after_load = PeakResidentBytes();
-      const auto start = std::chrono::steady_clock::now();
-      r.ok = true;
-      for (const std::string& text : requests) {
-        request.set_text(text);
-        if (translator.Translate(request).translation().empty()) r.ok = false;
-      }
-      r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-      r.peak_rss = PeakResidentBytes();
-    }
-    _exit(write(fds[1], &r, sizeof r) == sizeof r ? 0 : 1);
-  }
-  close(fds[1]);
-  if (child > 0 && read(fds[0], &result, sizeof result) != sizeof result) result.ok = false;
-  close(fds[0]);
-  int status = 0;
-  if (child > 0) waitpid(child, &status, 0);
+  const bool reported = bench::RunInChild(
+      [&] {
+        ChildResult r;
+        Translator translator;
+        if (translator.Load(spec) != 0) return r;
+        r.peak_after_load = PeakResidentBytes();
+        const auto start = std::chrono::steady_clock::now();
+        r.ok = true;
+        TranslateRequest request;
+        for (const std::string& text : requests) {
+          request.set_text(text);
+          if (translator.Translate(request).translation().empty()) r.ok = false;
+        }
+        r.seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        r.peak_rss = PeakResidentBytes();
+        return r;
+      },
+      &result);
+  if (!reported) result.ok = false;
   return result;
 }
 

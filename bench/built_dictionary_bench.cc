@@ -31,6 +31,7 @@
 #include "absl/strings/str_split.h"
 #include "absl/strings/strip.h"
 #include "base/file/file_helpers.h"
+#include "bench/run_in_child.h"
 #include "benchmark/benchmark.h"
 #include "translate/native/translate_api.h"
 #include "translating/native_app/dictionary/container_format.h"
@@ -134,24 +135,19 @@ struct ChildResult {
 template <typename Step>
 ChildResult RunInChild(Step step) {
   ChildResult result;
-  int fds[2];
-  if (pipe(fds) != 0) return result;
-  const pid_t child = fork();
-  if (child == 0) {
-    close(fds[0]);
-    ChildResult r;
-    const double rss_before = ResidentBytes();
-    const auto start = std::chrono::steady_clock::now();
-    r.ok = step();
-    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    r.rss_growth = ResidentBytes() - rss_before;
-    _exit(write(fds[1], &r, sizeof r) == sizeof r ? 0 : 1);
-  }
-  close(fds[1]);
-  if (child > 0 && read(fds[0], &result, sizeof result) != sizeof result) result.ok = false;
-  close(fds[0]);
-  int status = 0;
-  if (child > 0) waitpid(child, &status, 0);
+  const bool reported = bench::RunInChild(
+      [&step] {
+        ChildResult r;
+        const double rss_before = ResidentBytes();
+        const auto start = std::chrono::steady_clock::now();
+        r.ok = step();
+        r.seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        r.rss_growth = ResidentBytes() - rss_before;
+        return r;
+      },
+      &result);
+  if (!reported) result.ok = false;
   return result;
 }
 

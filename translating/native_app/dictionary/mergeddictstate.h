@@ -22,6 +22,7 @@
 #define TRANSLATING_NATIVE_APP_DICTIONARY_MERGEDDICTSTATE_H_
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -76,6 +77,15 @@ std::string PreprocessForPhraseRoad(ExtendedPreprocessor* preprocessor,
                                     int32_t language, absl::string_view todo,
                                     absl::string_view sentence);
 
+// The neural road's bound on one sentence: the most source pieces the
+// model's length buckets are laid out for (LongestBucketedLength less the
+// "</s>"), kept within [kMinNeuralChunkPieces, kMaxNeuralChunkPieces]. A
+// longer sentence is decoded in chunks of at most that many pieces, so its
+// memory and time grow with its length only linearly, by a small constant.
+inline constexpr size_t kMinNeuralChunkPieces = 16;
+inline constexpr size_t kMaxNeuralChunkPieces = 256;
+size_t MaxNeuralSentencePieces(const nlp::NMTDecoderOptions& options);
+
 // How a request is spread over phrase-based decoders.
 struct DecoderWorkerOption {
   ThreadPool* pool = nullptr;
@@ -118,9 +128,16 @@ class MergedDictState : public DictState {
                             const std::vector<absl::string_view>& sentences,
                             const std::vector<int32_t>& indices,
                             std::vector<std::string>* outputs);
+  // A sentence of more pieces than MaxNeuralSentencePieces is translated in
+  // chunks (CutSourceLine), their translations joined with blanks.
   void TranslateSentencesNMT(ThreadPool* pool, const std::vector<absl::string_view>& sentences,
                              const std::vector<int32_t>& indices,
                              std::vector<std::string>* outputs);
+  std::string TranslateLongSentenceNMT(ThreadPool* pool,
+                                       const std::vector<absl::string_view>& chunks);
+  // The translation of one decoded line of pieces: the projected output
+  // after the rules; the source words when it is empty or unusable.
+  std::string NeuralOutputText(absl::string_view line, const offline::DecodeOut* decoded) const;
   std::string TranslateSentencePB(PhraseDecoder* decoder, absl::string_view sentence) const;
 
   void Reset();

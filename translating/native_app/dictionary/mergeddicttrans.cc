@@ -1,6 +1,7 @@
 // Request translation on a dictionary state: routing of sentences to a
 // rule answer, the phrase-based road or the neural road, and the steps
 // around them. Verbose lines belong to the module "mergeddicttrans".
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -12,6 +13,8 @@
 #include "base/logging.h"
 #include "i18n/icu/helpers/icu_normalizers.h"
 #include "nlp/lexmora/vesk/decoder/offline_decoder_base.h"
+#include "nlp/lexmora/vesk/nmt_decoder/length_buckets.h"
+#include "nlp/lexmora/vesk/nmt_decoder/source_pieces.h"
 #include "nlp/preproc/internal/loggable_text.h"
 #include "translating/native_app/dictionary/chinese_script.h"
 #include "translating/native_app/dictionary/cjk_spacing.h"
@@ -314,49 +317,106 @@ std::string MergedDictState::TranslateSentencePB(PhraseDecoder* decoder,
 // ---------------------------------------------------------------------------
 // Neural road.
 
+namespace {
+
+// Chunks of one long sentence handed to the decoder at a time: enough for
+// several batches on a pool, few enough that their results stay small.
+constexpr size_t kChunksPerDecode = 64;
+
+}  // namespace
+
+size_t MaxNeuralSentencePieces(const nlp::NMTDecoderOptions& options) {
+  // The prepared length counts the pieces and "</s>".
+  const int longest = morva_nmt::LongestBucketedLength(
+      options.min_length(), options.log_length_factor(), options.num_buckets(),
+      static_cast<int>(kMaxNeuralChunkPieces) + 1);
+  const size_t pieces = longest > 1 ? static_cast<size_t>(longest - 1) : 0;
+  return std::clamp(pieces, kMinNeuralChunkPieces, kMaxNeuralChunkPieces);
+}
+
+std::string MergedDictState::NeuralOutputText(absl::string_view line,
+                                              const offline::DecodeOut* decoded) const {
+  const std::vector<std::string> pieces = absl::StrSplit(line, ' ', absl::SkipEmpty());
+  std::vector<std::string> source_words;
+  offline::DecodeOut projected;
+  const bool projected_ok = decoded != nullptr &&
+                            OfflineDecoderBase::ProjectAlignment(pieces, *decoded, &source_words,
+                                                                 &projected);
+  std::string text;
+  if (projected_ok) {
+    if (VLOG_IS_ON(1)) {
+      VLOG(1) << "NMT decoder output: \n" << AlignmentDump(source_words, projected);
+    }
+    if (nmt_rr_rules_ != nullptr &&
+        nmt_rr_rules_->Apply(source_words.data(), static_cast<int>(source_words.size()),
+                             &projected)) {
+      VLOG(1) << "NMT rapid response applied: \n" << AlignmentDump(source_words, projected);
+    }
+    text = absl::StrJoin(projected.tokens, " ");
+  }
+  if (text.empty()) {
+    VLOG(1) << "NMT output is empty. Copy the source.";
+    text = OfflineDecoderBase::WordpiecesToText(line);
+  }
+  return text;
+}
+
+std::string MergedDictState::TranslateLongSentenceNMT(
+    ThreadPool* pool, const std::vector<absl::string_view>& chunks) {
+  std::string translation;
+  for (size_t start = 0; start < chunks.size(); start += kChunksPerDecode) {
+    const size_t end = std::min(chunks.size(), start + kChunksPerDecode);
+    const std::vector<std::string> group(chunks.begin() + start, chunks.begin() + end);
+    std::vector<std::unique_ptr<offline::DecodeOut>> decode_outs;
+    nmt_decoder_->Decode(group, pool, &decode_outs);
+    CHECK_EQ(decode_outs.size(), group.size());
+    for (size_t k = 0; k < group.size(); ++k) {
+      const std::string text = NeuralOutputText(group[k], decode_outs[k].get());
+      if (text.empty()) continue;
+      if (!translation.empty()) translation.push_back(' ');
+      translation.append(text);
+    }
+  }
+  return translation;
+}
+
 void MergedDictState::TranslateSentencesNMT(ThreadPool* pool,
                                             const std::vector<absl::string_view>& sentences,
                                             const std::vector<int32_t>& indices,
                                             std::vector<std::string>* outputs) {
   CHECK(outputs);
   if (indices.empty()) return;
+  const size_t max_pieces = MaxNeuralSentencePieces(nmt_options_);
+  // Sentences within the model's lengths go to the decoder together; a
+  // longer one is translated on its own, in chunks of at most max_pieces
+  // pieces, so that the work per sentence stays bounded.
   std::vector<std::string> processed;
+  std::vector<int32_t> whole;
   processed.reserve(indices.size());
+  whole.reserve(indices.size());
   for (int32_t i : indices) {
-    processed.push_back(OfflineDecoderBase::Preprocess(preprocessor_.get(), nmt_options_.src_lang(),
-                                                       nmt_options_.preproc_todo(), sentences[i]));
+    std::string line = OfflineDecoderBase::Preprocess(preprocessor_.get(), nmt_options_.src_lang(),
+                                                      nmt_options_.preproc_todo(), sentences[i]);
+    const std::vector<absl::string_view> chunks = morva_nmt::CutSourceLine(line, max_pieces);
+    if (chunks.size() > 1) {
+      VLOG(1) << "Sentence #" << i << " is translated in " << chunks.size() << " chunks of at most "
+              << max_pieces << " pieces.";
+      (*outputs)[i] = TranslateLongSentenceNMT(pool, chunks);
+      VLOG(1) << "NMT trans: " << nlp::LoggableText((*outputs)[i]);
+      continue;
+    }
+    processed.push_back(std::move(line));
+    whole.push_back(i);
   }
+  if (whole.empty()) return;
   std::vector<std::unique_ptr<offline::DecodeOut>> decode_outs;
   nmt_decoder_->Decode(processed, pool, &decode_outs);
   CHECK_EQ(decode_outs.size(), processed.size());
-  for (size_t k = 0; k < indices.size(); ++k) {
-    const int32_t i = indices[k];
+  for (size_t k = 0; k < whole.size(); ++k) {
+    const int32_t i = whole[k];
     VLOG(1) << "Sentence #" << i << ": " << nlp::LoggableText(sentences[i]);
     VLOG(1) << "NMT preproc: " << nlp::LoggableText(processed[k]);
-    const std::vector<std::string> pieces =
-        absl::StrSplit(processed[k], ' ', absl::SkipEmpty());
-    std::vector<std::string> source_words;
-    offline::DecodeOut projected;
-    const bool projected_ok = decode_outs[k] != nullptr &&
-                              OfflineDecoderBase::ProjectAlignment(pieces, *decode_outs[k],
-                                                                   &source_words, &projected);
-    if (projected_ok) {
-      if (VLOG_IS_ON(1)) {
-        VLOG(1) << "NMT decoder output: \n" << AlignmentDump(source_words, projected);
-      }
-      if (nmt_rr_rules_ != nullptr &&
-          nmt_rr_rules_->Apply(source_words.data(), static_cast<int>(source_words.size()),
-                               &projected)) {
-        VLOG(1) << "NMT rapid response applied: \n" << AlignmentDump(source_words, projected);
-      }
-      (*outputs)[i] = absl::StrJoin(projected.tokens, " ");
-    } else {
-      (*outputs)[i].clear();
-    }
-    if ((*outputs)[i].empty()) {
-      VLOG(1) << "NMT output is empty. Copy the source.";
-      (*outputs)[i] = OfflineDecoderBase::WordpiecesToText(processed[k]);
-    }
+    (*outputs)[i] = NeuralOutputText(processed[k], decode_outs[k].get());
     VLOG(1) << "NMT trans: " << nlp::LoggableText((*outputs)[i]);
   }
 }

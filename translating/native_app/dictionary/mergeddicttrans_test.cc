@@ -182,6 +182,47 @@ TEST_F(RoutingTest, UnusableRuleFilesAreNamedInTheLog) {
   unlink(fifo.c_str());
 }
 
+// Options without length buckets: sentences of more than
+// kMinNeuralChunkPieces (16) pieces are decoded in chunks.
+TEST_F(RoutingTest, LongSentencesAreDecodedInBoundedChunks) {
+  EXPECT_EQ(MaxNeuralSentencePieces(nlp::NMTDecoderOptions()), kMinNeuralChunkPieces);
+  nlp::NMTDecoderOptions buckets;
+  buckets.set_min_length(4);
+  buckets.set_log_length_factor(0.7f);
+  buckets.set_num_buckets(4);
+  EXPECT_EQ(MaxNeuralSentencePieces(buckets), 31u);  // 32 with "</s>"
+  buckets.set_num_buckets(40);
+  EXPECT_EQ(MaxNeuralSentencePieces(buckets), kMaxNeuralChunkPieces);
+
+  StateDictionaryOptions options;
+  options.extra = NeuralSegments();
+  Load(options);
+  auto repeat = [](const std::string& unit, int n, const std::string& blank) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += (i > 0 ? blank : "") + unit;
+    return out;
+  };
+  const struct {
+    std::string text, translation;
+    int kind;
+  } cases[] = {
+      // 16 pieces: one input, as before.
+      {repeat("hello world", 8, " "), repeat("hola mundo", 8, " "), offline::service::NEURAL},
+      // 40 pieces, cut where words begin; the short sentence is untouched.
+      {"Hello world. " + repeat("hello world", 20, " ") + " ",
+       "Hola mundo. " + repeat("hola mundo", 20, " "), offline::service::MULTIPLE_SENTENCES},
+      // One word of 28 pieces ("\u2581cat" and 27 letters), cut inside; the
+      // untranslated chunks are copied.
+      {repeat("cat", 10, ""), "catcatcatcatcatcat catcatcatcat", offline::service::NEURAL},
+  };
+  for (const auto& c : cases) {
+    int kind = 0;
+    EXPECT_EQ(Translate(c.text, &kind), c.translation) << c.text;
+    EXPECT_EQ(kind, c.kind) << c.text;
+  }
+  EXPECT_EQ(counters_.nmt_longest_input, 16);
+}
+
 TEST_F(RoutingTest, DiagnosticQueryWithoutNeuralModelIsTranslated) {
   Load(StateDictionaryOptions());
   int kind = 0;

@@ -1,6 +1,5 @@
 #include "nlp/lexmora/vesk/nmt_decoder/offline_batch_decoder_eigen.h"
 
-#include <cmath>
 #include <utility>
 
 #include "absl/synchronization/blocking_counter.h"
@@ -19,18 +18,6 @@ extern "C" void __tsan_release(void* addr);
 #endif
 
 namespace morva_nmt {
-
-int BucketOfLength(int length, int min_length, float log_length_factor, int num_buckets) {
-  const float ratio = static_cast<float>(length) / static_cast<float>(min_length);
-  if (ratio < 1.0f) return 0;
-  float bucket = std::floor(std::log(ratio) / log_length_factor) + 1.0f;
-  // Clamped before the conversion: a tiny factor or a huge length must not
-  // make the float-to-int conversion overflow.
-  const float last = static_cast<float>(num_buckets - 1);
-  if (!(bucket < last)) bucket = last;  // also NaN
-  if (bucket < 0.0f) bucket = 0.0f;
-  return static_cast<int>(bucket);
-}
 
 OfflineBatchDecoderEigen::OfflineBatchDecoderEigen(const BatchDecoderSpec& spec) {
   spec_.num_buckets = spec.num_buckets;

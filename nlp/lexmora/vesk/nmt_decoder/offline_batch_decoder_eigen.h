@@ -3,11 +3,8 @@
 // input order.
 //
 // Lines are sorted into num_buckets buckets by the logarithm of their
-// prepared length L (pieces plus "</s>"): bucket 0 when L < min_length,
-// else floor(ln(L / min_length) / log_length_factor) + 1, capped to the
-// last bucket (clamped in floating point before the conversion). Each
-// bucket is cut into batches of at most batch_size lines (one batch when
-// batch_size <= 0). Batches run on the caller's pool when given, else on
+// prepared length (length_buckets.h). Each bucket is cut into batches of
+// at most batch_size lines (one batch when batch_size <= 0). Batches run on the caller's pool when given, else on
 // the calling thread; a single line skips the bucketing.
 //
 // Construction treats bad spec values as a broken invariant (fatal): data
@@ -20,6 +17,7 @@
 #include <vector>
 
 #include "nlp/lexmora/vesk/nmt_decoder/decoder_spec.h"
+#include "nlp/lexmora/vesk/nmt_decoder/length_buckets.h"
 #include "nlp/lexmora/vesk/nmt_decoder/offline_greedy_decoder_eigen.h"
 #include "nlp/lexmora/vesk/nmt_decoder/thread_pool.h"
 
@@ -30,9 +28,6 @@ struct BatchInfo {
   std::vector<std::vector<std::string>> inputs;
   std::vector<int> indices;
 };
-
-// The bucket of a prepared length; exposed for tests.
-int BucketOfLength(int length, int min_length, float log_length_factor, int num_buckets);
 
 class OfflineBatchDecoderEigen {
  public:

@@ -1,6 +1,7 @@
 #include "nlp/lexmora/vesk/nmt_decoder/offline_batch_decoder_eigen.h"
 
 #include <atomic>
+#include <cmath>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -102,6 +103,31 @@ TEST(BucketOfLengthTest, LogarithmicBucketsCappedToTheLast) {
   EXPECT_EQ(BucketOfLength(40, 4, 1e-30f, 4), 3);
   EXPECT_EQ(BucketOfLength(40, 4, 1e-45f, 4), 3);
   EXPECT_EQ(BucketOfLength(2000000000, 2, 1e-30f, 2000000), 1999999);
+}
+
+TEST(LongestBucketedLengthTest, EndOfTheLastBucketsOwnRange) {
+  const float nan = std::nanf("");
+  const struct {
+    int min_length;
+    float factor;
+    int num_buckets;
+    int limit;
+    int longest;
+  } cases[] = {
+      {4, 0.7f, 4, 1000, 32},  // 4 * e^2.1 = 32.7
+      {4, 0.7f, 4, 20, 20},    // the limit
+      {4, 0.7f, 1, 1000, 3},   // one bucket: only the lengths below min_length
+      {2, 0.7f, 1, 1000, 1},
+      {4, nan, 4, 1000, 3},
+      {4, 1e-45f, 4, 1000, 4},
+      {0, 0.7f, 4, 1000, 0},
+      {4, 0.7f, 0, 1000, 0},
+      {-4, 0.7f, 4, 50, 50},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(LongestBucketedLength(c.min_length, c.factor, c.num_buckets, c.limit), c.longest)
+        << c.min_length << " " << c.factor << " " << c.num_buckets;
+  }
 }
 
 TEST(MakeBatchesTest, BatchSizeCutsBucketsInInputOrder) {

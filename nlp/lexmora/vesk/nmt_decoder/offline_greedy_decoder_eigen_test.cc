@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "absl/strings/str_join.h"
+#include "absl/strings/str_replace.h"
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
 #include "nlp/lexmora/vesk/nmt_decoder/source_pieces.h"
@@ -54,6 +55,37 @@ TEST(PrepareSourceWordsTest, SplitsReversesAndEndsWithEndMarker) {
     // The shared splitter gives the input-order pieces the rows stand for.
     std::vector<std::string> pieces(c.words.rbegin() + 1, c.words.rend());
     EXPECT_EQ(SplitSourcePieces(c.line), pieces) << c.line;
+  }
+}
+
+TEST(CutSourceLineTest, PartsEndWhereWordsBeginAndCoverEveryPiece) {
+  // "_" stands for the begin-of-word mark U+2581.
+  const struct {
+    const char* line;
+    size_t max_pieces;
+    std::vector<std::string> parts;
+  } cases[] = {
+      {"", 3, {}},
+      {"  \t ", 3, {}},
+      {"_a b _c", 3, {"_a b _c"}},
+      {"_a b _c </s>", 3, {"_a b _c"}},
+      // Cut before the last word that begins within reach.
+      {"_a b _c d _e f g", 3, {"_a b", "_c d", "_e f g"}},
+      {"_a b _c d _e f g", 5, {"_a b _c d", "_e f g"}},
+      // A word longer than the reach is cut inside it.
+      {"_a b c d e f g", 3, {"_a b c", "d e f", "g"}},
+      {"_a _b c d e f _g", 3, {"_a", "_b c d", "e f _g"}},
+      // Blanks between pieces stay inside a part; none at its ends.
+      {" _a  b \t _c d ", 2, {"_a  b", "_c d"}},
+      {"_a _b", 0, {"_a", "_b"}},
+  };
+  for (const auto& c : cases) {
+    const std::string line = absl::StrReplaceAll(c.line, {{"_", "\xE2\x96\x81"}});
+    std::vector<std::string> parts;
+    for (absl::string_view part : CutSourceLine(line, c.max_pieces)) {
+      parts.push_back(absl::StrReplaceAll(part, {{"\xE2\x96\x81", "_"}}));
+    }
+    EXPECT_EQ(parts, c.parts) << c.line << " / " << c.max_pieces;
   }
 }
 

@@ -53,8 +53,15 @@ void FakeNmtDecoder::Decode(const std::vector<std::string>& inputs, ThreadPool* 
                             std::vector<std::unique_ptr<offline::DecodeOut>>* outputs) {
   CHECK(outputs != nullptr) << "'outputs' Must be non NULL";
   outputs->clear();
+  if (counters_ != nullptr) ++counters_->nmt_batches;
   for (const std::string& input : inputs) {
     const std::vector<std::string> source = absl::StrSplit(input, ' ', absl::SkipEmpty());
+    if (counters_ != nullptr) {
+      const int n = static_cast<int>(source.size());
+      int seen = counters_->nmt_longest_input;
+      while (n > seen && !counters_->nmt_longest_input.compare_exchange_weak(seen, n)) {
+      }
+    }
     auto out = std::make_unique<offline::DecodeOut>();
     std::vector<size_t> from;
     for (size_t k = 0; k < source.size(); ++k) {
@@ -85,7 +92,7 @@ TranslationEngines FakeEngines(std::map<std::string, std::string> nmt_pieces,
       -> std::unique_ptr<NmtDecoder> {
     if (blocks.graph.size == 0) return nullptr;
     if (counters != nullptr) ++counters->nmt_decoders;
-    return std::make_unique<FakeNmtDecoder>(nmt_pieces);
+    return std::make_unique<FakeNmtDecoder>(nmt_pieces, counters);
   };
   return engines;
 }

@@ -35,21 +35,26 @@ class FakePhraseDecoder : public PhraseDecoder {
   int mode_;
 };
 
+// Counts what the factories and the neural decoders were asked for.
+struct EngineCounters {
+  std::atomic<int> phrase_decoders{0};
+  std::atomic<int> nmt_decoders{0};
+  std::atomic<int> nmt_batches{0};        // calls of FakeNmtDecoder::Decode
+  std::atomic<int> nmt_longest_input{0};  // pieces of the longest input line
+};
+
 class FakeNmtDecoder : public NmtDecoder {
  public:
-  explicit FakeNmtDecoder(std::map<std::string, std::string> pieces) : pieces_(std::move(pieces)) {}
+  // `counters` may be null.
+  explicit FakeNmtDecoder(std::map<std::string, std::string> pieces,
+                          EngineCounters* counters = nullptr)
+      : pieces_(std::move(pieces)), counters_(counters) {}
   void Decode(const std::vector<std::string>& inputs, ThreadPool* pool,
               std::vector<std::unique_ptr<offline::DecodeOut>>* outputs) override;
 
  private:
   std::map<std::string, std::string> pieces_;
-};
-
-// Counts what the factories were asked for.
-struct EngineCounters {
-  std::atomic<int> phrase_decoders{0};
-  std::atomic<int> nmt_decoders{0};
-  std::atomic<int> nmt_batches{0};
+  EngineCounters* counters_;
 };
 
 // Factories of the fakes; `counters` (may be null) must outlive them.

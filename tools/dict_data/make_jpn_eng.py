@@ -138,7 +138,15 @@ def clean_gloss(gloss, pos):
     if low.startswith(("indicates ", "used ", "expresses ", "counter for", "marker",
                        "particle", "suffix", "prefix", "honorific", "see ", "abbr")):
         return None
-    if pos.startswith("v") or ",v" in pos:
+    classes = pos.split(",")
+    # A noun that takes する (勉強, "n,vs": study, to study) has noun glosses;
+    # "to" marks its verb ones.
+    suru_noun = "vs" in classes and any(c in ("n", "pn") or c.startswith("n-")
+                                        for c in classes)
+    if suru_noun:
+        if low.startswith("to "):
+            text = text[3:]
+    elif pos.startswith("v") or ",v" in pos:
         if low.startswith("to "):
             text = text[3:]
         elif not low.startswith("be "):
@@ -153,27 +161,53 @@ def clean_gloss(gloss, pos):
 
 # ---------------------------------------------------------------- verb forms
 
-# Polite (-masu) forms of a dictionary verb by its conjugation class: the
-# stem that -ます attaches to, from the last kana.
+# Polite forms of a dictionary verb by its conjugation class. The stem that
+# -ます attaches to and the -て form, from the last kana.
 _GODAN_I = {"v5k": "き", "v5k-s": "き", "v5g": "ぎ", "v5s": "し", "v5t": "ち", "v5n": "に",
             "v5b": "び", "v5m": "み", "v5r": "り", "v5u": "い"}
+_GODAN_TE = {"v5k": "いて", "v5k-s": "って", "v5g": "いで", "v5s": "して", "v5t": "って",
+             "v5n": "んで", "v5b": "んで", "v5m": "んで", "v5r": "って", "v5u": "って"}
+# The polite endings after the stem, with the English words put before the
+# verb's gloss. The politeness itself has no English word: 食べます is "eat".
+POLITE_ENDINGS = (
+    ("ます", ()),
+    ("ません", ("do", "not")),
+    ("ました", ("did",)),
+    ("ませんでした", ("did", "not")),
+    ("ましょう", ("let's",)),
+)
 
 
-def masu_forms(word, pos):
-    """(form, English suffix kind) pairs: the -masu form ('present') and the
-    negative -masen form ('negative')."""
+def verb_stems(word, pos):
+    """(-masu stem, -te form) of a verb, or None: ichidan (v1), godan (v5),
+    来る (vk), する and its compounds (vs-i, vs-s), and a noun that takes
+    する (vs: 勉強 -> 勉強し, 勉強して)."""
     classes = pos.split(",")
-    stem = None
-    if "v1" in classes and word.endswith("る"):
-        stem = word[:-1]
-    else:
-        for c in classes:
-            if c in _GODAN_I and len(word) > 1:
-                stem = word[:-1] + _GODAN_I[c]
-                break
-    if stem is None:
+    if "v1" in classes and word.endswith("る") and len(word) > 1:
+        return word[:-1], word[:-1] + "て"
+    for c in classes:
+        if c in _GODAN_I and len(word) > 1:
+            return word[:-1] + _GODAN_I[c], word[:-1] + _GODAN_TE[c]
+    if "vk" in classes and word.endswith(("来る", "くる")):
+        stem = word[:-2] + ("来" if word.endswith("来る") else "き")
+        return stem, stem + "て"
+    if ("vs-i" in classes or "vs-s" in classes) and word.endswith("する"):
+        return word[:-2] + "し", word[:-2] + "して"
+    if "vs" in classes and not word.endswith("る"):
+        return word + "し", word + "して"
+    return None
+
+
+def polite_forms(word, pos):
+    """(form, English words before the gloss) pairs: the polite present,
+    negative, past, past negative and "let's" forms, the ongoing -ています
+    (read as the present) and the request -てください ("please")."""
+    stems = verb_stems(word, pos)
+    if stems is None:
         return []
-    return [(stem + "ます", "present"), (stem + "ません", "negative")]
+    stem, te = stems
+    return ([(stem + ending, english) for ending, english in POLITE_ENDINGS] +
+            [(te + "います", ()), (te + "ください", ("please",))])
 
 
 # ---------------------------------------------------------------- table
@@ -234,9 +268,10 @@ def build(edict_path, english_path, out_dir):
                     if e.common and k == 0 and _NOUN_RE.search(pos):
                         for particle in _CASE_PARTICLES:
                             add(form + particle, tokens, 0.5 * w)
-                    for verb_form, kind in masu_forms(form, pos):
-                        english = tokens if kind == "present" else ["do", "not"] + tokens
-                        add(verb_form, english, 0.5 * w)
+                    # Verbs, and the common nouns that take する (勉強します).
+                    if e.common or not _NOUN_RE.search(pos):
+                        for verb_form, before in polite_forms(form, pos):
+                            add(verb_form, list(before) + tokens, 0.5 * w)
 
     print("ranking %d Japanese phrases ..." % len(cands), flush=True)
     counts = phrase_counts(sentences, cands, MAX_TARGET_WORDS)

@@ -39,6 +39,21 @@ AndroidLogSink SetAndroidLogSink(AndroidLogSink sink);
 void SetHostLogMinPriority(int priority);
 int HostLogMinPriority();
 
+// Sets the host's minimum priority while it lives and then puts back the
+// one it found (a tool keeps a library call's lines off standard error).
+class ScopedHostLogMinPriority {
+ public:
+  explicit ScopedHostLogMinPriority(int priority) : previous_(HostLogMinPriority()) {
+    SetHostLogMinPriority(priority);
+  }
+  ~ScopedHostLogMinPriority() { SetHostLogMinPriority(previous_); }
+  ScopedHostLogMinPriority(const ScopedHostLogMinPriority&) = delete;
+  ScopedHostLogMinPriority& operator=(const ScopedHostLogMinPriority&) = delete;
+
+ private:
+  const int previous_;
+};
+
 }  // namespace platform
 
 #endif  // PLATFORM_ANDROID_LOG_H_

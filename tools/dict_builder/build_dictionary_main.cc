@@ -38,6 +38,7 @@
 #include "tools/dict_builder/staged_output.h"
 #include "tools/dict_builder/source_normalizer.h"
 #include "tools/dict_builder/text_language_model.h"
+#include "util/text_input/text_input.h"
 
 namespace {
 
@@ -90,7 +91,10 @@ const tools::ToolHelp& Help() {
            "a word reordering model (memory image) that puts source words into target order "
            "before phrase-based decoding; opened with the library's reader, and refused when "
            "it cannot be used"},
-          {"verbose", "", "", "also shows the preprocessing pipeline's set-up log lines"},
+          {"verbose", "", "",
+           "also shows the preprocessing pipeline's set-up log lines and the library's own "
+           "log lines while it checks the todo and the models and loads the written "
+           "dictionary (without it a refusal is the builder's one line)"},
       },
       absl::StrCat(
           "Phrase table: one \"source phrase<TAB>target phrase<TAB>probability\" per line,\n"
@@ -121,9 +125,18 @@ int Fail(const std::string& message) {
 
 void Progress(const std::string& note) { std::cerr << "build_dictionary: " << note << "\n"; }
 
-// True when the table has a line that is neither blank nor a comment.
+// While the library checks the todo or a model or loads the written
+// dictionary: its own log lines stay off standard error (the builder's
+// refusal is one line that names the reason), unless --verbose asks for
+// them.
+platform::ScopedHostLogMinPriority LibraryLinesQuiet(bool verbose) {
+  return platform::ScopedHostLogMinPriority(verbose ? platform::HostLogMinPriority() : 7);
+}
+
+// True when the table has a line that is neither blank nor a comment (a
+// leading byte-order mark is no line of its own).
 bool HasPhraseLine(absl::string_view text) {
-  for (absl::string_view line : absl::StrSplit(text, '\n')) {
+  for (absl::string_view line : absl::StrSplit(util::SkipByteOrderMark(text), '\n')) {
     line = absl::StripAsciiWhitespace(line);
     if (!line.empty() && line[0] != '#') return true;
   }
@@ -138,7 +151,8 @@ int main(int argc, char** argv) {
   if (!tools::ParseCommandLine(Help(), argc, argv, &flags, &exit_code)) return exit_code;
   // The preprocessing pipeline logs its set-up (INFO lines and warnings about
   // its compiled-in specs); the tool's own output is its progress and errors.
-  platform::SetHostLogMinPriority(flags.count("verbose") ? 2 : 6);
+  const bool verbose = flags.count("verbose") > 0;
+  platform::SetHostLogMinPriority(verbose ? 2 : 6);
 
   if (flags["output-dir"].empty()) return Usage("--output-dir must not be empty");
   if (flags.count("target-text") == flags.count("arpa")) {
@@ -184,6 +198,7 @@ int main(int argc, char** argv) {
     if (!db::ReadNeuralModelDir(flags["nmt-model"], src_lang, &model, &error)) {
       return Fail(error + " (--nmt-model)");
     }
+    const auto quiet = LibraryLinesQuiet(verbose);
     if (!db::CheckNeuralModel(model, flags["nmt-model"], &error)) {
       return Fail(error + " (--nmt-model)");
     }
@@ -214,6 +229,7 @@ int main(int argc, char** argv) {
   if (flags.count("reorder-model")) {
     const std::string path = flags["reorder-model"];
     if (!file::ReadFileToString(path, &input.reorder_model)) return Fail("cannot read " + path);
+    const auto quiet = LibraryLinesQuiet(verbose);
     if (!db::CheckReorderModel(input.reorder_model, path, &error)) {
       return Fail(error + " (--reorder-model)");
     }
@@ -223,12 +239,15 @@ int main(int argc, char** argv) {
                                                      !input.compound_model.empty(),
                                                      !input.reorder_model.empty());
   // The todo is checked here, before the table is preprocessed.
-  const std::unique_ptr<db::SourceNormalizer> normalizer =
-      db::SourceNormalizer::Create(input.source, input.todo, input.compound_model,
-                                   input.reorder_model.empty()
-                                       ? std::string()
-                                       : db::ReordererStep(src_lang, trg_lang),
-                                   &error);
+  std::unique_ptr<db::SourceNormalizer> normalizer;
+  {
+    const auto quiet = LibraryLinesQuiet(verbose);
+    normalizer = db::SourceNormalizer::Create(input.source, input.todo, input.compound_model,
+                                              input.reorder_model.empty()
+                                                  ? std::string()
+                                                  : db::ReordererStep(src_lang, trg_lang),
+                                              &error);
+  }
   if (normalizer == nullptr) return Usage(error);
 
   const db::SourceWordsFn source_words = [&normalizer](absl::string_view phrase) {
@@ -262,7 +281,7 @@ int main(int argc, char** argv) {
   } else {
     const std::string path = flags["arpa"];
     if (!file::ReadFileToString(path, &text)) return Fail("cannot read " + path);
-    if (!nlp::fixtures::ParseArpa(text, &input.lm, &error)) return Fail(path + ": " + error);
+    if (!nlp::fixtures::ParseArpa(text, path, &input.lm, &error)) return Fail(error);
     Progress(absl::StrCat(path, ": ", input.lm.size(), " n-grams"));
   }
 
@@ -295,7 +314,10 @@ int main(int argc, char** argv) {
     return Fail("cannot make a cache folder in " + staged.path() + ": " + mkdir_error.message());
   }
   Progress("loading the dictionary and translating \"" + built.phrase + "\"");
-  if (!db::LoadAndTranslate(built, &error)) return Fail(error);
+  {
+    const auto quiet = LibraryLinesQuiet(verbose);
+    if (!db::LoadAndTranslate(built, &error)) return Fail(error);
+  }
   std::vector<std::string> names;
   for (const std::string& path : outputs) names.push_back(path.substr(path.rfind('/') + 1));
   if (!staged.Install(names, &error)) return Fail(error);

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "absl/strings/match.h"
 #include "absl/strings/str_cat.h"
 #include "absl/strings/str_join.h"
 #include "absl/strings/str_split.h"
@@ -34,6 +35,8 @@
 #include "translating/native_app/dictionary/quantized_score.h"
 #include "tools/dict_builder/built_dictionary_check.h"
 #include "tools/dict_builder/compound_model.h"
+#include "tools/dict_builder/neural_model_check.h"
+#include "tools/dict_builder/neural_model_files.h"
 #include "tools/dict_builder/source_normalizer.h"
 #include "tools/dict_builder/staged_output.h"
 #include "tools/dict_builder/text_language_model.h"
@@ -131,6 +134,17 @@ bool BuildGerman(const std::string& dir, std::string* error,
   BuildReport report;
   return BuildFromTestData("de", &files, &report, error, compound_words) &&
          WriteDictionaryFiles(dir, "de", "en", files, error);
+}
+
+// A refusal is the builder's own line (after its progress lines, and a
+// usage error's pointer to --help): the library's log lines stay off
+// standard error.
+void ExpectOnlyTheBuildersLines(const std::string& err) {
+  for (absl::string_view line : absl::StrSplit(err, '\n', absl::SkipEmpty())) {
+    EXPECT_TRUE(absl::StartsWith(line, "build_dictionary: ") ||
+                line == "(build_dictionary --help lists the options)")
+        << line;
+  }
 }
 
 TEST(BuildDictionaryCliTest, BadLinesNameFileAndLineAndWriteNothing) {
@@ -269,6 +283,7 @@ TEST(BuildDictionaryCliTest, ChecksEveryArgumentFirst) {
     EXPECT_EQ(WEXITSTATUS(status), c.status);
     EXPECT_THAT(ReadFile(tmp.path() + (c.status == 0 ? "/stdout" : "/stderr")),
                 HasSubstr(c.message));
+    ExpectOnlyTheBuildersLines(ReadFile(tmp.path() + "/stderr"));
     EXPECT_THAT(DirEntries(out), ::testing::IsEmpty());
   }
 }
@@ -336,7 +351,18 @@ TEST(BuildDictionaryCliTest, RefusesWhatTheLibraryCannotUse) {
       "nan_factor", "options.txt", replace("max_length_factor: 2.0", "max_length_factor: nan"));
   const std::string no_buckets =
       mutated("no_buckets", "options.txt", replace("num_buckets: 4", "num_buckets: 0"));
+  auto not_utf8 = [](std::string text) { return "\xE9\n" + text; };
+  const std::string latin_vocab = mutated("latin_vocab", "trg_vocab.txt", not_utf8);
+  const std::string latin_options = mutated("latin_options", "options.txt", not_utf8);
   const std::string both_file = DictionaryFilePaths(out, "de", "en")[0];
+  const std::string spanish_table =
+      absl::StrCat("--source=en --target=es --phrases=", kTestData, "/en_es_table.tsv");
+  const std::string latin_arpa = tmp.path() + "/latin.arpa", sure_arpa = tmp.path() + "/sure.arpa";
+  WriteText(latin_arpa, "\\data\\\nngram 1=1\n\\1-grams:\n-1\tcaf\xE9\n\\end\\\n");
+  WriteText(sure_arpa, "\\data\\\nngram 1=1\n\\1-grams:\n0.5\tcafe\n\\end\\\n");
+  // A byte-order mark is no phrase line.
+  const std::string marked_comment = tmp.path() + "/marked_comment.tsv";
+  WriteText(marked_comment, "\xEF\xBB\xBF# only a comment\n");
 
   const struct {
     std::string args;
@@ -369,6 +395,16 @@ TEST(BuildDictionaryCliTest, RefusesWhatTheLibraryCannotUse) {
       {spanish + " --nmt-model=" + off_by_one, 1, off_by_one + ": not a neural model"},
       {spanish + " --nmt-model=" + nan_factor, 1, nan_factor + ": not a neural model"},
       {spanish + " --nmt-model=" + no_buckets, 1, no_buckets + ": not a neural model"},
+      {spanish + " --nmt-model=" + latin_vocab, 1,
+       latin_vocab + "/trg_vocab.txt:1: not valid UTF-8"},
+      {spanish + " --nmt-model=" + latin_options, 1,
+       latin_options + "/options.txt:1: not valid UTF-8"},
+      {spanish_table + " --arpa=" + latin_arpa, 1, latin_arpa + ":4: not valid UTF-8"},
+      {spanish_table + " --arpa=" + sure_arpa, 1,
+       sure_arpa + ":4: log10 probability 0.5 is above 0"},
+      {absl::StrCat("--source=de --target=en --phrases=", marked_comment, " --target-text=",
+                    kTestData, "/de_en_text.txt"),
+       1, marked_comment + ": no phrase pair"},
       {absl::StrCat("--source=de --target=en --phrases=", both_file, " --target-text=", kTestData,
                     "/de_en_text.txt"),
        2, "--phrases=" + both_file + " is one of the files this build writes"},
@@ -381,6 +417,7 @@ TEST(BuildDictionaryCliTest, RefusesWhatTheLibraryCannotUse) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), c.status);
     EXPECT_THAT(ReadFile(err), HasSubstr(c.message));
+    ExpectOnlyTheBuildersLines(ReadFile(err));
     EXPECT_EQ(DirEntries(out).size(), 3u);
     const std::vector<std::string> paths = DictionaryFilePaths(out, "de", "en");
     for (size_t i = 0; i < paths.size(); ++i) EXPECT_EQ(ReadFile(paths[i]), before[i]) << paths[i];
@@ -402,6 +439,27 @@ TEST(BuildDictionaryCliTest, UsableModelsBuild) {
                                    "merged_dict_en_es_25_both.bin",
                                    "merged_dict_en_es_25_from_en.bin",
                                    "merged_dict_en_es_25_update.bin"));
+}
+
+// The model's text files are read as every text input: a byte-order mark
+// at the start is no part of the first piece or option.
+TEST(BuildDictionaryTest, NeuralModelTextFilesSkipAByteOrderMark) {
+  TempDir tmp;
+  const std::string model = std::string(LV_SOURCE_ROOT) + "/nlp/lexmora/vesk/nmt_decoder/data/en_es_small";
+  const std::string marked = tmp.Sub("marked");
+  for (const char* f : {"model.img", "src_vocab.txt", "trg_vocab.txt", "src_wordpiece_model.pb",
+                        "options.txt"}) {
+    const bool text = absl::EndsWith(f, ".txt");
+    WriteText(marked + "/" + f, (text ? "\xEF\xBB\xBF" : "") + ReadFile(model + "/" + f));
+  }
+  NeuralModelFiles plain, with_mark;
+  std::string error;
+  ASSERT_TRUE(ReadNeuralModelDir(model, i18n::languages::ENGLISH, &plain, &error)) << error;
+  ASSERT_TRUE(ReadNeuralModelDir(marked, i18n::languages::ENGLISH, &with_mark, &error)) << error;
+  EXPECT_EQ(with_mark.src_vocab, plain.src_vocab);
+  EXPECT_EQ(with_mark.trg_vocab, plain.trg_vocab);
+  EXPECT_EQ(with_mark.options, plain.options);
+  EXPECT_TRUE(CheckNeuralModel(with_mark, marked, &error)) << error;
 }
 
 // Files that fail the load are reported with its code and reason, and a

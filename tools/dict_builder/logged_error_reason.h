@@ -1,14 +1,15 @@
 // The reason a library call gave for a refusal: while a LoggedErrorReason
-// lives it collects the ERROR lines the library logs (they still reach
-// standard error as well), and Reason() gives the first one (the cause; later
-// ones report what it prevented) without its "file.cc:LINE " origin,
+// lives it collects the ERROR lines the library logs (whether they also
+// reach standard error is the host's minimum log priority's business, see
+// platform/android/log.h), and Reason() gives the first one (the cause;
+// later ones report what it prevented) without its "file.cc:LINE " origin,
 // escaped and cut to a few hundred bytes, for a tool's one-line message.
 #ifndef TOOLS_DICT_BUILDER_LOGGED_ERROR_REASON_H_
 #define TOOLS_DICT_BUILDER_LOGGED_ERROR_REASON_H_
 
 #include <string>
 
-#include "platform/android/testing/log_capture.h"
+#include "platform/android/log_capture.h"
 
 namespace translating::dict_builder {
 

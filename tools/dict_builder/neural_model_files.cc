@@ -1,6 +1,7 @@
 #include "tools/dict_builder/neural_model_files.h"
 
 #include "absl/strings/numbers.h"
+#include "absl/strings/str_cat.h"
 #include "absl/strings/str_split.h"
 #include "absl/strings/strip.h"
 #include "base/file/file_helpers.h"
@@ -8,6 +9,7 @@
 #include "nlp/lexmora/vesk/nmt_decoder/nmt_decoder_options.pb.h"
 #include "translating/native_app/dictionary/container_format.h"
 #include "translating/native_app/dictionary/testing/segment_payload_writer.h"
+#include "util/text_input/text_input.h"
 
 namespace translating::dict_builder {
 namespace {
@@ -18,6 +20,16 @@ bool ReadAll(const std::string& path, std::string* bytes, std::string* error) {
   if (file::ReadFileToString(path, bytes)) return true;
   *error = "cannot read " + path;
   return false;
+}
+
+// A text file as every text input is read: a leading byte-order mark
+// dropped, bytes that are not UTF-8 refused with "path:line: reason".
+bool ReadText(const std::string& path, std::string* text, std::string* error) {
+  if (!ReadAll(path, text, error)) return false;
+  absl::string_view checked = *text;
+  if (!util::CheckTextInput(&checked, path, error)) return false;
+  if (checked.size() != text->size()) *text = std::string(checked);
+  return true;
 }
 
 bool SetNmtOption(absl::string_view name, absl::string_view value, nlp::NMTDecoderOptions* o) {
@@ -64,20 +76,25 @@ bool ReadNeuralModelDir(const std::string& dir, i18n::languages::Language source
                         NeuralModelFiles* model, std::string* error) {
   std::string text;
   if (!ReadAll(dir + "/model.img", &model->graph, error) ||
-      !ReadAll(dir + "/src_vocab.txt", &model->src_vocab, error) ||
-      !ReadAll(dir + "/trg_vocab.txt", &model->trg_vocab, error) ||
+      !ReadText(dir + "/src_vocab.txt", &model->src_vocab, error) ||
+      !ReadText(dir + "/trg_vocab.txt", &model->trg_vocab, error) ||
       !ReadAll(dir + "/src_wordpiece_model.pb", &model->wpm, error) ||
-      !ReadAll(dir + "/options.txt", &text, error)) {
+      !ReadText(dir + "/options.txt", &text, error)) {
     return false;
   }
   nlp::NMTDecoderOptions nmt;
   nmt.set_src_lang(source_lang);
   nmt.set_preproc_todo(NeuralTodo(source_lang, HasPeriodPiece(model->src_vocab)));
-  for (absl::string_view line : absl::StrSplit(text, '\n', absl::SkipEmpty())) {
+  int line_number = 0;
+  for (absl::string_view line : absl::StrSplit(text, '\n')) {
+    ++line_number;
+    if (line.empty()) continue;
     std::vector<absl::string_view> kv = absl::StrSplit(line, absl::MaxSplits(':', 1));
     if (kv.size() != 2 ||
         !SetNmtOption(absl::StripAsciiWhitespace(kv[0]), absl::StripAsciiWhitespace(kv[1]), &nmt)) {
-      *error = "bad option line in " + dir + "/options.txt: " + base::EscapeForLog(line);
+      *error = absl::StrCat(dir, "/options.txt:", line_number,
+                            ": not a \"name: value\" line of a known option: ",
+                            base::EscapeForLog(line));
       return false;
     }
   }

@@ -32,8 +32,10 @@ std::string NeuralTodo(i18n::languages::Language source_lang, bool period_piece)
 bool HasPeriodPiece(absl::string_view vocab);
 
 // Reads `dir`; the options get `source_lang` and the neural preprocessing
-// todo. False with *error when a file is missing or an option line is not
-// understood.
+// todo. The text files (vocabularies, options) are read as every text
+// input: a leading byte-order mark skipped, bytes that are not UTF-8
+// refused. False with *error when a file is missing, is not UTF-8
+// ("path:line: reason") or an option line is not understood.
 bool ReadNeuralModelDir(const std::string& dir, i18n::languages::Language source_lang,
                         NeuralModelFiles* model, std::string* error);
 

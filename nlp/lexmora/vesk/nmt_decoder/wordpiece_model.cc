@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "google/protobuf/arena.h"
 #include "absl/strings/str_cat.h"
 #include "absl/strings/str_format.h"
 #include "absl/strings/str_split.h"
@@ -31,10 +32,14 @@ bool LoadFailed(std::string* error, std::string reason) {
 WordpieceSymbolModel::WordpieceSymbolModel() = default;
 WordpieceSymbolModel::~WordpieceSymbolModel() = default;
 
+// Models are parsed on an arena: when an allocation fails part way, the
+// arena frees the half-built message (the protobuf library's own maps are
+// not made to be destroyed in that state).
 bool WordpieceSymbolModel::InitFromPbStr(const std::string& model_pb_str) {
-  nlp::WordPieceModelPB model;
-  CHECK(model.ParseFromString(model_pb_str));
-  return Init(model);
+  google::protobuf::Arena arena;
+  auto* model = google::protobuf::Arena::CreateMessage<nlp::WordPieceModelPB>(&arena);
+  CHECK(model->ParseFromString(model_pb_str));
+  return Init(*model);
 }
 
 bool WordpieceSymbolModel::Init(const nlp::WordPieceModelPB& model) { return Load(model, nullptr); }
@@ -43,15 +48,16 @@ bool WordpieceSymbolModel::InitFromPbStr(const std::string& model_pb_str, std::s
   CHECK(error != nullptr);
   // Parsed in two steps so that the reason is ours and the parser writes
   // no line of its own.
-  nlp::WordPieceModelPB model;
-  if (!model.ParsePartialFromString(model_pb_str)) {
+  google::protobuf::Arena arena;
+  auto* model = google::protobuf::Arena::CreateMessage<nlp::WordPieceModelPB>(&arena);
+  if (!model->ParsePartialFromString(model_pb_str)) {
     return LoadFailed(error, absl::StrCat("the ", model_pb_str.size(), " bytes do not parse"));
   }
-  if (!model.IsInitialized()) {
+  if (!model->IsInitialized()) {
     return LoadFailed(error, absl::StrCat("the ", model_pb_str.size(),
                                           " bytes do not parse: required fields missing"));
   }
-  return Init(model, error);
+  return Init(*model, error);
 }
 
 bool WordpieceSymbolModel::Init(const nlp::WordPieceModelPB& model, std::string* error) {
@@ -116,13 +122,13 @@ bool WordpieceSymbolModel::Load(const nlp::WordPieceModelPB& model, std::string*
 
 bool WordpieceSymbolModel::CheckOutputIds(std::string* error) const {
   for (const auto& [unit, id] : string2symbol_) {
-    if (!symbolset_.contains(id)) {
+    if (symbolset_.count(id) == 0) {
       return LoadFailed(error, absl::StrCat("unit '", base::EscapeForLog(unit), "' has id ", id,
                                             ", which has no symbol"));
     }
   }
   for (const auto& [pair, merged] : symbolpairset_) {
-    if (merged != kNoMerge && !symbolset_.contains(merged)) {
+    if (merged != kNoMerge && (symbolset_.count(merged) == 0)) {
       return LoadFailed(error, absl::StrCat("merge rule (", pair.first, ", ", pair.second,
                                             ") gives id ", merged, ", which has no symbol"));
     }

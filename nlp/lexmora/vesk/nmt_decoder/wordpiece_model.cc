@@ -2,12 +2,12 @@
 
 #include <limits>
 
-#include "google/protobuf/arena.h"
 #include "absl/strings/str_cat.h"
 #include "absl/strings/str_format.h"
 #include "absl/strings/str_split.h"
 #include "base/log_escape.h"
 #include "base/logging.h"
+#include "google/protobuf/arena.h"
 #include "nlp/lexmora/vesk/nmt_decoder/wordpiece_model.pb.h"
 #include "util/utf8/internal/unicodetext.h"
 

@@ -37,9 +37,10 @@ WordpieceSymbolModel::~WordpieceSymbolModel() = default;
 // not made to be destroyed in that state).
 bool WordpieceSymbolModel::InitFromPbStr(const std::string& model_pb_str) {
   google::protobuf::Arena arena;
-  auto* model = google::protobuf::Arena::CreateMessage<nlp::WordPieceModelPB>(&arena);
-  CHECK(model->ParseFromString(model_pb_str));
-  return Init(*model);
+  nlp::WordPieceModelPB& model =
+      *google::protobuf::Arena::CreateMessage<nlp::WordPieceModelPB>(&arena);
+  CHECK(model.ParseFromString(model_pb_str));
+  return Init(model);
 }
 
 bool WordpieceSymbolModel::Init(const nlp::WordPieceModelPB& model) { return Load(model, nullptr); }
@@ -49,15 +50,16 @@ bool WordpieceSymbolModel::InitFromPbStr(const std::string& model_pb_str, std::s
   // Parsed in two steps so that the reason is ours and the parser writes
   // no line of its own.
   google::protobuf::Arena arena;
-  auto* model = google::protobuf::Arena::CreateMessage<nlp::WordPieceModelPB>(&arena);
-  if (!model->ParsePartialFromString(model_pb_str)) {
+  nlp::WordPieceModelPB& model =
+      *google::protobuf::Arena::CreateMessage<nlp::WordPieceModelPB>(&arena);
+  if (!model.ParsePartialFromString(model_pb_str)) {
     return LoadFailed(error, absl::StrCat("the ", model_pb_str.size(), " bytes do not parse"));
   }
-  if (!model->IsInitialized()) {
+  if (!model.IsInitialized()) {
     return LoadFailed(error, absl::StrCat("the ", model_pb_str.size(),
                                           " bytes do not parse: required fields missing"));
   }
-  return Init(*model, error);
+  return Init(model, error);
 }
 
 bool WordpieceSymbolModel::Init(const nlp::WordPieceModelPB& model, std::string* error) {

@@ -68,7 +68,7 @@ int Translator::LoadSlot(const DictSpec& spec, int index) {
 
 int Translator::Load(const DictSpec& spec) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
-  // Unloaded until the load succeeded: slot 0 is empty while it runs.
+  // Unloaded until the load succeeds (a throwing load answers 2).
   loaded_ = false;
   pivot_ = false;
   const int rc = LoadSlot(spec, 0);

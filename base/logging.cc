@@ -126,7 +126,15 @@ LogMessage::LogMessage(const char* file, int line, int severity)
 }
 
 LogMessage::~LogMessage() {
-  Flush();
+  // Putting the line together may fail for want of memory; a destructor
+  // must not throw, so the bare text is written instead.
+  try {
+    Flush();
+  } catch (...) {
+    WriteToStderrKeepErrno(text_.c_str(), nullptr);
+    WriteToStderrKeepErrno("\n", nullptr);
+    if (data_->severity == FATAL) abort();
+  }
   const int saved = saved_errno_;
   data_.reset();
   errno = saved;

@@ -1,14 +1,42 @@
 #include "translate/native/translate_api.h"
 
+#include <exception>
+
 #include "base/log_escape.h"
 #include "base/logging.h"
 
 namespace translating::offline::service {
 
 using native_app::mergeddict::DictSpecEquals;
+using native_app::mergeddict::kLoadBadDictionary;
 using native_app::mergeddict::kLoadOk;
 using native_app::mergeddict::kTextMode;
 using native_app::mergeddict::MergedDictionary;
+
+namespace {
+
+// The message of the exception being handled (call inside a catch block).
+const char* CaughtWhat() {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "an exception that is no std::exception";
+  }
+}
+
+// Logs "<before><what the exception says><after>" for the exception being
+// handled (call inside a catch block); the line is left out when logging
+// itself runs out of memory.
+void LogCaught(const char* before, const char* after) noexcept {
+  try {
+    LOG(ERROR) << before << CaughtWhat() << after;
+  } catch (...) {
+  }
+}
+
+}  // namespace
 
 Translator::Translator()
     : Translator([](const DictSpec& spec) { return std::make_shared<MergedDictionary>(spec); }) {}
@@ -24,32 +52,41 @@ int Translator::LoadSlot(const DictSpec& spec, int index) {
   std::shared_ptr<MergedDictionary>& slot = slots_[index];
   if (slot != nullptr && DictSpecEquals(slot->spec(), spec)) return kLoadOk;
   slot.reset();
-  slot = factory_(spec);
-  const int rc = slot->Load();
-  if (rc != kLoadOk) slot.reset();
-  return rc;
+  try {
+    slot = factory_(spec);
+    const int rc = slot->Load();
+    if (rc != kLoadOk) slot.reset();
+    return rc;
+  } catch (...) {
+    // A half-loaded dictionary is never kept.
+    slot.reset();
+    static_assert(kLoadBadDictionary == 2, "the line names the code");
+    LogCaught("Dictionary load stopped by ", "; load code 2");
+    return kLoadBadDictionary;
+  }
 }
 
 int Translator::Load(const DictSpec& spec) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
-  const int rc = LoadSlot(spec, 0);
+  // Unloaded until the load succeeds (a throwing load answers 2).
+  loaded_ = false;
   pivot_ = false;
+  const int rc = LoadSlot(spec, 0);
   loaded_ = rc == kLoadOk;
   return rc;
 }
 
 int Translator::LoadPivot(const DictSpec& first, const DictSpec& second) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
+  // A failed slot is empty and slot 0 may hold a dictionary of another
+  // pair than before, so nothing loaded earlier may be translated with
+  // until both slots are loaded.
+  loaded_ = false;
+  pivot_ = false;
   int rc = LoadSlot(first, 0);
   if (rc == kLoadOk) rc = LoadSlot(second, 1);
-  if (rc == kLoadOk) {
-    pivot_ = true;
-    loaded_ = true;
-  } else {
-    // The failed slot is empty and slot 0 may hold a dictionary of another
-    // pair than before, so nothing loaded earlier may be translated with.
-    loaded_ = false;
-  }
+  pivot_ = rc == kLoadOk;
+  loaded_ = rc == kLoadOk;
   return rc;
 }
 
@@ -116,41 +153,65 @@ DictSpec PivotSecondSpec(const TranslatorStrings& s) {
   return spec;
 }
 
-int InitTranslator(std::unique_ptr<Translator>* cell, const TranslatorStrings& s) {
-  *cell = std::make_unique<Translator>();
-  const int rc = s.secondary_dictionary_dir.empty()
-                     ? (*cell)->Load(DirectSpec(s))
-                     : (*cell)->LoadPivot(PivotFirstSpec(s), PivotSecondSpec(s));
-  if (rc != kLoadOk) {
-    LOG(ERROR) << "Error loading dictionary: " << rc;
-    LOG(ERROR) << "dictionary_dir = " << base::EscapeForLog(s.dictionary_dir);
-    LOG(ERROR) << "secondary_dictionary_dir = " << base::EscapeForLog(s.secondary_dictionary_dir);
-    LOG(ERROR) << "cache_dir = " << base::EscapeForLog(s.cache_dir);
-    LOG(ERROR) << "source_language = " << base::EscapeForLog(s.source_language);
-    LOG(ERROR) << "target_language = " << base::EscapeForLog(s.target_language);
-    LOG(ERROR) << "nmt_rr = " << base::EscapeForLog(s.nmt_rr);
-    LOG(ERROR) << "secondary_nmt_rr = " << base::EscapeForLog(s.secondary_nmt_rr);
-    LOG(ERROR) << "fallback_pbmt = " << base::EscapeForLog(s.fallback_pbmt);
-    LOG(ERROR) << "secondary_fallback_pbmt = " << base::EscapeForLog(s.secondary_fallback_pbmt);
-    LOG(ERROR) << "stt_rr = " << base::EscapeForLog(s.stt_rr);
-    LOG(ERROR) << "secondary_stt_rr = " << base::EscapeForLog(s.secondary_stt_rr);
-    cell->reset();
+namespace {
+
+void LogFailedInit(int rc, const TranslatorStrings& s) {
+  LOG(ERROR) << "Error loading dictionary: " << rc;
+  LOG(ERROR) << "dictionary_dir = " << base::EscapeForLog(s.dictionary_dir);
+  LOG(ERROR) << "secondary_dictionary_dir = " << base::EscapeForLog(s.secondary_dictionary_dir);
+  LOG(ERROR) << "cache_dir = " << base::EscapeForLog(s.cache_dir);
+  LOG(ERROR) << "source_language = " << base::EscapeForLog(s.source_language);
+  LOG(ERROR) << "target_language = " << base::EscapeForLog(s.target_language);
+  LOG(ERROR) << "nmt_rr = " << base::EscapeForLog(s.nmt_rr);
+  LOG(ERROR) << "secondary_nmt_rr = " << base::EscapeForLog(s.secondary_nmt_rr);
+  LOG(ERROR) << "fallback_pbmt = " << base::EscapeForLog(s.fallback_pbmt);
+  LOG(ERROR) << "secondary_fallback_pbmt = " << base::EscapeForLog(s.secondary_fallback_pbmt);
+  LOG(ERROR) << "stt_rr = " << base::EscapeForLog(s.stt_rr);
+  LOG(ERROR) << "secondary_stt_rr = " << base::EscapeForLog(s.secondary_stt_rr);
+}
+
+}  // namespace
+
+int InitTranslator(std::unique_ptr<Translator>* cell, const TranslatorStrings& s) noexcept {
+  int rc = kLoadBadDictionary;
+  try {
+    *cell = std::make_unique<Translator>();
+    rc = s.secondary_dictionary_dir.empty()
+             ? (*cell)->Load(DirectSpec(s))
+             : (*cell)->LoadPivot(PivotFirstSpec(s), PivotSecondSpec(s));
+  } catch (...) {
+    LogCaught("Dictionary load stopped by ", "; load code 2");
+    rc = kLoadBadDictionary;
+  }
+  if (rc == kLoadOk) return rc;
+  cell->reset();
+  try {
+    LogFailedInit(rc, s);
+  } catch (...) {
+    // The code still tells the caller; the lines are left out.
   }
   return rc;
 }
 
-TextTranslation TranslateText(Translator* translator, const std::string& text) {
+TextTranslation TranslateText(Translator* translator, const std::string& text) noexcept {
   TextTranslation result;
   if (translator == nullptr) {
     result.status = NO_DICTIONARY_LOADED;
     return result;
   }
-  TranslateRequest request;
-  request.set_text(text);
-  request.set_split_sentences(true);
-  const TranslateResponse response = translator->Translate(request);
-  result.status = response.status();
-  result.translation = response.translation();
+  try {
+    TranslateRequest request;
+    request.set_text(text);
+    request.set_split_sentences(true);
+    const TranslateResponse response = translator->Translate(request);
+    result.status = response.status();
+    result.translation = response.translation();
+  } catch (...) {
+    result.status = TRANSLATED;
+    result.translation.clear();
+    result.stopped = true;
+    LogCaught("Translation stopped by ", "; the text is returned unchanged");
+  }
   return result;
 }
 

@@ -3,8 +3,10 @@
 // Translator: one or two merged dictionaries (direct, or pivoting through
 // "en") behind a recursive mutex that every load and translation holds for
 // its whole duration. Load/LoadPivot return 0 or the dictionary's failure
-// code (1, 2, 6, 7); Translate answers status 5 until a load succeeded and
-// after a failed one.
+// code (1, 2, 6, 7); an exception during a load (such as std::bad_alloc)
+// drops the half-loaded dictionary and answers 2. Translate answers status 5
+// until a load succeeded and after a failed one; an exception it lets out
+// leaves the translator as it was, ready for the next request.
 // A slot whose dictionary has equal DictSpec settings (DictSpecEquals) is
 // kept without reloading. Destruction releases slot 1, then slot 0, and
 // takes no lock: no call may be running on the translator.
@@ -12,7 +14,7 @@
 // InitTranslator builds the DictSpec messages from the eleven strings of the
 // Java caller, stores a new translator in *cell and loads it; on failure it
 // logs the code and the strings (twelve ERROR lines), destroys the
-// translator, clears the cell and returns the code.
+// translator, clears the cell and returns the code (2 for an exception).
 #ifndef TRANSLATE_NATIVE_TRANSLATE_API_H_
 #define TRANSLATE_NATIVE_TRANSLATE_API_H_
 
@@ -82,16 +84,21 @@ DictSpec DirectSpec(const TranslatorStrings& s);
 DictSpec PivotFirstSpec(const TranslatorStrings& s);
 DictSpec PivotSecondSpec(const TranslatorStrings& s);
 
-int InitTranslator(std::unique_ptr<Translator>* cell, const TranslatorStrings& strings);
+int InitTranslator(std::unique_ptr<Translator>* cell, const TranslatorStrings& strings) noexcept;
 
-// Result of TranslateText: the response's status and translation.
+// Result of TranslateText: the response's status and translation. `stopped`
+// is set, with status 1 and an empty translation, when an exception (such
+// as std::bad_alloc) stopped the translation: the caller answers with its
+// text unchanged, which needs no further memory.
 struct TextTranslation {
   int status = 0;
   std::string translation;
+  bool stopped = false;
 };
 
 // Translates `text` with sentence splitting; a null translator answers 5.
-TextTranslation TranslateText(Translator* translator, const std::string& text);
+// Throws nothing.
+TextTranslation TranslateText(Translator* translator, const std::string& text) noexcept;
 
 }  // namespace translating::offline::service
 

@@ -8,10 +8,11 @@
 // as an unsigned number (a 32-bit address leaves the upper half 0). Load
 // failures throw the class's newLoadingException(code), translation
 // failures its newTranslateException(code).
-// No C++ exception leaves a native method (it would end the VM): nativeInit
-// and nativeTranslate catch everything, log one ERROR and answer as a
-// failed load (code 2) or with the caller's text unchanged (its own array);
-// freeing throws nothing.
+// No C++ exception leaves a native method (it would end the VM): the
+// translation API turns exceptions of a load into code 2 and those of a
+// translation into the caller's text unchanged (its own array); what the
+// conversions around it throw is caught here the same way, with one ERROR
+// line. Freeing throws nothing.
 #include <jni.h>
 
 #include <cstdint>
@@ -131,6 +132,8 @@ jbyteArray Translate(JNIEnv* env, jobject thiz, jlong handle, jbyteArray text) {
   // A handle of 0 holds no translator and is answered like an unloaded one.
   auto* cell = reinterpret_cast<TranslatorCell*>(static_cast<uintptr_t>(handle));
   const auto result = TranslateText(cell != nullptr ? cell->get() : nullptr, input);
+  // A translation stopped by an exception answers with the caller's text.
+  if (result.stopped) return text;
   if (static_cast<unsigned>(result.status) < 2) {
     return ToJByteArray(&helper, result.translation);
   }

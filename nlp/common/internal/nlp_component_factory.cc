@@ -1,6 +1,7 @@
 #include "nlp/common/internal/nlp_component_factory.h"
 
 #include <map>
+#include <memory>
 
 #include "absl/strings/ascii.h"
 #include "base/log_escape.h"
@@ -70,14 +71,14 @@ RegistrableNLPComponent* NLPComponentFactoryImpl::GetOrCreateShared(absl::string
     *is_new = false;
     return it->second;
   }
-  RegistrableNLPComponent* component = CreateRegisteredNLPComponent(group, type);
+  std::unique_ptr<RegistrableNLPComponent> component(CreateRegisteredNLPComponent(group, type));
   if (component == nullptr) {
     *is_new = false;
     return nullptr;
   }
-  instances->emplace(key, component);
+  instances->emplace(key, component.get());
   *is_new = true;
-  return component;
+  return component.release();
 }
 
 }  // namespace nlp

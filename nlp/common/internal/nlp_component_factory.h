@@ -19,11 +19,10 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
-#include "absl/container/flat_hash_map.h"
-#include "absl/container/node_hash_map.h"
 #include "absl/hash/hash.h"
 #include "absl/strings/str_cat.h"
 #include "absl/strings/str_join.h"
@@ -80,9 +79,9 @@ class NLPComponentFactory : public NLPComponentFactoryImpl {
     return Create(type, options, resolved);
   }
   virtual T* Create(absl::string_view type, const std::string& options, std::string* resolved) {
-    T* component = NewInstance(type, resolved);
+    std::unique_ptr<T> component(NewInstance(type, resolved));
     if (component != nullptr) component->Init(options);
-    return component;
+    return component.release();
   }
   virtual T* CreateFromSpec(absl::string_view spec) { return CreateFromSpec(spec, nullptr); }
   virtual T* Create(absl::string_view type, const std::string& options) {
@@ -132,23 +131,25 @@ class NLPComponentFactory : public NLPComponentFactoryImpl {
   T* GetExistingComponent(absl::string_view spec_or_short_name) ABSL_LOCKS_EXCLUDED(mutex_) {
     absl::ReaderMutexLock lock(&mutex_);
     absl::string_view spec = spec_or_short_name;
-    auto short_it = shortnames_.find(spec_or_short_name);
+    auto short_it = shortnames_.find(std::string(spec_or_short_name));
     if (short_it != shortnames_.end()) spec = short_it->second;
-    auto it = components_.find(spec);
+    auto it = components_.find(std::string(spec));
     return it == components_.end() ? nullptr : it->second.get();
   }
 
-  // Takes ownership of `component`, created from `spec`. A spec or a short
-  // name registered twice ends the process.
+  // Takes ownership of `component`, created from `spec` (also when an
+  // allocation fails: the component is then deleted and nothing is
+  // registered). A spec or a short name registered twice ends the process.
   void Register(const std::string& spec, T* component) ABSL_LOCKS_EXCLUDED(mutex_) {
+    std::unique_ptr<T> owned(component);
+    std::string short_name(ComponentSpec::ShortNameOf(spec));
     absl::MutexLock lock(&mutex_);
-    auto inserted = components_.emplace(spec, std::unique_ptr<T>(component));
+    auto inserted = components_.emplace(spec, std::move(owned));
     if (!inserted.second) {
       ::base::logging_internal::LogMessageFatal(__FILE__, __LINE__)
               .AppendCheckFailure("gtl::InsertIfNotPresent(&components_, spec, component)")
           << "Double insertion of component: " << spec;
     }
-    const std::string short_name(ComponentSpec::ShortNameOf(spec));
     if (shortnames_.count(short_name) != 0) {
       std::vector<absl::string_view> known;
       for (const auto& entry : shortnames_) {
@@ -163,7 +164,13 @@ class NLPComponentFactory : public NLPComponentFactoryImpl {
           << "Double insertion of component: " << spec << " " << "and shortname: " << short_name
           << ". " << "Existing shortnames: " << listed;
     }
-    shortnames_.emplace(short_name, inserted.first->first);
+    // A component is registered with its short name or not at all.
+    try {
+      shortnames_.emplace(std::move(short_name), inserted.first->first);
+    } catch (...) {
+      components_.erase(inserted.first);
+      throw;
+    }
   }
 
   // Deletes every owned component and forgets all specs and short names.
@@ -180,16 +187,18 @@ class NLPComponentFactory : public NLPComponentFactoryImpl {
   const std::string type_suffix_;
 
  private:
+  // The tables are standard containers: they stay whole when an allocation
+  // fails while they grow (the system's Abseil hash tables do not).
   // Spec text -> owned component.
   // Nodes are stable, so views of the keys stay valid.
-  absl::node_hash_map<std::string, std::unique_ptr<T>> components_ ABSL_GUARDED_BY(mutex_);
+  std::unordered_map<std::string, std::unique_ptr<T>> components_ ABSL_GUARDED_BY(mutex_);
   // Short name -> its spec (a view of the key in components_).
-  absl::flat_hash_map<std::string, absl::string_view> shortnames_ ABSL_GUARDED_BY(mutex_);
+  std::unordered_map<std::string, absl::string_view> shortnames_ ABSL_GUARDED_BY(mutex_);
   absl::Mutex mutex_;
   // Hash of a spec text -> the mutex of that spec. Specs whose hashes
   // collide merely share a mutex; keying by hash keeps embedded models from
   // being copied once more.
-  absl::flat_hash_map<size_t, std::unique_ptr<absl::Mutex>> spec_mutexes_ ABSL_GUARDED_BY(mutex_);
+  std::unordered_map<size_t, std::unique_ptr<absl::Mutex>> spec_mutexes_ ABSL_GUARDED_BY(mutex_);
 };
 
 }  // namespace nlp

@@ -68,7 +68,7 @@ CompoundSplitter::CompoundSplitter(const CompoundVocabularies& vocabularies)
 }
 
 bool CompoundSplitter::Validate(const CompoundVocabularies& vocabularies, std::string* error) {
-  absl::flat_hash_set<int32_t> languages;
+  std::unordered_set<int32_t> languages;
   for (const CompoundVocabulary& vocab : vocabularies.vocabulary()) {
     if (!languages.insert(vocab.language()).second) {
       *error = absl::StrCat("two compound vocabularies for language ", vocab.language());
@@ -83,7 +83,7 @@ bool CompoundSplitter::Validate(const CompoundVocabularies& vocabularies, std::s
 }
 
 bool CompoundSplitter::IsLanguageSupported(int32_t language) const {
-  return scorers_.contains(language);
+  return scorers_.count(language) != 0;
 }
 
 bool CompoundSplitter::Split(const std::string& word, int32_t language,
@@ -98,7 +98,7 @@ bool CompoundSplitter::Split(const std::string& word, int32_t language,
   const std::string mapped = word_mapper_->Map(language, word);
   const uint32_t hash = static_cast<uint32_t>(Fingerprint64(mapped));
   VLOG(5) << "HASH: " << base::EscapeForLog(mapped) << "\t" << static_cast<int32_t>(hash);
-  if (exception_list_.contains(std::make_pair(language, hash))) {
+  if (exception_list_.count(std::make_pair(language, hash)) != 0) {
     VLOG(1) << "Word " << base::EscapeForLog(word) << " found in exception list";
     return false;
   }

@@ -25,11 +25,12 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
-#include "absl/container/flat_hash_map.h"
-#include "absl/container/flat_hash_set.h"
+#include "absl/hash/hash.h"
 #include "nlp/morphology/compound_splitting/compound_splitter_scorer.h"
 #include "nlp/morphology/compound_splitting/compound_vocabulary.pb.h"
 #include "nlp/morphology/compound_splitting/word_mapper.h"
@@ -52,8 +53,9 @@ class CompoundSplitter {
   bool SplitText(int32_t language, const bool* attach_linking_morphemes, std::string* text) const;
 
  private:
-  absl::flat_hash_map<int32_t, std::unique_ptr<CompoundSplitterScorer>> scorers_;
-  absl::flat_hash_set<std::pair<int32_t, uint32_t>> exception_list_;
+  std::unordered_map<int32_t, std::unique_ptr<CompoundSplitterScorer>> scorers_;
+  std::unordered_set<std::pair<int32_t, uint32_t>, absl::Hash<std::pair<int32_t, uint32_t>>>
+      exception_list_;
   std::unique_ptr<WordMapper> word_mapper_;
 };
 

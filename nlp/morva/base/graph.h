@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -87,10 +88,12 @@ class Graph {
   virtual void EdgeFromMessage(const EdgePB& pb, E* data) {}
   virtual ~Graph() { Clear(); }
 
+  // A node or edge is owned by its set before it is linked anywhere, so an
+  // allocation that fails on the way leaks nothing.
   Node* AddNode(const std::optional<N>& data = std::nullopt) {
-    Node* node = new Node(next_node_id_++, data);
-    CHECK(nodes_.insert(node).second);
-    return node;
+    std::unique_ptr<Node> node(new Node(next_node_id_++, data));
+    CHECK(nodes_.insert(node.get()).second);
+    return node.release();
   }
 
   Edge* AddEdge(Node* tail, Node* head, const E& data) {
@@ -98,12 +101,13 @@ class Graph {
     Node* head_ = head;
     CHECK_NOTNULL(tail_);
     CHECK_NOTNULL(head_);
-    Edge* edge = new Edge(next_edge_id_++, tail, head, data);
+    std::unique_ptr<Edge> owned(new Edge(next_edge_id_++, tail, head, data));
+    CHECK(edges_.insert(owned.get()).second);
+    Edge* edge = owned.release();
     tail->out_.push_back(edge);
     head->in_.push_back(edge);
     tail->out_count_ += 1;
     head->in_count_ += 1;
-    CHECK(edges_.insert(edge).second);
     return edge;
   }
 

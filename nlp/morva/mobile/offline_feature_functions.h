@@ -29,7 +29,7 @@
 #include <utility>
 #include <vector>
 
-#include "absl/container/flat_hash_map.h"
+#include "absl/hash/hash.h"
 #include "nlp/common/internal/wordid_simple_fingerprint_map.h"
 #include "nlp/morva/mt/feature_function.h"
 #include "nlp/prodlm/internal/offline_lm_approx_map.h"
@@ -103,7 +103,7 @@ class OfflineLM : public FeatureFunction {
   std::unique_ptr<NgramCache> ngram_cache_;
   NgramCache::Ngram history_;  // scratch of Score
   NgramCache::Ngram ids_;      // scratch of Score
-  absl::flat_hash_map<MemoKey, MemoValue> memo_;
+  std::unordered_map<MemoKey, MemoValue, absl::Hash<MemoKey>> memo_;
 };
 
 class OfflineDistortionPenalty : public FeatureFunction {

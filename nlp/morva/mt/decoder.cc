@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <new>
+#include <vector>
 
 #include "absl/strings/str_join.h"
 #include "base/logging.h"
@@ -35,17 +37,31 @@ uint64_t MixWords(const uint64_t* words, int n) {
 
 }  // namespace
 
+namespace {
+
+// Moves *b to the end of *pending. When that needs memory there is none of,
+// *b stays where it is and is released with its owner, which then reaches
+// further back recursively (a destructor must not throw).
+void Defer(BackPtrPtr* b, std::vector<BackPtrPtr>* pending) noexcept {
+  try {
+    pending->push_back(std::move(*b));
+  } catch (const std::bad_alloc&) {
+  }
+}
+
+}  // namespace
+
 TransHyp::~TransHyp() {
   if (parent == nullptr) return;
   std::vector<BackPtrPtr> pending;
-  pending.push_back(std::move(parent));
+  Defer(&parent, &pending);
   while (!pending.empty()) {
     BackPtrPtr b = std::move(pending.back());
     pending.pop_back();
     // Another owner keeps b alive: dropping this reference is all.
     if (b.use_count() != 1) continue;
     for (HypPtr& h : b->hyps) {
-      if (h.use_count() == 1 && h->parent != nullptr) pending.push_back(std::move(h->parent));
+      if (h.use_count() == 1 && h->parent != nullptr) Defer(&h->parent, &pending);
     }
     // b and its last hypotheses die here without reaching further back.
   }
@@ -100,7 +116,8 @@ void Decoder::Init(const Chart* chart, morva_nlp::Census* census) {
   b->coverage = Coverage::None(n_);
   b->covered = 0;
   b->hyps.push_back(initial);
-  MT_QCHECK(stacks_.empty(), "stacks_.empty()");
+  // A search that an exception interrupted left its stacks behind.
+  stacks_.clear();
   stacks_[0][b->coverage][StateHash(*initial)] = b;
 }
 

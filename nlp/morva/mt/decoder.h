@@ -16,7 +16,8 @@
 // path), Decode leaves an empty goal and BestPath returns an empty list.
 // Broken internal invariants end the process through quiet fatal checks.
 // One decoder serves one sentence at a time; the chart must outlive
-// Decode and BestPath.
+// Decode and BestPath. Init starts afresh also after a search that an
+// exception (such as std::bad_alloc) interrupted.
 #ifndef NLP_MORVA_MT_DECODER_H_
 #define NLP_MORVA_MT_DECODER_H_
 

@@ -17,12 +17,14 @@ PostprocComponent* PostprocComponentFactory::CreateComponent(const std::string& 
   if (PostprocComponent* existing = GetExistingComponent(spec)) return existing;
   VLOG(1) << "Create component with spec: " << spec;
   auto parsed = std::make_unique<ComponentSpec>(spec);
-  PostprocComponent* component = NewInstance(parsed->GetName());
+  std::unique_ptr<PostprocComponent> component(NewInstance(parsed->GetName()));
   CHECK(component) << "Failed to create PostprocComponent with spec '" << spec << "'";
   component->spec_ = std::move(parsed);
   component->Init(component->spec_->GetOptions());
-  Register(spec, component);
-  return component;
+  // Register takes the component over, also when it throws.
+  PostprocComponent* registered = component.release();
+  Register(spec, registered);
+  return registered;
 }
 
 PostprocComponent* PostprocComponentFactory::ByLanguage(int language) {

@@ -14,10 +14,9 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "absl/base/thread_annotations.h"
-#include "absl/container/flat_hash_map.h"
-#include "absl/container/node_hash_map.h"
 #include "absl/strings/string_view.h"
 #include "absl/synchronization/mutex.h"
 #include "nlp/common/internal/nlp_component_factory.h"
@@ -52,12 +51,12 @@ class PostprocComponentFactory : private NLPComponentFactory<PostprocComponent> 
   using NLPComponentFactory<PostprocComponent>::NewInstance;
 
  private:
-  absl::node_hash_map<std::string, std::unique_ptr<PostprocComponent>> components_
+  std::unordered_map<std::string, std::unique_ptr<PostprocComponent>> components_
       ABSL_GUARDED_BY(mutex_);
-  absl::flat_hash_map<int, PostprocComponent*> language_components_ ABSL_GUARDED_BY(mutex_);
-  absl::flat_hash_map<std::string, std::string> shortnames_ ABSL_GUARDED_BY(mutex_);
+  std::unordered_map<int, PostprocComponent*> language_components_ ABSL_GUARDED_BY(mutex_);
+  std::unordered_map<std::string, std::string> shortnames_ ABSL_GUARDED_BY(mutex_);
   absl::Mutex mutex_;
-  absl::flat_hash_map<std::string, std::unique_ptr<absl::Mutex>> spec_mutexes_
+  std::unordered_map<std::string, std::unique_ptr<absl::Mutex>> spec_mutexes_
       ABSL_GUARDED_BY(mutex_);
 };
 

@@ -35,24 +35,22 @@ void RunAnnotate(nlp::PreprocComponent* component, const ExtendedPreprocOptions&
                  std::vector<nlp::Segment>* segments) {
   std::vector<std::unique_ptr<PreprocSegment>> views;
   views.reserve(segments->size());
-  for (nlp::Segment& segment : *segments) views.push_back(std::make_unique<PreprocSegment>(&segment));
-  component->Annotate(options, &views);
-  // The wrappers only viewed the segments: give them up before deleting.
-  for (auto& view : views) {
-    if (view != nullptr && view->segment() != nullptr) view->Release();
+  for (nlp::Segment& segment : *segments) {
+    views.push_back(std::make_unique<PreprocSegment>(&segment, PreprocSegment::kView));
   }
+  component->Annotate(options, &views);
 }
 
 // Runs a tokenizing component over segments it owns while it runs, then
-// hands the resulting segments back to the caller.
+// hands the resulting segments back to the caller. When an exception
+// unwinds, the segments moved out so far are freed with `owned`.
 void RunTokenize(nlp::PreprocComponent* component, const ExtendedPreprocOptions& options,
                  std::vector<nlp::Segment>* segments) {
   std::vector<std::unique_ptr<PreprocSegment>> owned;
   owned.reserve(segments->size());
   for (nlp::Segment& segment : *segments) {
-    auto* moved = new nlp::Segment;
-    moved->Swap(&segment);
-    owned.push_back(std::make_unique<PreprocSegment>(moved));
+    owned.push_back(PreprocSegment::New());
+    owned.back()->segment()->Swap(&segment);
   }
   component->Tokenize(options, &owned);
   std::vector<nlp::Segment> result(owned.size());

@@ -17,12 +17,14 @@ PreprocComponent* PreprocComponentFactory::CreateComponent(const std::string& sp
   LOG(INFO) << "Create component with spec: " << base::EscapeForLog(SpecForLogging(spec));
   // One parse serves both the type and the component's own spec.
   auto parsed = std::make_unique<ComponentSpec>(spec);
-  PreprocComponent* component = NewInstance(parsed->GetName());
+  std::unique_ptr<PreprocComponent> component(NewInstance(parsed->GetName()));
   CHECK(component) << "Failed to create PreprocComponent with spec '" << spec << "'";
   component->spec_ = std::move(parsed);
   component->Init(component->spec_->GetOptions());
-  Register(spec, component);
-  return component;
+  // Register takes the component over, also when it throws.
+  PreprocComponent* registered = component.release();
+  Register(spec, registered);
+  return registered;
 }
 
 bool PreprocComponentFactory::ValidateSpecs(const std::set<std::string>& specs,

@@ -61,7 +61,12 @@ std::unique_ptr<CaseMapHolder> PreprocLowercaser::CreateCaseMap(int32_t language
     casemap = ucasemap_open(locale.c_str(), 0, status);
     if (status.isFailure()) casemap = nullptr;
   }
-  return std::make_unique<CaseMapHolder>(casemap);
+  try {
+    return std::make_unique<CaseMapHolder>(casemap);
+  } catch (...) {
+    if (casemap != nullptr) ucasemap_close(casemap);
+    throw;
+  }
 }
 
 std::string PreprocLowercaser::ToLower(const UCaseMap* casemap, const std::string& text) {

@@ -1,12 +1,24 @@
 #include "nlp/preproc/internal/preproc_segment.h"
 
 #include <cstdint>
+#include <memory>
+#include <utility>
 
 #include "base/logging.h"
 
 PreprocSegment::~PreprocSegment() {
-  delete segment_;
+  if (owned_) delete segment_;
   segment_ = nullptr;
+}
+
+std::unique_ptr<PreprocSegment> PreprocSegment::Adopt(std::unique_ptr<nlp::Segment> segment) {
+  auto wrapper = std::make_unique<PreprocSegment>(nullptr);
+  wrapper->segment_ = segment.release();
+  return wrapper;
+}
+
+std::unique_ptr<PreprocSegment> PreprocSegment::New() {
+  return Adopt(std::make_unique<nlp::Segment>());
 }
 
 void PreprocSegment::Release() {
@@ -202,4 +214,5 @@ void PreprocSegment::Swap(PreprocSegment* tokenizable_segment) {
       << "Calling Swap() is not allowed after the original-user input has been added as an "
          "annotation.";
   std::swap(segment_, tokenizable_segment->segment_);
+  std::swap(owned_, tokenizable_segment->owned_);
 }

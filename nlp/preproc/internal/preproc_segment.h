@@ -4,9 +4,10 @@
 // AppendTokens are no longer allowed and Swap only accepts a segment that
 // has a user input as well.
 //
-// As an owning handle the destructor deletes the held segment; Release
-// gives it up. As a view of a segment owned elsewhere the holder calls
-// Release before the wrapper is destroyed.
+// An owning wrapper deletes the held segment when destroyed (Release gives
+// it up); a view (made with kView) never deletes it, also when an exception
+// unwinds past it. Swap exchanges the segments together with their
+// ownership.
 //
 // Token indexes are checked: an index outside the token list ends the
 // process, as does a broken rule above.
@@ -14,6 +15,7 @@
 #define NLP_PREPROC_INTERNAL_PREPROC_SEGMENT_H_
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,7 +25,15 @@
 
 class PreprocSegment {
  public:
-  explicit PreprocSegment(nlp::Segment* segment) : segment_(segment) {}
+  enum Ownership { kOwned, kView };
+
+  // Wraps `segment` (may be null); kOwned takes it over.
+  explicit PreprocSegment(nlp::Segment* segment, Ownership ownership = kOwned)
+      : segment_(segment), owned_(ownership == kOwned) {}
+  // An owning wrapper of `segment`, or of a new empty segment; nothing is
+  // lost when an allocation fails.
+  static std::unique_ptr<PreprocSegment> Adopt(std::unique_ptr<nlp::Segment> segment);
+  static std::unique_ptr<PreprocSegment> New();
   PreprocSegment(const PreprocSegment&) = delete;
   PreprocSegment& operator=(const PreprocSegment&) = delete;
   ~PreprocSegment();
@@ -81,6 +91,7 @@ class PreprocSegment {
   void CheckIndex(int32_t i) const;
 
   nlp::Segment* segment_;
+  bool owned_;
 };
 
 #endif  // NLP_PREPROC_INTERNAL_PREPROC_SEGMENT_H_

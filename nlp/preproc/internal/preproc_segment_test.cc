@@ -1,5 +1,7 @@
 #include "nlp/preproc/internal/preproc_segment.h"
 
+#include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -128,6 +130,33 @@ TEST(PreprocSegmentTest, SwapAndRelease) {
   PreprocSegment view(&owned);
   view.Release();
   EXPECT_EQ(view.segment(), nullptr);
+}
+
+// A view never deletes its segment, also after swapping with an owning
+// wrapper (ownership moves with the segments) or when an exception unwinds
+// past it; the sanitizers report a wrong delete.
+TEST(PreprocSegmentTest, ViewsLeaveTheirSegmentAlone) {
+  nlp::Segment elsewhere;
+  {
+    PreprocSegment view(&elsewhere, PreprocSegment::kView);
+    view.AddToken("a");
+  }
+  EXPECT_EQ(elsewhere.tokens_size(), 1);
+  {
+    std::unique_ptr<PreprocSegment> fresh = PreprocSegment::New();
+    fresh->AddToken("b");
+    PreprocSegment view(&elsewhere, PreprocSegment::kView);
+    view.Swap(fresh.get());  // the view now owns the new segment
+    EXPECT_EQ(fresh->segment(), &elsewhere);
+  }
+  EXPECT_EQ(elsewhere.tokens(0).text(), "a");
+  EXPECT_THROW(
+      {
+        PreprocSegment view(&elsewhere, PreprocSegment::kView);
+        throw std::bad_alloc();
+      },
+      std::bad_alloc);
+  EXPECT_EQ(elsewhere.tokens_size(), 1);
 }
 
 TEST(PreprocSegmentDeathTest, UserInputRuleAndIndexes) {

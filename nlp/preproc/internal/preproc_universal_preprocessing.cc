@@ -338,7 +338,7 @@ void PreprocUniversalPreprocessing::Tokenize(
       CHECK(TokenizeText(options, bookkeeping, false, &text, &rift_groups, &tags, &tokens));
     }
 
-    auto fresh = std::make_unique<PreprocSegment>(new nlp::Segment);
+    auto fresh = PreprocSegment::New();
     std::vector<::UniversalPreprocToken> records;
     records.reserve(tokens.size());
     for (auto& token : tokens) {

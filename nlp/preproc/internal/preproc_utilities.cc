@@ -54,9 +54,8 @@ void PreprocUtilities::FillSegmentFromText(absl::string_view text, nlp::Segment*
   if (text.empty()) return;
   const std::vector<absl::string_view> pieces =
       absl::StrSplit(text, absl::ByAnyChar(" \t\n"), absl::SkipEmpty());
-  PreprocSegment wrapper(segment);
-  wrapper.SetText(pieces, ignore_user_input ? absl::string_view() : text);
-  wrapper.Release();
+  PreprocSegment view(segment, PreprocSegment::kView);
+  view.SetText(pieces, ignore_user_input ? absl::string_view() : text);
 }
 
 void PreprocUtilities::TextToSegments(absl::string_view text, std::vector<nlp::Segment>* segments,

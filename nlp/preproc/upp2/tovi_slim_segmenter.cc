@@ -1,5 +1,6 @@
 #include "nlp/preproc/upp2/tovi_slim_segmenter.h"
 
+#include "absl/cleanup/cleanup.h"
 #include "absl/strings/str_join.h"
 #include "base/logging.h"
 #include "nlp/preproc/upp2/universal_preproc_token.h"
@@ -25,11 +26,12 @@ void TOVISlimSegmenter::Segment(absl::string_view text, std::vector<std::string>
   CHECK(tokens != nullptr);
   tokens->clear();
   std::vector<nlp_tovi::mobile::Token*> words;
+  // The words are ours however the loop ends.
+  const auto free_words = absl::MakeCleanup([&words] {
+    for (nlp_tovi::mobile::Token* word : words) delete word;
+  });
   segmenter_->Segment(text, &words);
-  for (nlp_tovi::mobile::Token* word : words) {
-    tokens->push_back(word->word());
-    delete word;
-  }
+  for (const nlp_tovi::mobile::Token* word : words) tokens->push_back(word->word());
   VLOG(2) << TextForLog(absl::StrJoin(*tokens, " "));
 }
 

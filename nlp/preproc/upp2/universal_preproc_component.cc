@@ -31,8 +31,9 @@ UniversalPreprocComponent* UniversalPreprocComponentFactory::CreateComponent(
   if (UniversalPreprocComponent* existing = GetExistingComponent(spec)) return existing;
   LOG(INFO) << "Create component with spec: " << spec;
   ComponentSpec parsed(spec);
-  UniversalPreprocComponent* component = NewInstance(parsed.GetName());
-  CHECK(component) << "Failed to create UniversalPreprocComponent with spec '" << spec << "'";
+  std::unique_ptr<UniversalPreprocComponent> owned(NewInstance(parsed.GetName()));
+  CHECK(owned) << "Failed to create UniversalPreprocComponent with spec '" << spec << "'";
+  UniversalPreprocComponent* component = owned.get();
   component->spec_ = std::make_unique<ComponentSpec>(spec);
   component->Init(component->spec_->GetOptions());
   const std::string short_name = component->GetShortName();
@@ -56,8 +57,10 @@ UniversalPreprocComponent* UniversalPreprocComponentFactory::CreateComponent(
           << "Existing shortnames:\n"
           << absl::StrJoin(lines, "\n");
     }
+    // Register takes the component over, also when it throws; the name is
+    // recorded once the component is registered.
+    Register(spec, owned.release());
     created_.emplace(short_name, spec);
-    Register(spec, component);
   }
   return component;
 }

@@ -14,9 +14,9 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
-#include "absl/container/flat_hash_map.h"
 #include "absl/strings/string_view.h"
 
 namespace nlp {
@@ -41,7 +41,7 @@ class UniversalTokenMatcher {
  private:
   static uint64_t Key(absl::string_view text);
 
-  absl::flat_hash_map<uint64_t, std::vector<TokenEntry>> entries_;
+  std::unordered_map<uint64_t, std::vector<TokenEntry>> entries_;
 };
 
 }  // namespace universal_preprocessor

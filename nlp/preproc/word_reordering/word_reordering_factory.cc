@@ -22,12 +22,14 @@ WordReordering* WordReorderingFactory::CreateComponent(const std::string& spec) 
   const std::string printable = SpecForLogging(spec);
   LOG(INFO) << "Create component with spec: " << printable;
   auto parsed = std::make_unique<ComponentSpec>(spec);
-  WordReordering* component = NewInstance(parsed->GetName());
+  std::unique_ptr<WordReordering> component(NewInstance(parsed->GetName()));
   CHECK(component) << "Failed to create WordReordering with spec '" << printable << "'";
   component->spec_ = std::move(parsed);
   component->Init(component->spec_->GetOptions());
-  Register(spec, component);
-  return component;
+  // Register takes the component over, also when it throws.
+  WordReordering* registered = component.release();
+  Register(spec, registered);
+  return registered;
 }
 
 bool WordReorderingFactory::IsKnownType(const std::string& type) {

@@ -25,9 +25,9 @@
 #include <cstdint>
 #include <optional>
 #include <ostream>
+#include <unordered_map>
 #include <vector>
 
-#include "absl/container/flat_hash_map.h"
 
 #include "translating/native_app/dictionary/container_format.h"
 #include "translating/native_app/dictionary/diagnostics.h"
@@ -38,7 +38,7 @@ namespace translating::native_app::mergeddict {
 // and of the `length` bytes of a segment (by its first byte).
 struct KnownSums {
   std::vector<std::optional<uint32_t>> files;
-  absl::flat_hash_map<const uint8_t*, uint32_t> segments;
+  std::unordered_map<const uint8_t*, uint32_t> segments;
 };
 // Sums each file's segments as far as they tile it in whole words, and the
 // file from them (and its header and any rest); never reads past `size` or

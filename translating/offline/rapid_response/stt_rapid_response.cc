@@ -28,7 +28,7 @@ bool SttRapidResponseRuleSet::Load(const std::string& stt_rr_rules_str) {
 
 bool SttRapidResponseRuleSet::Lookup(absl::string_view text, std::string* target) const {
   CHECK(target);
-  const auto it = rules_.find(text);
+  const auto it = rules_.find(std::string(text));
   if (it == rules_.end()) return false;
   *target = it->second;
   return true;

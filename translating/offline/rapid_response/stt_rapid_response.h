@@ -7,8 +7,8 @@
 #define TRANSLATING_OFFLINE_RAPID_RESPONSE_STT_RAPID_RESPONSE_H_
 
 #include <string>
+#include <unordered_map>
 
-#include "absl/container/flat_hash_map.h"
 #include "absl/strings/string_view.h"
 
 namespace translating::offline {
@@ -25,7 +25,7 @@ class SttRapidResponseRuleSet {
  private:
   bool Load(const std::string& stt_rr_rules_str);
 
-  absl::flat_hash_map<std::string, std::string> rules_;
+  std::unordered_map<std::string, std::string> rules_;
   bool ok_ = false;
 };
 

@@ -16,10 +16,10 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
-#include "absl/container/flat_hash_map.h"
-#include "absl/container/flat_hash_set.h"
 #include "absl/strings/string_view.h"
 
 namespace morva_nmt {
@@ -54,7 +54,7 @@ class Vocab {
 
   // The word of an id; fatal when id is not an entry.
   const std::string& Word(int id) const;
-  bool IsCopyId(int id) const { return copy_ids_.contains(id); }
+  bool IsCopyId(int id) const { return copy_ids_.count(id) != 0; }
   int size() const { return static_cast<int>(words_.size()); }
   int32_t unk_id() const { return unk_id_; }
   int32_t bos_id() const { return bos_id_; }
@@ -64,8 +64,10 @@ class Vocab {
  private:
   std::vector<std::string> words_;
   std::vector<float> priors_;
-  absl::flat_hash_map<std::string, int> word_to_id_;
-  absl::flat_hash_set<int> copy_ids_;
+  // Standard containers: they stay whole when an allocation fails while
+  // they grow (the system's Abseil hash tables do not).
+  std::unordered_map<std::string, int> word_to_id_;
+  std::unordered_set<int> copy_ids_;
   int32_t unk_id_ = -1;
   int32_t bos_id_ = -1;
   int32_t eos_id_ = -1;

@@ -7,6 +7,7 @@
 #include "absl/strings/str_split.h"
 #include "base/log_escape.h"
 #include "base/logging.h"
+#include "google/protobuf/arena.h"
 #include "nlp/lexmora/vesk/nmt_decoder/wordpiece_model.pb.h"
 #include "util/utf8/internal/unicodetext.h"
 
@@ -31,8 +32,13 @@ bool LoadFailed(std::string* error, std::string reason) {
 WordpieceSymbolModel::WordpieceSymbolModel() = default;
 WordpieceSymbolModel::~WordpieceSymbolModel() = default;
 
+// Models are parsed on an arena: when an allocation fails part way, the
+// arena frees the half-built message (the protobuf library's own maps are
+// not made to be destroyed in that state).
 bool WordpieceSymbolModel::InitFromPbStr(const std::string& model_pb_str) {
-  nlp::WordPieceModelPB model;
+  google::protobuf::Arena arena;
+  nlp::WordPieceModelPB& model =
+      *google::protobuf::Arena::CreateMessage<nlp::WordPieceModelPB>(&arena);
   CHECK(model.ParseFromString(model_pb_str));
   return Init(model);
 }
@@ -43,7 +49,9 @@ bool WordpieceSymbolModel::InitFromPbStr(const std::string& model_pb_str, std::s
   CHECK(error != nullptr);
   // Parsed in two steps so that the reason is ours and the parser writes
   // no line of its own.
-  nlp::WordPieceModelPB model;
+  google::protobuf::Arena arena;
+  nlp::WordPieceModelPB& model =
+      *google::protobuf::Arena::CreateMessage<nlp::WordPieceModelPB>(&arena);
   if (!model.ParsePartialFromString(model_pb_str)) {
     return LoadFailed(error, absl::StrCat("the ", model_pb_str.size(), " bytes do not parse"));
   }
@@ -116,13 +124,13 @@ bool WordpieceSymbolModel::Load(const nlp::WordPieceModelPB& model, std::string*
 
 bool WordpieceSymbolModel::CheckOutputIds(std::string* error) const {
   for (const auto& [unit, id] : string2symbol_) {
-    if (!symbolset_.contains(id)) {
+    if (symbolset_.count(id) == 0) {
       return LoadFailed(error, absl::StrCat("unit '", base::EscapeForLog(unit), "' has id ", id,
                                             ", which has no symbol"));
     }
   }
   for (const auto& [pair, merged] : symbolpairset_) {
-    if (merged != kNoMerge && !symbolset_.contains(merged)) {
+    if (merged != kNoMerge && (symbolset_.count(merged) == 0)) {
       return LoadFailed(error, absl::StrCat("merge rule (", pair.first, ", ", pair.second,
                                             ") gives id ", merged, ", which has no symbol"));
     }

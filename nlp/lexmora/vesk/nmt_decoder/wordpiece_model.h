@@ -24,10 +24,11 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
-#include "absl/container/flat_hash_map.h"
+#include "absl/hash/hash.h"
 #include "re2/re2.h"
 
 namespace nlp {
@@ -84,9 +85,9 @@ class WordpieceSymbolModel {
   std::string SymbolForTrace(int32_t id) const;
 
   int64_t reserved_value_ = 0;
-  absl::flat_hash_map<std::string, int32_t> string2symbol_;
-  absl::flat_hash_map<int32_t, std::pair<std::string, int64_t>> symbolset_;
-  absl::flat_hash_map<SymbolPair, int32_t> symbolpairset_;
+  std::unordered_map<std::string, int32_t> string2symbol_;
+  std::unordered_map<int32_t, std::pair<std::string, int64_t>> symbolset_;
+  std::unordered_map<SymbolPair, int32_t, absl::Hash<SymbolPair>> symbolpairset_;
   std::string unit_separator_;
   std::set<std::string> exceptions_;
   std::vector<std::string> exception_regex_texts_;

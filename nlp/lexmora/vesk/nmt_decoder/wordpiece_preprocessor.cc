@@ -86,7 +86,7 @@ bool WordpiecePreprocessor::EncodeWord(const std::string& word,
   const UnicodeText text = UTF8ToUnicodeText(word, /*do_copy=*/false);
   for (auto it = text.begin(); it != text.end(); ++it) {
     const char32 c = *it;
-    if (charset_.contains(c)) {
+    if ((charset_.count(c) != 0)) {
       w1.append(it.utf8_data(), std::next(it).utf8_data() - it.utf8_data());
     } else {
       w1.append(kUnkChar.data(), kUnkChar.size());
@@ -119,7 +119,7 @@ bool WordpiecePreprocessor::EncodeWord(const std::string& word,
 bool WordpiecePreprocessor::HasUnknownChar(const std::string& piece) const {
   const UnicodeText text = UTF8ToUnicodeText(piece, /*do_copy=*/false);
   for (const char32 c : text) {
-    if (c == kUnkCodepoint || !charset_.contains(c)) return true;
+    if (c == kUnkCodepoint || !(charset_.count(c) != 0)) return true;
   }
   return false;
 }

@@ -17,9 +17,9 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
-#include "absl/container/flat_hash_set.h"
 #include "absl/strings/string_view.h"
 #include "nlp/lexmora/vesk/nmt_decoder/wordpiece_model.h"
 #include "util/utf8/internal/char32.h"
@@ -63,7 +63,7 @@ class WordpiecePreprocessor {
  private:
   bool Verify(std::string* error);
 
-  absl::flat_hash_set<char32> charset_;
+  std::unordered_set<char32> charset_;
   WordpieceSymbolModel model_;
 };
 

@@ -49,29 +49,31 @@ ModelTaskContext::ModelTaskContext(const std::string& model_name, const char* da
     LOG(ERROR) << "Unable to fill TaskContext from spec";
     return;
   }
-  std::string key;
   {
     ModelRegistry* registry = Registry();
     absl::MutexLock lock(&registry->mutex);
     for (int i = 0; i < kMaxRegistrationsPerName; ++i) {
-      const std::string candidate = i == 0 ? model_name : absl::StrCat(model_name, "_", i);
+      std::string candidate = i == 0 ? model_name : absl::StrCat(model_name, "_", i);
       if (registry->stores.count(candidate) != 0) continue;
-      registry->stores[candidate] = store.release();
-      key = candidate;
-      LOG(INFO) << "Registered model under key " << key;
+      // Whatever may fail comes before the store is registered, so that a
+      // constructor that throws leaves no registration behind (its
+      // destructor does not run).
+      LOG(INFO) << "Registering model under key " << candidate;
+      SetParameter(ModelKeyParameter(), candidate);
+      registered_key_ = candidate;
+      registry->stores.emplace(std::move(candidate), store.get());
+      store.release();
       break;
     }
-    if (key.empty()) LOG(ERROR) << "Unable to register " << model_name;
+    if (registered_key_.empty()) LOG(ERROR) << "Unable to register " << model_name;
   }
-  if (!key.empty()) SetParameter(ModelKeyParameter(), key);
 }
 
 ModelTaskContext::~ModelTaskContext() {
-  const std::string key = GetParameter(ModelKeyParameter(), "");
-  if (key.empty()) return;
+  if (registered_key_.empty()) return;
   ModelRegistry* registry = Registry();
   absl::MutexLock lock(&registry->mutex);
-  auto it = registry->stores.find(key);
+  auto it = registry->stores.find(registered_key_);
   if (it == registry->stores.end()) return;
   delete it->second;
   registry->stores.erase(it);

@@ -2,7 +2,8 @@
 // images whose blobs hold a model's inputs). A ModelTaskContext registers a
 // model on construction (reading the model's TaskSpec from the store's
 // entry "TASK-SPEC-#@" into the context, and recording the registry key in
-// the parameter "MODEL-KEY-1@%") and unregisters it on destruction.
+// the parameter "MODEL-KEY-1@%") and unregisters it on destruction; a
+// constructor that throws (std::bad_alloc) leaves nothing registered.
 // GetInputData follows context -> registry -> store to an input's bytes.
 //
 // Keys: the model name, else name + "_1" ... name + "_99" (the lowest free
@@ -30,6 +31,11 @@ class ModelTaskContext : public TaskContext {
   ~ModelTaskContext();
   ModelTaskContext(const ModelTaskContext&) = delete;
   ModelTaskContext& operator=(const ModelTaskContext&) = delete;
+
+ private:
+  // The key the store is registered under (empty when none); the
+  // destructor removes that registration.
+  std::string registered_key_;
 };
 
 // The bytes of input `input_name` of the model registered for `context`.

@@ -17,7 +17,7 @@ ParserState::ParserState(Sentence* sentence, ParserTransitionState* transition_s
   if (transition_state_ != nullptr) transition_state_->Init(this);
 }
 
-ParserState::~ParserState() { delete transition_state_; }
+ParserState::~ParserState() = default;
 
 int ParserState::Input(int offset) const {
   const int64_t index = static_cast<int64_t>(next_) + offset;

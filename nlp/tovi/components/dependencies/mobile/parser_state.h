@@ -5,6 +5,7 @@
 #ifndef NLP_TOVI_COMPONENTS_DEPENDENCIES_MOBILE_PARSER_STATE_H_
 #define NLP_TOVI_COMPONENTS_DEPENDENCIES_MOBILE_PARSER_STATE_H_
 
+#include <memory>
 #include <vector>
 
 #include "nlp/tovi/components/common/mobile/sentence.pb.h"
@@ -61,13 +62,15 @@ class ParserState {
   Sentence* sentence() const { return sentence_; }
   // The token at index, or the root token for -1.
   const Token& GetToken(int index) const;
-  ParserTransitionState* transition_state() const { return transition_state_; }
+  ParserTransitionState* transition_state() const { return transition_state_.get(); }
 
  private:
   Token root_token_;
   Sentence* sentence_;
   int num_tokens_;
-  ParserTransitionState* transition_state_;
+  // Owned from the start of construction, so a constructor that throws
+  // frees it too.
+  std::unique_ptr<ParserTransitionState> transition_state_;
   int next_ = 0;
   std::vector<int> stack_;
   std::vector<int> heads_;

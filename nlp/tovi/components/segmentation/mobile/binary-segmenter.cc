@@ -149,7 +149,9 @@ void BinarySegmenter::Segment(absl::string_view text, std::vector<Token*>* token
     }
   }
   for (auto& word : words) {
-    if (segmenter::TokenHasValidOffsets(sentence, *word)) tokens->push_back(word.release());
+    if (!segmenter::TokenHasValidOffsets(sentence, *word)) continue;
+    tokens->push_back(word.get());  // owned by the caller once it is in the list
+    word.release();
   }
 }
 

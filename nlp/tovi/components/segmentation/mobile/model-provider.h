@@ -10,8 +10,9 @@
 #define NLP_TOVI_COMPONENTS_SEGMENTATION_MOBILE_MODEL_PROVIDER_H_
 
 #include <string>
+#include <unordered_map>
 
-#include "absl/container/flat_hash_map.h"
+#include "absl/hash/hash.h"
 #include "absl/strings/string_view.h"
 #include "nlp/tovi/components/common/mobile/embedding-network-params.h"
 #include "nlp/tovi/components/common/mobile/fel/task-context.h"
@@ -21,7 +22,7 @@ namespace mobile {
 namespace segmenter {
 
 // Vocabulary entries view bytes that live as long as their provider.
-using Vocabulary = absl::flat_hash_map<absl::string_view, int>;
+using Vocabulary = std::unordered_map<absl::string_view, int, absl::Hash<absl::string_view>>;
 
 class ModelProvider {
  public:

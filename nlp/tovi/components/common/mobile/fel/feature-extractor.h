@@ -129,12 +129,12 @@ class FeatureFunction : public GenericFeatureFunction,
                               std::vector<std::unique_ptr<Self>>* functions) {
     for (int i = 0; i < parent.feature_size(); ++i) {
       const FeatureFunctionDescriptor& descriptor = parent.feature(i);
-      Self* function = Self::Create(descriptor.type().c_str());
+      std::unique_ptr<Self> function(Self::Create(descriptor.type().c_str()));
       if (function == nullptr) return false;
       function->set_extractor(extractor);
       function->set_descriptor(&descriptor);
       function->set_prefix(prefix);
-      functions->emplace_back(function);
+      functions->push_back(std::move(function));
     }
     return true;
   }

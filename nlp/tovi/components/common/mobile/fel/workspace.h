@@ -7,9 +7,9 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
-#include "absl/container/flat_hash_map.h"
 #include "base/logging.h"
 
 namespace nlp_tovi {
@@ -56,14 +56,14 @@ class WorkspaceRegistry {
     return static_cast<int>(names.size()) - 1;
   }
 
-  const absl::flat_hash_map<int, std::vector<std::string>>& WorkspaceNames() const {
+  const std::unordered_map<int, std::vector<std::string>>& WorkspaceNames() const {
     return workspace_names_;
   }
   int MaxTypeId() const { return max_type_id_; }
 
  private:
-  absl::flat_hash_map<int, std::string> types_;
-  absl::flat_hash_map<int, std::vector<std::string>> workspace_names_;
+  std::unordered_map<int, std::string> types_;
+  std::unordered_map<int, std::vector<std::string>> workspace_names_;
   int max_type_id_ = 0;
 };
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "base/logging.h"
+#include "google/protobuf/arena.h"
 #include "nlp/tovi/components/common/mobile/memory_image/data-view.h"
 #include "nlp/tovi/components/common/mobile/memory_image/memory_image.pb.h"
 
@@ -60,20 +61,26 @@ class GeneralMemoryImageReader {
 template <class T>
 class MemoryImageReader : public GeneralMemoryImageReader {
  public:
-  MemoryImageReader(const char* data, uint64_t size) : GeneralMemoryImageReader(data, size) {
+  MemoryImageReader(const char* data, uint64_t size)
+      : GeneralMemoryImageReader(data, size),
+        trimmed_proto_(google::protobuf::Arena::CreateMessage<T>(&arena_)) {
     const DataView& bytes = trimmed_proto_serialization();
     const std::string copy = bytes.data() == nullptr ? std::string()
                                                      : std::string(bytes.data(), bytes.size());
-    if (!trimmed_proto_.ParseFromString(copy)) {
+    if (!trimmed_proto_->ParseFromString(copy)) {
       LOG(INFO) << "Unable to parse the trimmed proto";
       is_valid_ = false;
     }
   }
 
-  const T& trimmed_proto() const { return trimmed_proto_; }
+  const T& trimmed_proto() const { return *trimmed_proto_; }
 
  private:
-  T trimmed_proto_;
+  // The message lives on an arena: when an allocation fails part way
+  // through parsing, the arena frees the half-built message (the protobuf
+  // library's maps are not made to be destroyed in that state).
+  google::protobuf::Arena arena_;
+  T* trimmed_proto_;
 };
 
 }  // namespace mobile

@@ -18,8 +18,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
-#include "absl/container/flat_hash_map.h"
 #include "nlp/approx_map/public/approx_map.h"
 #include "nlp/tovi/components/dependencies/mobile/parser-features.h"
 
@@ -72,7 +72,7 @@ class ParserTagFeatureFunction : public ParserIndexFeature {
                        int focus) const override;
 
  private:
-  absl::flat_hash_map<std::string, int32_t> tag_ids_;
+  std::unordered_map<std::string, int32_t> tag_ids_;
   int32_t unknown_value_ = 0;
   int32_t outside_value_ = 1;
 };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "nlp/lexmora/vesk/nmt_decoder/wide_matmul.h"
 #include "public/gemmlowp.h"
 
 namespace nlp {
@@ -80,12 +81,13 @@ TEST(QuantizedMatMulTest, BuildUsesAnOptimisedKernel) {
 class QuantizedMatMulKernelTest : public ::testing::TestWithParam<QuantizedKernel> {
  protected:
   void SetUp() override { SetQuantizedKernel(GetParam()); }
-  void TearDown() override { SetQuantizedKernel(QuantizedKernel::kBuildDefault); }
+  void TearDown() override { SetQuantizedKernel(DefaultQuantizedKernel()); }
 };
 
 INSTANTIATE_TEST_SUITE_P(Kernels, QuantizedMatMulKernelTest,
                          ::testing::Values(QuantizedKernel::kBuildDefault,
-                                           QuantizedKernel::kPortable));
+                                           QuantizedKernel::kPortable,
+                                           QuantizedKernel::kWideVectors));
 
 TEST_P(QuantizedMatMulKernelTest, EqualsNaiveProductOverShapes) {
   std::mt19937 rng(1234);
@@ -181,6 +183,38 @@ TEST_P(QuantizedMatMulKernelTest, PackedOperandGivesThePlainProduct) {
           ASSERT_EQ(got, want) << s.m << "x" << s.n << "x" << s.k << " restricted "
                                << restricted << " bias " << with_bias << " threads "
                                << ctx->max_num_threads() << " L1 " << ctx->l1_bytes_to_use();
+        }
+      }
+    }
+  }
+}
+
+// The wide product at the ends of its range: bytes 0 and 255 only, offsets
+// of either sign up to 255, odd depths, rows off the 8-row blocks and
+// columns off the 4-column tiles.
+TEST(WideMatMulTest, ExtremeBytesAndOffsetsGiveTheNaiveProduct) {
+  if (!WideMatMulSupported()) GTEST_SKIP() << "the processor has no AVX2";
+  std::mt19937 rng(5);
+  const auto extreme_bytes = [&rng](int64_t count) {
+    std::vector<uint8_t> out(count);
+    for (auto& b : out) b = rng() % 2 == 0 ? 0 : 255;
+    return out;
+  };
+  const int m = 27, n = 7;
+  for (int k : {1, 2, 191, 192}) {
+    const auto lhs = extreme_bytes(int64_t{m} * k);
+    const WideMatrix wide(lhs.data(), m, k);
+    for (int lhs_offset : {-255, 0, 255}) {
+      for (int rhs_offset : {-255, 255}) {
+        const auto rhs = extreme_bytes(int64_t{k} * n);
+        std::vector<int32_t> bias(m);
+        for (auto& b : bias) b = static_cast<int32_t>(rng() % 2000001) - 1000000;
+        std::vector<int32_t> got(m * n, 12345);
+        WideMatMul(wide, n, lhs_offset, rhs.data(), rhs_offset, bias.data(), got.data());
+        const auto want = NaiveProduct(m, n, k, lhs, lhs_offset, rhs, rhs_offset, bias.data());
+        for (size_t i = 0; i < want.size(); ++i) {
+          ASSERT_EQ(got[i], want[i]) << "k " << k << " offsets " << lhs_offset << " "
+                                     << rhs_offset << " at " << i;
         }
       }
     }

@@ -3,7 +3,8 @@
 // the only ones the network uses, each on the build's default kernel or on
 // the portable reference kernel. A left operand packed in advance
 // (PackedQuantizedMatrix) goes through the steps of gemmlowp's single-thread
-// product (internal/single_thread_gemm.h) without its packing.
+// product (internal/single_thread_gemm.h) without its packing, or through the
+// wide product (wide_matmul.h) when it was packed for that.
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include <type_traits>
 
 #include "nlp/lexmora/vesk/nmt_decoder/offline_inference_util.h"
+#include "nlp/lexmora/vesk/nmt_decoder/wide_matmul.h"
 #include "public/gemmlowp.h"
 
 namespace nlp {
@@ -26,7 +28,19 @@ using PortableKernel = gemmlowp::ReferenceKernel<gemmlowp::KernelFormat<
     gemmlowp::KernelSideFormat<gemmlowp::CellFormat<4, 16, gemmlowp::CellOrder::WidthMajor>, 1>,
     gemmlowp::KernelSideFormat<gemmlowp::CellFormat<4, 16, gemmlowp::CellOrder::WidthMajor>, 1>>>;
 
-std::atomic<QuantizedKernel> g_kernel{QuantizedKernel::kBuildDefault};
+// The kernel set by SetQuantizedKernel; -1 until then (the default).
+std::atomic<int> g_kernel{-1};
+
+// The kernel in force, kWideVectors only where the processor runs it.
+QuantizedKernel CurrentKernel() {
+  const int set = g_kernel.load(std::memory_order_relaxed);
+  if (set < 0) return DefaultQuantizedKernel();
+  const auto kernel = static_cast<QuantizedKernel>(set);
+  if (kernel == QuantizedKernel::kWideVectors && !WideMatMulSupported()) {
+    return QuantizedKernel::kBuildDefault;
+  }
+  return kernel;
+}
 
 // The product on the portable kernel, shaped as gemmlowp shapes it for its
 // default kernel (internal/dispatch_gemm_shape.h): a result with fewer rows
@@ -90,7 +104,7 @@ void Run(int m, int n, int k, const uint8_t* lhs, int lhs_offset, const uint8_t*
          int32_t* result) {
   const gemmlowp::MatrixMap<const uint8_t, gemmlowp::MapOrder::RowMajor> lhs_map(lhs, m, k);
   ProductMaps maps(m, n, k, lhs_offset, rhs, rhs_offset, result);
-  if (g_kernel.load(std::memory_order_relaxed) == QuantizedKernel::kPortable) {
+  if (CurrentKernel() == QuantizedKernel::kPortable) {
     PortableGemm<BitDepth>(context, lhs_map, maps.rhs, &maps.result, maps.lhs_offsets,
                            maps.rhs_offsets, pipeline);
     return;
@@ -148,6 +162,10 @@ struct PackedQuantizedMatrix::Packed {
 PackedQuantizedMatrix::PackedQuantizedMatrix(const uint8_t* data, int rows, int cols)
     : data_(data), rows_(rows), cols_(cols) {
   if (rows <= 0 || cols <= 0) return;
+  if (CurrentKernel() == QuantizedKernel::kWideVectors) {
+    wide_ = std::make_unique<WideMatrix>(data, rows, cols);
+    return;
+  }
   // The block sizes of a product with one kernel width of columns on a
   // default context. gemmlowp sizes its blocks in int: a matrix whose padded
   // form does not fit stays unpacked. So does one that gemmlowp splits into
@@ -167,6 +185,7 @@ PackedQuantizedMatrix::PackedQuantizedMatrix(const uint8_t* data, int rows, int 
 PackedQuantizedMatrix::~PackedQuantizedMatrix() = default;
 
 int64_t PackedQuantizedMatrix::packed_bytes() const {
+  if (wide_ != nullptr) return wide_->bytes();
   if (packed_ == nullptr) return 0;
   return static_cast<int64_t>(packed_->params.l2_rows) *
          (packed_->params.l2_depth + static_cast<int64_t>(sizeof(int32_t)));
@@ -205,12 +224,19 @@ void RunPacked(const PackedQuantizedMatrix::Packed& packed,
 
 }  // namespace
 
+QuantizedKernel DefaultQuantizedKernel() {
+  return WideMatMulSupported() ? QuantizedKernel::kWideVectors : QuantizedKernel::kBuildDefault;
+}
+
 void SetQuantizedKernel(QuantizedKernel kernel) {
-  g_kernel.store(kernel, std::memory_order_relaxed);
+  g_kernel.store(static_cast<int>(kernel), std::memory_order_relaxed);
 }
 
 std::string QuantizedKernelName(QuantizedKernel kernel) {
   if (kernel == QuantizedKernel::kPortable) return PortableKernel().Name();
+  if (kernel == QuantizedKernel::kWideVectors && WideMatMulSupported()) {
+    return "AVX2, 16-bit pairs, 24x4";
+  }
   return BuildKernel().Name();
 }
 
@@ -238,11 +264,17 @@ void QuantizedMatMul(const PackedQuantizedMatrix& lhs, int n, int lhs_offset,
                      int32_t* result) {
   const int m = lhs.rows();
   const int k = lhs.cols();
+  const QuantizedKernel kernel = CurrentKernel();
+  if (lhs.wide_ != nullptr && kernel == QuantizedKernel::kWideVectors &&
+      WideMatMulOffsetsFit(lhs_offset, rhs_offset)) {
+    WideMatMul(*lhs.wide_, n, lhs_offset, rhs, rhs_offset, bias, result);
+    return;
+  }
   // gemmlowp computes a result with fewer rows than columns transposed, and
   // a product on several threads or with other cache sizes its own way:
   // those, and the portable baseline, keep the plain product.
   bool packed = lhs.packed_ != nullptr && n > 0 && m >= n && context->max_num_threads() == 1 &&
-                g_kernel.load(std::memory_order_relaxed) != QuantizedKernel::kPortable;
+                kernel == QuantizedKernel::kBuildDefault;
   gemmlowp::BlockParams params;
   if (packed) {
     params = ProductBlockParams(m, n, k, context->l1_bytes_to_use(), context->l2_bytes_to_use(),

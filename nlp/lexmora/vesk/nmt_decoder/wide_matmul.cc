@@ -101,7 +101,7 @@ LV_TARGET_AVX2 void WideMatMulAvx2(const WideMatrix& lhs, int n, int lhs_offset,
   for (int j = 0; j < n; ++j) {
     const uint8_t* column = rhs + static_cast<int64_t>(j) * k;
     int16_t* out = x.data() + j * depth;
-    int32_t sum = 0;  // at most 510 * k in size, within int32 for every depth taken
+    int64_t sum = 0;
     for (int l = 0; l < k; ++l) {
       out[l] = static_cast<int16_t>(column[l] + rhs_offset);
       sum += out[l];

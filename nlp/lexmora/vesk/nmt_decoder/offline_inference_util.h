@@ -45,17 +45,16 @@ void QuantizedMatMul(int m, int n, int k, const uint8_t* lhs, int lhs_offset,
                      bool lhs_restricted_range, gemmlowp::GemmContext* context,
                      int32_t* result);
 
-class WideMatrix;
-
 // The kernels QuantizedMatMul can run on: gemmlowp's default for the
 // instruction set the build targets (its SSE4.1 kernel on x86-64-v2), its
-// portable reference kernel, or, for packed left operands on an x86-64
-// processor with AVX2, 16-bit multiply-adds on 256-bit vectors (wide_matmul.h;
-// elsewhere it runs as kBuildDefault). All give the same integers.
-enum class QuantizedKernel { kBuildDefault, kPortable, kWideVectors };
+// portable reference kernel, or, on an x86-64 processor with AVX2, its
+// AVX2 kernel (quantized_matmul_avx2.h; elsewhere it runs as
+// kBuildDefault; a context with several threads keeps the build's kernel
+// for it). All give the same integers.
+enum class QuantizedKernel { kBuildDefault, kPortable, kAvx2 };
 
-// The kernel a process starts with: kWideVectors where the processor has
-// AVX2, else kBuildDefault.
+// The kernel a process starts with: kAvx2 where the processor has AVX2,
+// else kBuildDefault.
 QuantizedKernel DefaultQuantizedKernel();
 
 // The kernel every QuantizedMatMul of the process uses from now on.
@@ -68,10 +67,9 @@ void SetQuantizedKernel(QuantizedKernel kernel);
 std::string QuantizedKernelName(QuantizedKernel kernel);
 
 // A left operand of QuantizedMatMul (rows x cols bytes, row by row) packed
-// once for the kernel in force at construction (widened for kWideVectors,
-// else gemmlowp's layout for the build's kernel), so that a product with it
-// packs only the right operand. It views data, which must outlive it, and
-// holds the packed copy (about rows x cols bytes more, twice that widened).
+// once, in gemmlowp's layout for the kernel in force at construction, so
+// that a product with it packs only the right operand. It views data, which
+// must outlive it, and holds the packed copy (about rows x cols bytes more).
 // Read-only after construction: products on several threads may share it.
 class PackedQuantizedMatrix {
  public:
@@ -94,7 +92,6 @@ class PackedQuantizedMatrix {
   int rows_;
   int cols_;
   std::unique_ptr<Packed> packed_;
-  std::unique_ptr<WideMatrix> wide_;
 
   friend void QuantizedMatMul(const PackedQuantizedMatrix& lhs, int n, int lhs_offset,
                               const uint8_t* rhs, int rhs_offset, const int32_t* bias,

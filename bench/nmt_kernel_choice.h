@@ -1,7 +1,7 @@
 // The kernel choice of the neural network benchmarks: each benchmark runs
 // with argument 0 on the process's default kernel for the 8-bit products
-// (the build's own, or the wide one where the processor has it) and with
-// argument 1 ("/portable") on gemmlowp's portable kernel, its baseline. A run
+// (the build's own, or gemmlowp's AVX2 one where the processor has it) and
+// with argument 1 ("/portable") on gemmlowp's portable kernel, its baseline. A run
 // on the build's kernel fails when that kernel is the portable one (the build
 // then targets no instruction set gemmlowp has a kernel for).
 #ifndef BENCH_NMT_KERNEL_CHOICE_H_

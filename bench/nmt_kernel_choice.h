@@ -1,6 +1,7 @@
 // The kernel choice of the neural network benchmarks: each benchmark runs
-// with argument 0 on the build's own kernel for the 8-bit products and with
-// argument 1 ("/portable") on gemmlowp's portable kernel, its baseline. A run
+// with argument 0 on the process's default kernel for the 8-bit products
+// (the build's own, or gemmlowp's AVX2 one where the processor has it) and
+// with argument 1 ("/portable") on gemmlowp's portable kernel, its baseline. A run
 // on the build's kernel fails when that kernel is the portable one (the build
 // then targets no instruction set gemmlowp has a kernel for).
 #ifndef BENCH_NMT_KERNEL_CHOICE_H_
@@ -23,9 +24,9 @@ inline void BothKernels(benchmark::internal::Benchmark* b) {
 inline bool SelectKernel(benchmark::State& state) {
   using nlp::nmt::QuantizedKernel;
   const QuantizedKernel kernel =
-      state.range(0) != 0 ? QuantizedKernel::kPortable : QuantizedKernel::kBuildDefault;
+      state.range(0) != 0 ? QuantizedKernel::kPortable : nlp::nmt::DefaultQuantizedKernel();
   const std::string name = nlp::nmt::QuantizedKernelName(kernel);
-  if (kernel == QuantizedKernel::kBuildDefault && name.rfind("reference", 0) == 0) {
+  if (kernel != QuantizedKernel::kPortable && name.rfind("reference", 0) == 0) {
     state.SkipWithError("the build's 8-bit products run on gemmlowp's portable kernel");
     return false;
   }
@@ -35,7 +36,7 @@ inline bool SelectKernel(benchmark::State& state) {
 }
 
 inline void RestoreKernel() {
-  nlp::nmt::SetQuantizedKernel(nlp::nmt::QuantizedKernel::kBuildDefault);
+  nlp::nmt::SetQuantizedKernel(nlp::nmt::DefaultQuantizedKernel());
 }
 
 }  // namespace bench_nmt

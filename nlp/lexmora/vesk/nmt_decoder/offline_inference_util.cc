@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/logging.h"
+#include "nlp/lexmora/vesk/nmt_decoder/vector_clones.h"
 
 namespace nlp {
 namespace nmt {
@@ -42,6 +43,56 @@ inline float LogisticApproxInline(float x) {
   q = x2 * q + 1.16817656904453e-01f;
   q = x2 * q + 9.93151921023180e-01f;
   return std::max(0.0f, std::min(1.0f, p / q + 0.5f));
+}
+
+// gates[b * 4n + j] for rows b < rows: the candidate (j < n) through tanh,
+// the three gates through the logistic, of acc * dequant.
+LV_VECTOR_CLONES void GateActivations(const int32_t* acc, int rows, int n, float dequant,
+                                      float* gates) {
+  const int64_t width = int64_t{4} * n;
+  for (int b = 0; b < rows; ++b) {
+    const int32_t* in = acc + b * width;
+    float* row = gates + b * width;
+    for (int j = 0; j < n; ++j) row[j] = TanhApproxInline(static_cast<float>(in[j]) * dequant);
+    for (int64_t j = n; j < width; ++j) {
+      row[j] = LogisticApproxInline(static_cast<float>(in[j]) * dequant);
+    }
+  }
+}
+
+// The new cell and output state of rows b < rows (n values each) from the
+// activated gates and the previous cell state, every sum and product
+// clipped to [clamp_min, clamp_max].
+LV_VECTOR_CLONES void UpdateCells(const float* gates, const float* prev_c, int rows, int n,
+                                  float clamp_min, float clamp_max, float* c_out, float* m_out) {
+  const auto clip = [clamp_min, clamp_max](float x) {
+    return std::max(clamp_min, std::min(clamp_max, x));
+  };
+  for (int b = 0; b < rows; ++b) {
+    const float* row = gates + int64_t{4} * n * b;
+    const float* prev = prev_c + int64_t{n} * b;
+    float* c_row = c_out + int64_t{n} * b;
+    float* m_row = m_out + int64_t{n} * b;
+    for (int j = 0; j < n; ++j) {
+      const float c = clip(clip(row[j] * row[n + j]) + clip(prev[j] * row[2 * n + j]));
+      c_row[j] = c;
+      m_row[j] = clip(row[3 * n + j] * c);
+    }
+  }
+}
+
+// hidden row t*qb + r = tanh(keys row t*batch + r % batch + projected row r)
+// for every position t < src_len and query row r < qb, dim values each.
+LV_VECTOR_CLONES void AttentionHidden(const float* keys, const float* projected, int src_len,
+                                      int qb, int batch_size, int dim, float* hidden) {
+  for (int t = 0; t < src_len; ++t) {
+    for (int r = 0; r < qb; ++r) {
+      const float* key = keys + (int64_t{t} * batch_size + r % batch_size) * dim;
+      const float* query = projected + int64_t{r} * dim;
+      float* out = hidden + (int64_t{t} * qb + r) * dim;
+      for (int i = 0; i < dim; ++i) out[i] = TanhApproxInline(key[i] + query[i]);
+    }
+  }
 }
 
 }  // namespace
@@ -131,29 +182,12 @@ void QuantizedLstmCell::Step(const RowMatrixXf* input_1, const RowMatrixXf* inpu
     for (int64_t i = 0; i < total; ++i) int_buffer[i] += add[i];
   }
 
-  const float dequant = x_scale * w_scale_;
-  Eigen::Map<RowMatrixXf> g(float_buffer, batch_size, gates);
-  for (int b = 0; b < batch_size; ++b) {
-    const int32_t* acc = int_buffer + static_cast<int64_t>(b) * gates;
-    float* row = g.row(b).data();
-    for (int j = 0; j < n; ++j) row[j] = TanhApproxInline(static_cast<float>(acc[j]) * dequant);
-    for (int j = n; j < gates; ++j) {
-      row[j] = LogisticApproxInline(static_cast<float>(acc[j]) * dequant);
-    }
-  }
-
-  const auto clip = [clamp_min, clamp_max](float x) {
-    return std::max(clamp_min, std::min(clamp_max, x));
-  };
+  GateActivations(int_buffer, batch_size, n, x_scale * w_scale_, float_buffer);
   m_out->resize(batch_size, n);
   c_out->resize(batch_size, n);
+  UpdateCells(float_buffer, prev_c_state.data(), batch_size, n, clamp_min, clamp_max,
+              c_out->data(), m_out->data());
   for (int b = 0; b < batch_size; ++b) {
-    const float* row = g.row(b).data();
-    for (int j = 0; j < n; ++j) {
-      const float c = clip(clip(row[j] * row[n + j]) + clip(prev_c_state(b, j) * row[2 * n + j]));
-      (*c_out)(b, j) = c;
-      (*m_out)(b, j) = clip(row[3 * n + j] * c);
-    }
     if (paddings != nullptr && (*paddings)(b) == 1.0f) {
       c_out->row(b) = prev_c_state.row(b);
       m_out->row(b) = prev_m_state.row(b);
@@ -194,17 +228,9 @@ void AdditiveAttention::Attend(const RowMatrixXf& keys, const RowMatrixXf& value
 
   Eigen::Map<RowMatrixXf> hidden(cursor, static_cast<int64_t>(src_len) * qb, hidden_dim);
   cursor += static_cast<int64_t>(src_len) * qb * hidden_dim;
-  for (int t = 0; t < src_len; ++t) {
-    for (int q = 0; q < num_queries; ++q) {
-      for (int b = 0; b < batch_size; ++b) {
-        const int64_t row = static_cast<int64_t>(t) * qb + q * batch_size + b;
-        const float* key = keys.row(static_cast<int64_t>(t) * batch_size + b).data();
-        const float* query = projected.row(q * batch_size + b).data();
-        float* out = hidden.row(row).data();
-        for (int i = 0; i < hidden_dim; ++i) out[i] = TanhApproxInline(key[i] + query[i]);
-      }
-    }
-  }
+  CHECK_EQ(hidden_dim, w_.cols());
+  AttentionHidden(keys.data(), projected.data(), src_len, qb, batch_size, hidden_dim,
+                  hidden.data());
 
   CHECK_EQ(hidden_dim, v_.rows());
   Eigen::Map<Eigen::VectorXf> scores(cursor, static_cast<int64_t>(src_len) * qb);

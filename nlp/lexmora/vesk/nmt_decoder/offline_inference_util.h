@@ -45,11 +45,32 @@ void QuantizedMatMul(int m, int n, int k, const uint8_t* lhs, int lhs_offset,
                      bool lhs_restricted_range, gemmlowp::GemmContext* context,
                      int32_t* result);
 
+// The kernels QuantizedMatMul can run on: gemmlowp's default for the
+// instruction set the build targets (its SSE4.1 kernel on x86-64-v2), its
+// portable reference kernel, or, on an x86-64 processor with AVX2, its
+// AVX2 kernel (quantized_matmul_avx2.h; elsewhere it runs as
+// kBuildDefault; a context with several threads keeps the build's kernel
+// for it). All give the same integers.
+enum class QuantizedKernel { kBuildDefault, kPortable, kAvx2 };
+
+// The kernel a process starts with: kAvx2 where the processor has AVX2,
+// else kBuildDefault.
+QuantizedKernel DefaultQuantizedKernel();
+
+// The kernel every QuantizedMatMul of the process uses from now on.
+// kPortable is the baseline of benchmarks and of tests that compare the
+// kernels; set it while no product runs.
+void SetQuantizedKernel(QuantizedKernel kernel);
+
+// The kernel's name, e.g. gemmlowp's "SSE, 12x4, depth 2"; the portable
+// kernel's name starts with "reference".
+std::string QuantizedKernelName(QuantizedKernel kernel);
+
 // A left operand of QuantizedMatMul (rows x cols bytes, row by row) packed
-// once into gemmlowp's layout for the build's kernel, so that a product with
-// it packs only the right operand. It views data, which must outlive it, and
-// holds the packed copy (about rows x cols bytes more). Read-only after
-// construction: products on several threads may share it.
+// once, in gemmlowp's layout for the kernel in force at construction, so
+// that a product with it packs only the right operand. It views data, which
+// must outlive it, and holds the packed copy (about rows x cols bytes more).
+// Read-only after construction: products on several threads may share it.
 class PackedQuantizedMatrix {
  public:
   PackedQuantizedMatrix(const uint8_t* data, int rows, int cols);
@@ -79,27 +100,14 @@ class PackedQuantizedMatrix {
 };
 
 // QuantizedMatMul with m = lhs.rows() and k = lhs.cols(), giving the same
-// integers. It is the plain product on the portable kernel, when the result
-// has fewer rows than columns, and on a context with several threads or with
-// cache sizes that block the operand otherwise than it was packed.
+// integers. It is the plain product on the portable kernel, on a kernel
+// other than the one lhs was packed for, and, on gemmlowp's kernel, when the
+// result has fewer rows than columns and on a context with several threads
+// or with cache sizes that block the operand otherwise than it was packed.
 void QuantizedMatMul(const PackedQuantizedMatrix& lhs, int n, int lhs_offset,
                      const uint8_t* rhs, int rhs_offset, const int32_t* bias,
                      bool lhs_restricted_range, gemmlowp::GemmContext* context,
                      int32_t* result);
-
-// The kernels QuantizedMatMul can run on: gemmlowp's default for the
-// instruction set the build targets (its SSE4.1 kernel on x86-64-v2), or its
-// portable reference kernel. Both give the same integers.
-enum class QuantizedKernel { kBuildDefault, kPortable };
-
-// The kernel every QuantizedMatMul of the process uses from now on (initially
-// kBuildDefault). kPortable is the baseline of benchmarks and of tests that
-// compare the two; set it while no product runs.
-void SetQuantizedKernel(QuantizedKernel kernel);
-
-// gemmlowp's name of the kernel, e.g. "SSE, 12x4, depth 2"; the portable
-// kernel's name starts with "reference".
-std::string QuantizedKernelName(QuantizedKernel kernel);
 
 // dest = the table rows named by ids, in order. Returns false at the first id
 // outside the table (rows copied so far stay).

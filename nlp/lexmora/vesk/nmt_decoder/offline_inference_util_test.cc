@@ -80,12 +80,13 @@ TEST(QuantizedMatMulTest, BuildUsesAnOptimisedKernel) {
 class QuantizedMatMulKernelTest : public ::testing::TestWithParam<QuantizedKernel> {
  protected:
   void SetUp() override { SetQuantizedKernel(GetParam()); }
-  void TearDown() override { SetQuantizedKernel(QuantizedKernel::kBuildDefault); }
+  void TearDown() override { SetQuantizedKernel(DefaultQuantizedKernel()); }
 };
 
 INSTANTIATE_TEST_SUITE_P(Kernels, QuantizedMatMulKernelTest,
                          ::testing::Values(QuantizedKernel::kBuildDefault,
-                                           QuantizedKernel::kPortable));
+                                           QuantizedKernel::kPortable,
+                                           QuantizedKernel::kAvx2));
 
 TEST_P(QuantizedMatMulKernelTest, EqualsNaiveProductOverShapes) {
   std::mt19937 rng(1234);
@@ -185,6 +186,69 @@ TEST_P(QuantizedMatMulKernelTest, PackedOperandGivesThePlainProduct) {
       }
     }
   }
+}
+
+// Both products at the ends of the byte and offset ranges: bytes 0 and 255
+// only, offsets of either sign up to 255, odd depths and depths off the
+// kernels' steps, rows off the 12- and 24-row blocks and columns off the
+// 4-column tiles.
+TEST_P(QuantizedMatMulKernelTest, ExtremeBytesAndOffsetsGiveTheNaiveProduct) {
+  std::mt19937 rng(5);
+  gemmlowp::GemmContext context;
+  const auto extreme_bytes = [&rng](int64_t count) {
+    std::vector<uint8_t> out(count);
+    for (auto& b : out) b = rng() % 2 == 0 ? 0 : 255;
+    return out;
+  };
+  const int m = 27, n = 7;
+  for (int k : {1, 2, 191, 192}) {
+    const auto lhs = extreme_bytes(int64_t{m} * k);
+    const PackedQuantizedMatrix packed(lhs.data(), m, k);
+    for (int lhs_offset : {-255, 0, 255}) {
+      for (int rhs_offset : {-255, 255}) {
+        const auto rhs = extreme_bytes(int64_t{k} * n);
+        std::vector<int32_t> bias(m);
+        for (auto& b : bias) b = static_cast<int32_t>(rng() % 2000001) - 1000000;
+        const auto want = NaiveProduct(m, n, k, lhs, lhs_offset, rhs, rhs_offset, bias.data());
+        std::vector<int32_t> plain(m * n, 12345);
+        QuantizedMatMul(m, n, k, lhs.data(), lhs_offset, rhs.data(), rhs_offset, bias.data(),
+                        false, &context, plain.data());
+        std::vector<int32_t> with_packed(m * n, -12345);
+        QuantizedMatMul(packed, n, lhs_offset, rhs.data(), rhs_offset, bias.data(), false,
+                        &context, with_packed.data());
+        for (size_t i = 0; i < want.size(); ++i) {
+          ASSERT_EQ(plain[i], want[i]) << "k " << k << " offsets " << lhs_offset << " "
+                                       << rhs_offset << " at " << i;
+          ASSERT_EQ(with_packed[i], want[i]) << "k " << k << " offsets " << lhs_offset << " "
+                                             << rhs_offset << " at " << i;
+        }
+      }
+    }
+  }
+}
+
+// Where the processor has AVX2 the process starts on gemmlowp's AVX2
+// kernel, and operands are packed in its layout (24-row blocks, depth in
+// steps of 32) rather than the build kernel's (12 rows, steps of 16).
+TEST(QuantizedMatMulTest, Avx2KernelIsGemmlowpsWhereTheProcessorHasIt) {
+#if defined(__x86_64__)
+  if (!__builtin_cpu_supports("avx2") || !__builtin_cpu_supports("fma")) {
+    GTEST_SKIP() << "the processor has no AVX2";
+  }
+  EXPECT_EQ(DefaultQuantizedKernel(), QuantizedKernel::kAvx2);
+  const std::string name = QuantizedKernelName(QuantizedKernel::kAvx2);
+  EXPECT_EQ(name.rfind("AVX", 0), 0u) << name;
+  const std::vector<uint8_t> lhs(25 * 16, 1);
+  SetQuantizedKernel(QuantizedKernel::kAvx2);
+  const PackedQuantizedMatrix avx2(lhs.data(), 25, 16);
+  SetQuantizedKernel(QuantizedKernel::kBuildDefault);
+  const PackedQuantizedMatrix build(lhs.data(), 25, 16);
+  SetQuantizedKernel(DefaultQuantizedKernel());
+  EXPECT_EQ(avx2.packed_bytes(), 48 * (32 + 4));
+  EXPECT_EQ(build.packed_bytes(), 36 * (16 + 4));
+#else
+  GTEST_SKIP() << "no AVX2 copy off x86-64";
+#endif
 }
 
 TEST(GatherTest, CopiesRowsAndRejectsOutsideIds) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "base/logging.h"
+#include "nlp/lexmora/vesk/nmt_decoder/vector_clones.h"
 
 namespace nlp {
 namespace nmt {
@@ -47,12 +48,21 @@ bool QuantRangeIsUsable(float real_min, float real_max, bool restricted_range) {
   return std::isfinite(scale) && scale > 0.0f;
 }
 
-void QuantizeValues(const float* values, int count, uint8_t zero_point, float dequant_factor,
-                    uint8_t qmin, uint8_t* out) {
-  CHECK_GT(dequant_factor, 0.0);
+namespace {
+
+LV_VECTOR_CLONES void QuantizeEach(const float* values, int count, uint8_t zero_point,
+                                   float dequant_factor, uint8_t qmin, uint8_t* out) {
   for (int i = 0; i < count; ++i) {
     out[i] = QuantizeValue(values[i], zero_point, dequant_factor, qmin);
   }
+}
+
+}  // namespace
+
+void QuantizeValues(const float* values, int count, uint8_t zero_point, float dequant_factor,
+                    uint8_t qmin, uint8_t* out) {
+  CHECK_GT(dequant_factor, 0.0);
+  QuantizeEach(values, count, zero_point, dequant_factor, qmin, out);
 }
 
 int32_t SaturatingRoundToInt32(float x) {

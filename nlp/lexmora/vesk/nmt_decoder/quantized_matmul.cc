@@ -1,23 +1,30 @@
 // The 8-bit product on gemmlowp, kept in its own file: the four
 // instantiations (restricted or full left range, with or without bias) are
-// the only ones the network uses, each on the build's default kernel or on
-// the portable reference kernel. A left operand packed in advance
-// (PackedQuantizedMatrix) goes through the steps of gemmlowp's single-thread
-// product (internal/single_thread_gemm.h) without its packing.
+// the only ones the network uses, each on the build's default kernel, on
+// the portable reference kernel, or, where the processor has AVX2, on
+// gemmlowp's AVX2 kernel in its own copy of gemmlowp
+// (quantized_matmul_avx2.h). A left operand packed in advance
+// (PackedQuantizedMatrix) goes through the steps of gemmlowp's
+// single-thread product without its packing (quantized_gemm_steps.inc).
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <type_traits>
 
 #include "nlp/lexmora/vesk/nmt_decoder/offline_inference_util.h"
+#include "nlp/lexmora/vesk/nmt_decoder/quantized_matmul_avx2.h"
+#include "nlp/lexmora/vesk/nmt_decoder/quantized_product.h"
 #include "public/gemmlowp.h"
 
 namespace nlp {
 namespace nmt {
 namespace {
+
+#include "nlp/lexmora/vesk/nmt_decoder/quantized_gemm_steps.inc"
 
 // gemmlowp's own fallback format (internal/kernel_default.h), so that the
 // forced portable kernel is the one a build without a wider instruction set
@@ -26,7 +33,36 @@ using PortableKernel = gemmlowp::ReferenceKernel<gemmlowp::KernelFormat<
     gemmlowp::KernelSideFormat<gemmlowp::CellFormat<4, 16, gemmlowp::CellOrder::WidthMajor>, 1>,
     gemmlowp::KernelSideFormat<gemmlowp::CellFormat<4, 16, gemmlowp::CellOrder::WidthMajor>, 1>>>;
 
-std::atomic<QuantizedKernel> g_kernel{QuantizedKernel::kBuildDefault};
+// Whether the processor runs the AVX2 copy (built with fused multiply-adds
+// allowed too) and it is built. The processor is asked first: nothing of
+// that copy runs on one without AVX2.
+bool Avx2ProductSupported() {
+#if defined(__x86_64__)
+  static const bool supported = __builtin_cpu_supports("avx2") &&
+                                __builtin_cpu_supports("fma") && Avx2ProductBuilt();
+  return supported;
+#else
+  return false;
+#endif
+}
+
+// The kernel set by SetQuantizedKernel; -1 until then (the default).
+std::atomic<int> g_kernel{-1};
+
+// The kernel in force, kAvx2 only where the processor runs it.
+QuantizedKernel CurrentKernel() {
+  const int set = g_kernel.load(std::memory_order_relaxed);
+  if (set < 0) return DefaultQuantizedKernel();
+  const auto kernel = static_cast<QuantizedKernel>(set);
+  if (kernel == QuantizedKernel::kAvx2 && !Avx2ProductSupported()) {
+    return QuantizedKernel::kBuildDefault;
+  }
+  return kernel;
+}
+
+CacheSizes ContextCaches(const gemmlowp::GemmContext& context) {
+  return {context.l1_bytes_to_use(), context.l2_bytes_to_use(), context.l2_rhs_factor()};
+}
 
 // The product on the portable kernel, shaped as gemmlowp shapes it for its
 // default kernel (internal/dispatch_gemm_shape.h): a result with fewer rows
@@ -47,171 +83,61 @@ void PortableGemm(gemmlowp::GemmContext* context, const LhsMap& lhs, const RhsMa
       context, PortableKernel(), lhs, rhs, result, lhs_offset, rhs_offset, pipeline);
 }
 
-// The right operand, the result and the two offset vectors of a product as
-// gemmlowp maps them: rhs k x n and result m x n, both column by column.
-struct ProductMaps {
-  ProductMaps(int m, int n, int k, int lhs_offset, const uint8_t* rhs_data, int rhs_offset,
-              int32_t* result_data)
-      : rhs(rhs_data, k, n),
-        result(result_data, m, n),
-        lhs_offsets(lhs_offset, m),
-        rhs_offsets(rhs_offset, n) {}
-
-  const gemmlowp::MatrixMap<const uint8_t, gemmlowp::MapOrder::ColMajor> rhs;
-  gemmlowp::MatrixMap<int32_t, gemmlowp::MapOrder::ColMajor> result;
-  const gemmlowp::VectorDup<const int32_t, gemmlowp::VectorShape::Col> lhs_offsets;
-  const gemmlowp::VectorDup<const int32_t, gemmlowp::VectorShape::Row> rhs_offsets;
-};
-
-// Calls product(bit_depth, pipeline) with gemmlowp's bit depth for the left
-// range and the output pipeline: empty, or the addition of bias (m values).
-template <typename Product>
-void WithParams(bool lhs_restricted_range, int m, const int32_t* bias, const Product& product) {
-  const auto with_pipeline = [&](auto bit_depth) {
-    if (bias != nullptr) {
-      using BiasMap = gemmlowp::VectorMap<const int32_t, gemmlowp::VectorShape::Col>;
-      gemmlowp::OutputStageBiasAddition<BiasMap> bias_stage;
-      bias_stage.bias_vector = BiasMap(bias, m);
-      product(bit_depth, std::make_tuple(bias_stage));
-    } else {
-      product(bit_depth, std::tuple<>());
-    }
-  };
-  if (lhs_restricted_range) {
-    with_pipeline(gemmlowp::L8R8WithLhsNonzeroBitDepthParams());
-  } else {
-    with_pipeline(gemmlowp::DefaultL8R8BitDepthParams());
-  }
-}
-
-template <typename BitDepth, typename Pipeline>
-void Run(int m, int n, int k, const uint8_t* lhs, int lhs_offset, const uint8_t* rhs,
-         int rhs_offset, const Pipeline& pipeline, gemmlowp::GemmContext* context,
-         int32_t* result) {
-  const gemmlowp::MatrixMap<const uint8_t, gemmlowp::MapOrder::RowMajor> lhs_map(lhs, m, k);
-  ProductMaps maps(m, n, k, lhs_offset, rhs, rhs_offset, result);
-  if (g_kernel.load(std::memory_order_relaxed) == QuantizedKernel::kPortable) {
-    PortableGemm<BitDepth>(context, lhs_map, maps.rhs, &maps.result, maps.lhs_offsets,
-                           maps.rhs_offsets, pipeline);
-    return;
-  }
-  gemmlowp::GemmWithOutputPipelinePC<uint8_t, int32_t, BitDepth>(
-      context, lhs_map, maps.rhs, &maps.result, maps.lhs_offsets, maps.rhs_offsets, pipeline);
-}
-
-// The build's kernel. On x86 both bit depths the network uses resolve to it
-// (gemmlowp has no kernel of its own for a nonzero left operand there), so
-// one packed form serves both; a bit depth with a kernel of another format
-// keeps the plain product.
-using BuildKernel = gemmlowp::DefaultKernel<gemmlowp::DefaultL8R8BitDepthParams>;
-using BuildFormat = BuildKernel::Format;
-template <typename BitDepth>
-constexpr bool kRunsOnBuildKernel =
-    std::is_same<typename gemmlowp::DefaultKernel<BitDepth>::Format, BuildFormat>::value;
-using PackedLhsBlock = gemmlowp::PackedSideBlock<BuildFormat::Lhs>;
-
-// The block sizes gemmlowp chooses for a single-thread product of the given
-// shape on a context with these cache sizes.
-gemmlowp::BlockParams ProductBlockParams(int rows, int cols, int depth, int l1_bytes,
-                                         int l2_bytes, float l2_rhs_factor) {
-  gemmlowp::BlockParams params;
-  params.Init<BuildFormat>(rows, cols, depth, 1, l1_bytes, l2_bytes, l2_rhs_factor);
-  return params;
+void PortableProduct(const QuantizedProductArgs& p, gemmlowp::GemmContext* context) {
+  const gemmlowp::MatrixMap<const uint8_t, gemmlowp::MapOrder::RowMajor> lhs(p.lhs, p.m, p.k);
+  ProductMaps maps(p);
+  WithParams(p, [&](auto bit_depth, const auto& pipeline) {
+    PortableGemm<decltype(bit_depth)>(context, lhs, maps.rhs, &maps.result, maps.lhs_offsets,
+                                      maps.rhs_offsets, pipeline);
+  });
 }
 
 }  // namespace
 
-// The packed left operand, laid out for the given block sizes (the whole
-// operand is one L2 block). The allocator stays committed while the block
-// lives.
+// The packed left operand: for the build's kernel or for the AVX2 one.
 struct PackedQuantizedMatrix::Packed {
-  Packed(const uint8_t* data, int rows, int cols, const gemmlowp::BlockParams& block_params)
-      : params(block_params), block(gemmlowp::Side::Lhs, &allocator, params) {
-    allocator.Commit();
-    gemmlowp::PackLhs(&block, gemmlowp::MatrixMap<const uint8_t, gemmlowp::MapOrder::RowMajor>(
-                                  data, rows, cols));
-  }
-  ~Packed() { allocator.Decommit(); }
-
-  // Whether a product with these block sizes reads the packed layout as it
-  // was written: it depends on the L2 block and the L1 depth only.
-  bool Fits(const gemmlowp::BlockParams& product) const {
-    return product.l2_rows == params.l2_rows && product.l2_depth == params.l2_depth &&
-           product.l1_depth == params.l1_depth;
+  ~Packed() {
+    if (avx2 != nullptr) Avx2FreePackedLhs(avx2);
   }
 
-  gemmlowp::Allocator allocator;
-  const gemmlowp::BlockParams params;
-  PackedLhsBlock block;
+  std::unique_ptr<PackedLhs> build;
+  Avx2PackedLhs* avx2 = nullptr;
 };
 
 PackedQuantizedMatrix::PackedQuantizedMatrix(const uint8_t* data, int rows, int cols)
     : data_(data), rows_(rows), cols_(cols) {
   if (rows <= 0 || cols <= 0) return;
-  // The block sizes of a product with one kernel width of columns on a
-  // default context. gemmlowp sizes its blocks in int: a matrix whose padded
-  // form does not fit stays unpacked. So does one that gemmlowp splits into
-  // several row blocks (where it keeps part of L2 for the left operand, as
-  // off x86): the packed copy and the packed product hold one block of all
-  // rows.
-  const gemmlowp::BlockParams params =
-      ProductBlockParams(rows, BuildFormat::kCols, cols, gemmlowp::kDefaultL1CacheSize,
-                         gemmlowp::kDefaultL2CacheSize, gemmlowp::kDefaultL2RhsFactor);
-  if (params.l2_rows < rows || static_cast<int64_t>(params.l2_rows) * params.l2_depth >
-                                   std::numeric_limits<int32_t>::max() / 2) {
-    return;
+  auto packed = std::make_unique<Packed>();
+  if (CurrentKernel() == QuantizedKernel::kAvx2) {
+    packed->avx2 = Avx2PackLhs(data, rows, cols);
+    if (packed->avx2 == nullptr) return;
+  } else {
+    packed->build = PackLhsOnce(data, rows, cols);
+    if (packed->build == nullptr) return;
   }
-  packed_ = std::make_unique<Packed>(data, rows, cols, params);
+  packed_ = std::move(packed);
 }
 
 PackedQuantizedMatrix::~PackedQuantizedMatrix() = default;
 
 int64_t PackedQuantizedMatrix::packed_bytes() const {
   if (packed_ == nullptr) return 0;
-  return static_cast<int64_t>(packed_->params.l2_rows) *
-         (packed_->params.l2_depth + static_cast<int64_t>(sizeof(int32_t)));
+  if (packed_->avx2 != nullptr) return Avx2PackedLhsBytes(*packed_->avx2);
+  return packed_->build->bytes();
 }
 
-namespace {
-
-// The product with a packed left operand: gemmlowp's single-thread steps
-// (pack the right operand, compute, unpack through the output pipeline) over
-// column blocks of the result.
-template <typename BitDepth, typename Pipeline>
-void RunPacked(const PackedQuantizedMatrix::Packed& packed,
-               const gemmlowp::BlockParams& params, int m, int n, int k, int lhs_offset,
-               const uint8_t* rhs, int rhs_offset, const Pipeline& pipeline,
-               gemmlowp::GemmContext* context, int32_t* result) {
-  static_assert(kRunsOnBuildKernel<BitDepth>, "the packed layout is the build kernel's");
-  ProductMaps maps(m, n, k, lhs_offset, rhs, rhs_offset, result);
-  gemmlowp::Allocator* allocator = context->allocator();
-  gemmlowp::PackedSideBlock<BuildFormat::Rhs> packed_rhs(gemmlowp::Side::Rhs, allocator, params);
-  gemmlowp::PackedResult packed_result(allocator, params);
-  allocator->Commit();
-  // A copy of the block's handle with its own read position, so that
-  // concurrent products can share the packed data.
-  const PackedLhsBlock lhs_block = packed.block;
-  for (int c = 0; c < n; c += params.l2_cols) {
-    const int cs = std::min(params.l2_cols, n - c);
-    gemmlowp::PackRhs(&packed_rhs, maps.rhs.block(0, c, k, cs));
-    gemmlowp::Compute(BuildKernel(), params, &packed_result, lhs_block, packed_rhs, k);
-    gemmlowp::UnpackResult<BuildFormat>(
-        &maps.result, gemmlowp::MatrixBlockBounds(0, c, m, cs), packed_result, k,
-        lhs_block.sums_of_each_slice(), packed_rhs.sums_of_each_slice(),
-        maps.lhs_offsets.block(0, m), maps.rhs_offsets.block(c, cs), pipeline);
-  }
-  allocator->Decommit();
+QuantizedKernel DefaultQuantizedKernel() {
+  return Avx2ProductSupported() ? QuantizedKernel::kAvx2 : QuantizedKernel::kBuildDefault;
 }
-
-}  // namespace
 
 void SetQuantizedKernel(QuantizedKernel kernel) {
-  g_kernel.store(kernel, std::memory_order_relaxed);
+  g_kernel.store(static_cast<int>(kernel), std::memory_order_relaxed);
 }
 
 std::string QuantizedKernelName(QuantizedKernel kernel) {
   if (kernel == QuantizedKernel::kPortable) return PortableKernel().Name();
-  return BuildKernel().Name();
+  if (kernel == QuantizedKernel::kAvx2 && Avx2ProductSupported()) return Avx2KernelName();
+  return StepsKernel().Name();
 }
 
 void QuantizedMatMul(int m, int n, int k, const uint8_t* lhs, int lhs_offset,
@@ -226,10 +152,24 @@ void QuantizedMatMul(int m, int n, int k, const uint8_t* lhs, int lhs_offset,
     }
     return;
   }
-  WithParams(lhs_restricted_range, m, bias, [&](auto bit_depth, const auto& pipeline) {
-    Run<decltype(bit_depth)>(m, n, k, lhs, lhs_offset, rhs, rhs_offset, pipeline, context,
-                             result);
-  });
+  const QuantizedProductArgs args{m,    n,          k,    lhs, lhs_offset, rhs, rhs_offset,
+                                  bias, lhs_restricted_range, result};
+  switch (CurrentKernel()) {
+    case QuantizedKernel::kPortable:
+      PortableProduct(args, context);
+      return;
+    case QuantizedKernel::kAvx2:
+      // The AVX2 copy runs on one thread; a context with several keeps
+      // the build's kernel on its threads.
+      if (context->max_num_threads() == 1) {
+        Avx2MatMul(args, ContextCaches(*context));
+        return;
+      }
+      break;
+    case QuantizedKernel::kBuildDefault:
+      break;
+  }
+  PlainProduct(args, context);
 }
 
 void QuantizedMatMul(const PackedQuantizedMatrix& lhs, int n, int lhs_offset,
@@ -238,31 +178,26 @@ void QuantizedMatMul(const PackedQuantizedMatrix& lhs, int n, int lhs_offset,
                      int32_t* result) {
   const int m = lhs.rows();
   const int k = lhs.cols();
-  // gemmlowp computes a result with fewer rows than columns transposed, and
-  // a product on several threads or with other cache sizes its own way:
-  // those, and the portable baseline, keep the plain product.
-  bool packed = lhs.packed_ != nullptr && n > 0 && m >= n && context->max_num_threads() == 1 &&
-                g_kernel.load(std::memory_order_relaxed) != QuantizedKernel::kPortable;
-  gemmlowp::BlockParams params;
-  if (packed) {
-    params = ProductBlockParams(m, n, k, context->l1_bytes_to_use(), context->l2_bytes_to_use(),
-                                context->l2_rhs_factor());
-    packed = lhs.packed_->Fits(params);
-  }
-  if (!packed) {
-    QuantizedMatMul(m, n, k, lhs.data(), lhs_offset, rhs, rhs_offset, bias, lhs_restricted_range,
-                    context, result);
-    return;
-  }
-  WithParams(lhs_restricted_range, m, bias, [&](auto bit_depth, const auto& pipeline) {
-    using BitDepth = decltype(bit_depth);
-    if constexpr (kRunsOnBuildKernel<BitDepth>) {
-      RunPacked<BitDepth>(*lhs.packed_, params, m, n, k, lhs_offset, rhs, rhs_offset, pipeline,
-                          context, result);
-    } else {
-      Run<BitDepth>(m, n, k, lhs.data(), lhs_offset, rhs, rhs_offset, pipeline, context, result);
+  // A product on several threads keeps the plain product, as does one on a
+  // kernel other than the operand was packed for (the portable baseline
+  // among them); the packed product itself declines shapes and cache sizes
+  // its layout does not serve.
+  const PackedQuantizedMatrix::Packed* packed = lhs.packed_.get();
+  if (packed != nullptr && n > 0 && context->max_num_threads() == 1) {
+    const QuantizedProductArgs args{m,    n,          k,    lhs.data(), lhs_offset, rhs, rhs_offset,
+                                    bias, lhs_restricted_range, result};
+    const QuantizedKernel kernel = CurrentKernel();
+    if (packed->avx2 != nullptr && kernel == QuantizedKernel::kAvx2 &&
+        Avx2PackedMatMul(*packed->avx2, args, ContextCaches(*context))) {
+      return;
     }
-  });
+    if (packed->build != nullptr && kernel == QuantizedKernel::kBuildDefault &&
+        PackedProduct(*packed->build, args, ContextCaches(*context), context->allocator())) {
+      return;
+    }
+  }
+  QuantizedMatMul(m, n, k, lhs.data(), lhs_offset, rhs, rhs_offset, bias, lhs_restricted_range,
+                  context, result);
 }
 
 }  // namespace nmt

@@ -13,10 +13,7 @@ using native_app::mergeddict::kLoadOk;
 using native_app::mergeddict::kTextMode;
 using native_app::mergeddict::MergedDictionary;
 
-namespace {
-
-// The message of the exception being handled (call inside a catch block).
-const char* CaughtWhat() {
+const char* CaughtWhat() noexcept {
   try {
     throw;
   } catch (const std::exception& e) {
@@ -25,6 +22,8 @@ const char* CaughtWhat() {
     return "an exception that is no std::exception";
   }
 }
+
+namespace {
 
 // Logs "<before><what the exception says><after>" for the exception being
 // handled (call inside a catch block); the line is left out when logging

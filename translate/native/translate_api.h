@@ -100,6 +100,9 @@ struct TextTranslation {
 // Throws nothing.
 TextTranslation TranslateText(Translator* translator, const std::string& text) noexcept;
 
+// The message of the exception being handled (call inside a catch block).
+const char* CaughtWhat() noexcept;
+
 }  // namespace translating::offline::service
 
 #endif  // TRANSLATE_NATIVE_TRANSLATE_API_H_

@@ -30,6 +30,7 @@
 namespace {
 
 using translating::native_app::mergeddict::kLoadBadDictionary;
+using translating::offline::service::CaughtWhat;
 using translating::offline::service::InitTranslator;
 using translating::offline::service::TranslateText;
 using translating::offline::service::Translator;
@@ -139,17 +140,6 @@ jbyteArray Translate(JNIEnv* env, jobject thiz, jlong handle, jbyteArray text) {
   }
   ThrowCodedException(env, thiz, "newTranslateException", result.status);
   return nullptr;
-}
-
-// The message of the exception being handled (call inside a catch block).
-const char* CaughtWhat() {
-  try {
-    throw;
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "an exception that is no std::exception";
-  }
 }
 
 }  // namespace

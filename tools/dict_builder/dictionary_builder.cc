@@ -18,6 +18,7 @@
 #include "translating/native_app/dictionary/container_format.h"
 #include "translating/native_app/dictionary/dict_file.h"
 #include "translating/native_app/dictionary/language_codes.h"
+#include "translating/native_app/dictionary/testing/build_id_writer.h"
 #include "translating/native_app/dictionary/testing/container_writer.h"
 #include "translating/native_app/dictionary/testing/segment_payload_writer.h"
 #include "tools/dict_builder/language_pair.h"
@@ -499,6 +500,8 @@ bool BuildDictionary(const DictionaryInput& input, const BuildLimits& limits,
   files->both = both.Finish();
   files->from = from.Finish();
   files->update = fx::AlignedContainerWriter(lower, higher).Finish();
+  // Files of another build, put beside these, must not load with them.
+  fx::AddBuildId({&files->both, &files->from, &files->update});
   if (files->from.size() > md::kMaxFileSize || files->both.size() > md::kMaxFileSize) {
     *error = "the dictionary would exceed the 1 GiB a file may hold";
     return false;

@@ -10,6 +10,8 @@
 //           language model, the compound model, the reordering model
 //           and the neural model's segments;
 //   update: empty.
+// Each file also carries the build's id (build_id.h), so that the loader
+// refuses files of two builds side by side.
 // A source language that must be segmented also gets a SourceSegmentation
 // segment in the from file (the dictionary state requires one).
 // Scores: a probability p becomes the cost -log10 p, clamped to kMaxCost

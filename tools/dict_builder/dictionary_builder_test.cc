@@ -91,13 +91,14 @@ class TempDir {
 // Builds <source> -> en from the checked-in <source>_en table and text
 // with the library, as the command line does; a non-empty word list adds a
 // compound model of its words and the table's one-word source phrases.
-bool BuildFromTestData(const std::string& source, DictionaryFiles* files, BuildReport* report,
-                       std::string* error, const std::vector<std::string>& compound_words = {}) {
+// BuildFromTestData with `table` in place of the checked-in table.
+bool BuildFromTable(const std::string& source, const std::string& table, DictionaryFiles* files,
+                    BuildReport* report, std::string* error,
+                    const std::vector<std::string>& compound_words = {}) {
   DictionaryInput input;
   input.source = source;
   input.target = "en";
   input.table_name = source + "_en_table.tsv";
-  const std::string table = ReadFile(kTestData + "/" + input.table_name);
   i18n::languages::Language lang;
   if (!i18n::languages::LanguageFromCode(source, &lang)) {
     *error = "unknown language " + source;
@@ -126,6 +127,12 @@ bool BuildFromTestData(const std::string& source, DictionaryFiles* files, BuildR
     return false;
   }
   return BuildDictionary(input, BuildLimits(), files, report, error);
+}
+
+bool BuildFromTestData(const std::string& source, DictionaryFiles* files, BuildReport* report,
+                       std::string* error, const std::vector<std::string>& compound_words = {}) {
+  return BuildFromTable(source, ReadFile(kTestData + "/" + source + "_en_table.tsv"), files,
+                        report, error, compound_words);
 }
 
 bool BuildGerman(const std::string& dir, std::string* error,
@@ -694,6 +701,57 @@ TEST(BuildDictionaryTest, BuiltDictionaryTranslatesThroughTheState) {
   EXPECT_EQ(translate("guten hund"), "good hund");
   // The table's source phrases went through the same preprocessing.
   EXPECT_EQ(translate("das E-Mail ist groß"), "the email is big");
+}
+
+// Files of two builds side by side (a builder killed between its renames,
+// two builders into one directory) never load, whatever the builds differ
+// in: every file of the one build in place of its namesake of the other is
+// refused with a bad dictionary's code; each build alone translates.
+TEST(BuildDictionaryTest, FilesOfTwoBuildsNeverLoadTogether) {
+  const std::string table = ReadFile(kTestData + "/de_en_table.tsv");
+  auto replaced = [&](const std::string& from, const std::string& to) {
+    const size_t at = table.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return std::string(table).replace(at, from.size(), to);
+  };
+  const std::pair<const char*, std::string> tables[] = {
+      {"checked-in", table},
+      {"source words", table + "Hunde\tdog\t0.7\n"},
+      {"targets only", replaced("groß\ttall\t0.3", "groß\tlarge\t0.3")},
+      {"scores only", replaced("groß\ttall\t0.3", "groß\ttall\t0.2")},
+  };
+  std::vector<DictionaryFiles> builds;
+  for (const auto& [name, text] : tables) {
+    DictionaryFiles files;
+    BuildReport report;
+    std::string error;
+    ASSERT_TRUE(BuildFromTable("de", text, &files, &report, &error)) << name << ": " << error;
+    builds.push_back(files);
+  }
+  TempDir tmp;
+  const std::string dir = tmp.Sub("dict");
+  auto load = [&](const DictionaryFiles& files, offline::service::Translator* translator) {
+    std::string error;
+    EXPECT_TRUE(WriteDictionaryFiles(dir, "de", "en", files, &error)) << error;
+    return LoadGerman(tmp, dir, translator);
+  };
+  for (size_t x = 0; x < builds.size(); ++x) {
+    offline::service::Translator alone;
+    ASSERT_EQ(load(builds[x], &alone), 0) << tables[x].first;
+    EXPECT_EQ(Translate(&alone, "das haus ist groß"), "the house is big") << tables[x].first;
+    for (size_t y = 0; y < builds.size(); ++y) {
+      if (x == y) continue;
+      for (std::string DictionaryFiles::*file :
+           {&DictionaryFiles::both, &DictionaryFiles::from, &DictionaryFiles::update}) {
+        DictionaryFiles mixed = builds[y];
+        mixed.*file = builds[x].*file;
+        offline::service::Translator translator;
+        EXPECT_EQ(load(mixed, &translator), 2)
+            << "a file of the " << tables[x].first << " build among the " << tables[y].first
+            << " build's";
+      }
+    }
+  }
 }
 
 // Elided words of the table come out as the tokeniser makes them of a

@@ -8,10 +8,9 @@
 //
 // Each rename is atomic, so every file is whole, old or new. A crash
 // between two of Install()'s renames leaves new and old files side by side:
-// when their word lists differ the load refuses the mix (the from file's
-// translation table names the checksum of the both file's word list it was
-// built on), when they agree the mix is a consistent dictionary; the next
-// build replaces all three. The working folder such a crash leaves behind
+// the load refuses the mix (every file carries its build's id, see
+// translating/native_app/dictionary/build_id.h) until the next build
+// replaces all three. The working folder such a crash leaves behind
 // is hidden (".build_dictionary-XXXXXX") and read by nothing.
 #ifndef TOOLS_DICT_BUILDER_STAGED_OUTPUT_H_
 #define TOOLS_DICT_BUILDER_STAGED_OUTPUT_H_

@@ -11,6 +11,7 @@
 #include "base/file/file_helpers.h"
 #include "base/log_escape.h"
 #include "base/logging.h"
+#include "translating/native_app/dictionary/build_id.h"
 #include "translating/native_app/dictionary/language_codes.h"
 #include "translating/native_app/dictionary/mergeddictstate.h"
 
@@ -84,7 +85,23 @@ int MergedDictionary::GenerateOcrCacheFile(const std::string& language, DictFile
   return kLoadOk;
 }
 
+bool MergedDictionary::FilesOfDifferentBuilds(const std::vector<DictFile*>& records) {
+  std::vector<DictBuffer> buffers;
+  std::vector<const DictFile*> read;
+  for (const DictFile* record : records) {
+    if (record->IsOcrCache() || record->IsEmpty()) continue;
+    buffers.push_back({reinterpret_cast<const uint8_t*>(record->data.data()),
+                       static_cast<uint32_t>(record->data.size())});
+    read.push_back(record);
+  }
+  const auto mixed = FindMixedBuilds(buffers);
+  if (!mixed.has_value()) return false;
+  mixed_builds_ = {read[mixed->first]->path, read[mixed->second]->path};
+  return true;
+}
+
 int MergedDictionary::LoadFiles() {
+  mixed_builds_.reset();
   state_->Setup(source_code_, target_code_, spec_.enable_nmt(), spec_.fallback_pbmt(),
                spec_.nmt_rr(), spec_.stt_rr());
   std::vector<DictFile*> keep;
@@ -106,6 +123,10 @@ int MergedDictionary::LoadFiles() {
     } else {
       return kLoadMissingFile;
     }
+  }
+  if (FilesOfDifferentBuilds(keep)) {
+    loaded_ = false;
+    return kLoadBadDictionary;
   }
   if (!InitState(keep)) {
     loaded_ = false;
@@ -153,7 +174,13 @@ int MergedDictionary::Load() {
   if (remove_rc != kLoadOk) return remove_rc;
   loaded_ = false;
   for (const auto& record : files_) record->Clear();
-  return LoadFiles();
+  const int rc = LoadFiles();
+  if (mixed_builds_.has_value()) {
+    LOG(ERROR) << "Dictionary files " << base::EscapeForLog(mixed_builds_->first) << " and "
+               << base::EscapeForLog(mixed_builds_->second)
+               << " come from different builds of the dictionary; rebuild it";
+  }
+  return rc;
 }
 
 TranslateResponse MergedDictionary::Translate(const TranslateRequest& request,

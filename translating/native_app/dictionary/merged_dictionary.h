@@ -7,9 +7,12 @@
 // checks SHA-256 digests named by the DictSpec's checksum map, hands the source
 // direction's buffers to the state, generates the source language's OCR
 // cache file when it is missing, and retries once after deleting the cache
-// files. Codes: 0 loaded; 1 a required file is missing or unreadable (or a
-// generated cache file is missing); 2 a file is empty, fails its digest,
-// the state cannot be built or cannot index its words for the OCR cache; 6
+// files. Before the state is built, the dictionary files must carry one
+// build id (build_id.h); files of different builds are refused with code 2
+// and one ERROR naming two of them. Codes: 0 loaded; 1 a required file is
+// missing or unreadable (or a generated cache file is missing); 2 a file is
+// empty, fails its digest, the files come from different builds, the state
+// cannot be built or cannot index its words for the OCR cache; 6
 // a cache file cannot be written; 7 a cache file cannot be deleted before
 // the retry. Translate() answers status 5
 // until a load succeeded. The state views the file buffers, so it is
@@ -19,7 +22,9 @@
 #define TRANSLATING_NATIVE_APP_DICTIONARY_MERGED_DICTIONARY_H_
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "translating/native_app/dictionary/dict_file.h"
@@ -63,6 +68,9 @@ class MergedDictionary {
  private:
   int LoadFiles();
   bool InitState(const std::vector<DictFile*>& records);
+  // Whether the dictionary files among `records` carry different build ids
+  // (build_id.h); if so, remembers the paths of two that disagree.
+  bool FilesOfDifferentBuilds(const std::vector<DictFile*>& records);
   int GenerateOcrCacheFile(const std::string& language, DictFile* record);
   bool BelongsToSource(const DictFile& record) const;
 
@@ -74,6 +82,8 @@ class MergedDictionary {
   std::string target_code_;
   DictSpec spec_;
   bool loaded_ = false;
+  // Set by a load attempt that found files of different builds.
+  std::optional<std::pair<std::string, std::string>> mixed_builds_;
 };
 
 }  // namespace translating::native_app::mergeddict

@@ -8,9 +8,11 @@
 
 #include "base/file/file_helpers.h"
 #include "gtest/gtest.h"
+#include "platform/android/log_capture.h"
 #include "security/util/sha256.h"
 #include "translating/native_app/dictionary/language_codes.h"
 #include "translating/native_app/dictionary/mergeddictstate.h"
+#include "translating/native_app/dictionary/testing/build_id_writer.h"
 #include "translating/native_app/dictionary/testing/container_writer.h"
 #include "translating/native_app/dictionary/testing/fake_dict_state.h"
 #include "translating/native_app/dictionary/testing/test_dictionary.h"
@@ -305,6 +307,47 @@ TEST_F(FakeStateLoadTest, CacheFailures) {
   state->ocr_ok = false;
   EXPECT_EQ(no_content->Load(), 2);
   EXPECT_TRUE(CacheFiles().empty());
+}
+
+// The files of one build load, as do files written without build ids; files
+// of different builds are refused before the state sees them, with one
+// ERROR naming two of them.
+TEST_F(FakeStateLoadTest, FilesOfDifferentBuildsAreRefused) {
+  const std::string names[] = {"merged_dict_en_es_25_both.bin", "merged_dict_en_es_25_from_es.bin",
+                               "merged_dict_en_es_25_update.bin"};
+  std::string old_files[3];
+  for (int i = 0; i < 3; ++i) {
+    std::vector<char> bytes;
+    ASSERT_TRUE(file::ReadFileToBuffer(DictPath(names[i]), &bytes));
+    old_files[i].assign(bytes.begin(), bytes.end());
+  }
+  std::string bound[3] = {old_files[0], old_files[1], old_files[2]};
+  fixtures::AddBuildId({&bound[0], &bound[1], &bound[2]});
+  std::string other_update = old_files[2];
+  fixtures::AddBuildId({&other_update});
+  const struct {
+    const char* name;
+    std::string files[3];
+    int code;
+  } cases[] = {
+      {"written before ids", {old_files[0], old_files[1], old_files[2]}, 0},
+      {"one build", {bound[0], bound[1], bound[2]}, 0},
+      {"update of another build", {bound[0], bound[1], other_update}, 2},
+      {"from without id", {bound[0], old_files[1], bound[2]}, 2},
+  };
+  for (const auto& c : cases) {
+    for (int i = 0; i < 3; ++i) Write(DictPath(names[i]), c.files[i]);
+    FakeDictState* state;
+    auto dict = Make(Spec("es", "en", dict_dir_, cache_dir_), &state);
+    platform::ScopedAndroidLogCapture capture;
+    EXPECT_EQ(dict->Load(), c.code) << c.name;
+    EXPECT_EQ(capture.CountContaining("come from different builds"), c.code == 0 ? 0 : 1)
+        << c.name;
+    if (c.code != 0) {
+      EXPECT_EQ(state->init_calls, 0) << c.name;
+      EXPECT_EQ(capture.CountContaining(DictPath(names[0]) + " and "), 1) << capture.AllText();
+    }
+  }
 }
 
 TEST_F(FakeStateLoadTest, TranslateWrapsTheStateAnswer) {

@@ -165,6 +165,21 @@ python -c 'import sys; b = bytearray(open(sys.argv[1], "rb").read()); b[100] ^= 
 open(sys.argv[1], "wb").write(b)' "$work/bad/$from"
 expect "flipped byte" 3 err "$from in $work/bad (--dict-dir) fails its checksum" -- \
   "${translator[@]}" "${bad_args[@]}" < "$work/french.txt"
+# The from file of another build (its language model has one sentence more)
+# beside this build's files.
+mkdir -p "$work/fr_en2"
+{ cat "$work/data/target_text.txt"; echo "The water is big."; } > "$work/target_text2.txt"
+expect "second build" 0 err "wrote $work/fr_en2" -- "$builder" --source fr --target en \
+  --phrases "$work/data/phrases.tsv" --target-text="$work/target_text2.txt" \
+  --output-dir "$work/fr_en2"
+if cmp -s "$work/fr_en/$from" "$work/fr_en2/$from"; then
+  echo "FAIL: the second build wrote the same from file"; fail=1
+fi
+reset_bad; cp "$work/fr_en2/$from" "$work/bad/$from"
+expect "mixed builds" 3 err \
+  "$both and $from in $work/bad (--dict-dir) come from different builds of build_dictionary" -- \
+  "${translator[@]}" "${bad_args[@]}" < "$work/french.txt"
+lines_only "mixed builds"
 
 # Rule files: the file and the reason are named, not the intact dictionary.
 : > "$work/empty.pb"

@@ -2,15 +2,19 @@ package com.harbec.corvesta.ml.lingvane.translate.tools;
 
 import java.io.IOException;
 import java.io.InputStream;
+import java.io.RandomAccessFile;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
+import java.util.Arrays;
 
 /**
  * Finds which dictionary file a failed load could not use, from what the library checks first in
  * every file: the 48-byte header (signature, length, version, the two language codes) and the
  * checksum over the whole file (the 32-bit little-endian words of a file add up to 0xFFFFFFFF).
- * A file that passes may still be refused for its content; this check cannot tell then.
+ * A file that passes may still be refused for its content; this check cannot tell then, except
+ * for files of different builds: each file the builder writes carries its build's id (a segment of
+ * type 0 holding "BUILD-ID" and 32 bytes before the End segment), which {@link #buildId} reads.
  */
 final class DictionaryFileCheck {
   private DictionaryFileCheck() {}
@@ -67,6 +71,53 @@ final class DictionaryFileCheck {
       return "cannot be read: " + e.getMessage();
     }
     return null;
+  }
+
+  private static final int SEGMENT_HEADER_SIZE = 16;
+  private static final int END_SEGMENT = 2;
+  private static final int BUILD_ID_SEGMENT = 0;
+  private static final int BUILD_ID_SEGMENT_LENGTH = 72;
+  private static final int BUILD_ID_OFFSET = 32;
+  private static final byte[] BUILD_ID_TAG = "BUILD-ID".getBytes(StandardCharsets.US_ASCII);
+
+  /**
+   * The build id in the file as hexadecimal digits, "" when it has none (written before ids
+   * existed), or null when its segments cannot be walked to the End segment.
+   */
+  static String buildId(Path file) {
+    try (RandomAccessFile in = new RandomAccessFile(file.toFile(), "r")) {
+      byte[] header = new byte[HEADER_SIZE];
+      if (in.length() < HEADER_SIZE) return null;
+      in.readFully(header);
+      long length = Math.min(u32(header, 8), in.length());
+      byte[] segment = new byte[BUILD_ID_SEGMENT_LENGTH];
+      for (long pos = HEADER_SIZE; length - pos >= SEGMENT_HEADER_SIZE; ) {
+        in.seek(pos);
+        in.readFully(segment, 0, SEGMENT_HEADER_SIZE);
+        int type = (segment[0] & 0xff) | (segment[1] & 0xff) << 8;
+        long segmentLength = u32(segment, 8);
+        if (segmentLength < SEGMENT_HEADER_SIZE || segmentLength % 4 != 0
+            || pos + segmentLength > length) {
+          return null;
+        }
+        if (type == END_SEGMENT) return "";
+        if (type == BUILD_ID_SEGMENT && segmentLength == BUILD_ID_SEGMENT_LENGTH) {
+          in.readFully(segment, SEGMENT_HEADER_SIZE, BUILD_ID_SEGMENT_LENGTH - SEGMENT_HEADER_SIZE);
+          if (Arrays.equals(segment, BUILD_ID_OFFSET, BUILD_ID_OFFSET + BUILD_ID_TAG.length,
+              BUILD_ID_TAG, 0, BUILD_ID_TAG.length)) {
+            StringBuilder hex = new StringBuilder();
+            for (int i = BUILD_ID_OFFSET + BUILD_ID_TAG.length; i < segment.length; ++i) {
+              hex.append(String.format("%02x", segment[i] & 0xff));
+            }
+            return hex.toString();
+          }
+        }
+        pos += segmentLength;
+      }
+      return null;
+    } catch (IOException e) {
+      return null;
+    }
   }
 
   private static long u32(byte[] b, int at) {

@@ -164,7 +164,10 @@ final class LoadErrorExplainer {
         .append(" (README.md, \"Rule files\")\n");
   }
 
-  /** Names the files of one direction that fail the header check; false when none does. */
+  /**
+   * Names the files of one direction that fail the header check, or else two that come from
+   * different builds; false when neither is found.
+   */
   private static boolean explainDamaged(
       StringBuilder b, String source, String target, String dir, String option) {
     String[] pair = inByteOrder(normalize(source), normalize(target));
@@ -179,8 +182,29 @@ final class LoadErrorExplainer {
     if (named) {
       b.append("  rebuild the ").append(source).append("->").append(target)
           .append(" dictionary with build_dictionary (or copy its files again)\n");
+      return true;
     }
-    return named;
+    return explainMixedBuilds(b, source, target, dir, option);
+  }
+
+  /** Names two sound files of one direction that carry different build ids; false when none. */
+  private static boolean explainMixedBuilds(
+      StringBuilder b, String source, String target, String dir, String option) {
+    List<String> names = dictionaryFiles(source, target);
+    String first = DictionaryFileCheck.buildId(Paths.get(dir, names.get(0)));
+    if (first == null) return false;
+    for (String name : names.subList(1, names.size())) {
+      String id = DictionaryFileCheck.buildId(Paths.get(dir, name));
+      if (id == null) return false;
+      if (!id.equals(first)) {
+        b.append("  ").append(names.get(0)).append(" and ").append(name).append(" in ")
+            .append(dir).append(" (").append(option).append(") come from different builds of"
+                + " build_dictionary; rebuild the ").append(source).append("->").append(target)
+            .append(" dictionary\n");
+        return true;
+      }
+    }
+    return false;
   }
 
   private static void explainUnusable(StringBuilder b, String dirs) {

@@ -4,6 +4,7 @@
 //     baseline of the load);
 //   - the translator's load (what nativeInit runs) with the OCR cache
 //     present, and the resident memory it adds;
+//   - the part of the load that compares the files' build ids;
 //   - words per second translated on one thread over a file of sentences,
 //     and 2,000 of its words as one sentence against 100 sentences of 20.
 // scripts/bench_built_dictionary.sh builds the German-to-English dictionary
@@ -34,6 +35,7 @@
 #include "bench/run_in_child.h"
 #include "benchmark/benchmark.h"
 #include "translate/native/translate_api.h"
+#include "translating/native_app/dictionary/build_id.h"
 #include "translating/native_app/dictionary/container_format.h"
 
 namespace {
@@ -220,6 +222,28 @@ void BM_ReadAndChecksumFiles(benchmark::State& state) {
   state.counters["file_bytes"] = fixture.file_bytes;
 }
 BENCHMARK(BM_ReadAndChecksumFiles)->Unit(benchmark::kMillisecond);
+
+// What the load adds to refuse files of different builds: the comparison
+// of the dictionary files' build ids, over files already read.
+void BM_CompareBuildIds(benchmark::State& state) {
+  Fixture& fixture = GetFixture();
+  if (!fixture.ok) return state.SkipWithError("set LV_BENCH_DICT_DIR, LV_BENCH_SOURCE, LV_BENCH_TARGET");
+  std::vector<std::vector<char>> data;
+  std::vector<md::DictBuffer> buffers;
+  for (const std::string& path : fixture.files) {
+    if (absl::StrContains(path, "_ocrfrom_")) continue;
+    data.emplace_back();
+    if (!file::ReadFileToBuffer(path, &data.back())) return state.SkipWithError("read failed");
+  }
+  for (const std::vector<char>& d : data) {
+    buffers.push_back({reinterpret_cast<const uint8_t*>(d.data()), static_cast<uint32_t>(d.size())});
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(md::FindMixedBuilds(buffers));
+  int ids = 0;
+  for (const md::DictBuffer& b : buffers) ids += md::ReadBuildId(b).kind == md::FileBuildId::kId;
+  state.counters["files_with_id"] = ids;
+}
+BENCHMARK(BM_CompareBuildIds)->Unit(benchmark::kMicrosecond);
 
 // One request per sentence, all sentences per iteration; items are words.
 void BM_TranslateSentences(benchmark::State& state) {

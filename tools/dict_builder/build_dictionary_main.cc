@@ -37,6 +37,7 @@
 #include "tools/dict_builder/reorder_model_check.h"
 #include "tools/dict_builder/staged_output.h"
 #include "tools/dict_builder/source_normalizer.h"
+#include "tools/dict_builder/termination_signals.h"
 #include "tools/dict_builder/text_language_model.h"
 #include "util/text_input/text_input.h"
 
@@ -146,6 +147,9 @@ bool HasPhraseLine(absl::string_view text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before any other thread starts: SIGINT, SIGTERM and SIGHUP then wait
+  // for a whole output directory and remove the working folder.
+  db::StartTerminationThread();
   tools::OptionValues flags;
   int exit_code = 0;
   if (!tools::ParseCommandLine(Help(), argc, argv, &flags, &exit_code)) return exit_code;
@@ -298,7 +302,7 @@ int main(int argc, char** argv) {
                         report.two_byte_coding ? ", two bytes a character" : ""));
   // Written and proven in a working folder, then moved over the old files.
   db::StagedOutput staged(flags["output-dir"]);
-  if (!staged.Create(&error) ||
+  if (!staged.Create(Progress, &error) ||
       !db::WriteDictionaryFiles(staged.path(), input.source, input.target, files, &error)) {
     return Fail(error);
   }

@@ -83,12 +83,14 @@ mapfile -t steps < <(awk '
     what = /\/\.build_dictionary-[^\/"]*\/merged_dict[^\/"]*", "[^"]*\/merged_dict/ ? " file" : ""
     print call " " n what
   }' "$work/trace.txt")
+renames=$(printf '%s\n' "${steps[@]}" | grep -c ' file$')
+if ((${#steps[@]} < 10 || renames != 3)) || [[ "${steps[0]}" != *undo ]]; then
+  echo "FAIL install steps not found in the trace:"
+  grep -v -e '^[0-9]* fsync' "$work/trace.txt"
+  exit 1
+fi
 undo_mkdir="${steps[0]#mkdir }"
 undo_mkdir="${undo_mkdir% undo}"
-renames=$(printf '%s\n' "${steps[@]}" | grep -c ' file$')
-if ((${#steps[@]} < 10 || renames != 3)); then
-  failed "install steps not found in the trace:"; printf '%s\n' "${steps[@]}"
-fi
 last_step=$((${#steps[@]} - 1))
 
 # Each step failing (the build exits 1 and leaves A's files, except that a

@@ -147,6 +147,18 @@ build a "$work/empty_kill" "mkdir:error=EACCES:when=$undo_mkdir"
 [[ "$(state "$work/empty_kill")" == none ]] && ! leftover "$work/empty_kill" ||
   failed "empty directory, killed at the third rename, next build"
 
+# A directory in the place of the third file: nothing is replaced.
+dir="$work/directory"
+fresh_a "$dir"
+rm "$dir/${files[2]}"
+mkdir -p "$dir/${files[2]}/inside"
+status=0
+build b "$dir" || status=$?
+[[ "$status" == 1 ]] && cmp -s "$dir/${files[0]}" "$work/a/${files[0]}" &&
+  cmp -s "$dir/${files[1]}" "$work/a/${files[1]}" && [[ -d "$dir/${files[2]}/inside" ]] &&
+  grep -q "cannot replace $dir/${files[2]}: it is a directory" "$dir.stderr" &&
+  ! leftover "$dir" || failed "a directory in the place of ${files[2]}: status $status"
+
 # SIGINT, SIGTERM and SIGHUP while the build checks its files in the working
 # folder end it by the signal and remove the folder; SIGTERM between two of
 # the install's renames puts A's files back.

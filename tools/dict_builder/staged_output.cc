@@ -231,8 +231,10 @@ bool StagedOutput::Install(const std::vector<std::string>& names, std::string* e
       // A file system without hard links: keep a copy.
       if (fs::copy_file(old, kept, code) && Flush(kept, error)) continue;
     }
-    *error = absl::StrCat("cannot replace ", old, ": keeping it in ", pending,
-                          " until the install is done failed: ", Reason(link_error));
+    *error = IsDirectory(old)
+                 ? absl::StrCat("cannot replace ", old, ": it is a directory (move it away)")
+                 : absl::StrCat("cannot replace ", old, ": keeping it in ", pending,
+                                " until the install is done failed: ", Reason(link_error));
     return false;
   }
   if (!Flush(pending, error)) return false;

@@ -24,7 +24,9 @@ fail=0
 failed() { echo "FAIL $*"; fail=1; }
 
 # build a|b DIR [CALL:ACTION]: builds A or B into DIR, under strace with
-# that fault injected when given ($DIR.pid then holds the builder's id).
+# that fault injected when given ($DIR.pid then holds the builder's id;
+# $signals, when set, is env's option for the signals the builder starts
+# with).
 build() {
   local table="$data/de_en_table.tsv" dir="$2" inject="${3:-}"
   [[ "$1" == b ]] && table="$work/table_b.tsv"
@@ -38,7 +40,7 @@ build() {
     [[ "$inject" == *:signal=* ]] && filter=--quiet
     command=(strace -f "$filter" -o /dev/null -e trace="${inject%%:*}"
              -e inject="$inject" sh -c 'echo $$ > "$0"; exec "$@"' "$dir.pid"
-             env --default-signal=INT,TERM,HUP "${command[@]}")
+             env "${signals:---default-signal=INT,TERM,HUP}" "${command[@]}")
   fi
   "${command[@]}" 2>> "$dir.stderr"
 }
@@ -172,6 +174,15 @@ for signal in INT TERM HUP; do
   [[ "$status" == $((128 + $(kill -l "$signal"))) && "$(state "$dir")" == a ]] &&
     ! leftover "$dir" || failed "SIG$signal while loading: status $status"
 done
+# A signal the builder was started with ignored (nohup) stays ignored.
+dir="$work/signal_ignored"
+fresh_a "$dir"
+signals=--ignore-signal=HUP build b "$dir" mkdir:delay_enter=3s:when=2 &
+await found "$dir/.build_dictionary-*/${files[2]}" && kill -s HUP "$(cat "$dir.pid")"
+status=0
+wait $! || status=$?
+[[ "$status" == 0 && "$(state "$dir")" == b ]] && ! leftover "$dir" ||
+  failed "ignored SIGHUP: status $status"
 dir="$work/signal_install"
 fresh_a "$dir"
 build b "$dir" "rename:delay_enter=2s:when=$((first_rename + 1))" 2> /dev/null &

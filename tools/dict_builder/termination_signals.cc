@@ -67,6 +67,7 @@ void WaitForSignals(sigset_t set) {
 
 void StartTerminationThread() {
   const sigset_t set = TerminationSet();
+  if (sigisemptyset(&set)) return;
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
   try {
     std::thread(WaitForSignals, set).detach();

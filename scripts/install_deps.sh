@@ -13,7 +13,7 @@ PACKAGES=(
   openjdk-17-jdk-headless
   libgtest-dev libgmock-dev libbenchmark-dev
   unicode-data publicsuffix
-  python3
+  python3 strace
   dict-freedict-deu-eng sword-text-web libsword-utils
   edict
 )

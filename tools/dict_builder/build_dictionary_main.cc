@@ -37,6 +37,7 @@
 #include "tools/dict_builder/reorder_model_check.h"
 #include "tools/dict_builder/staged_output.h"
 #include "tools/dict_builder/source_normalizer.h"
+#include "tools/dict_builder/termination_signals.h"
 #include "tools/dict_builder/text_language_model.h"
 #include "util/text_input/text_input.h"
 
@@ -69,7 +70,9 @@ const tools::ToolHelp& Help() {
           {"arpa", "LM.arpa", "", "a ready back-off language model in ARPA format instead"},
           {"output-dir", "DIR", "required",
            "existing writable directory the three files are moved into once they load "
-           "(replacing files of the same names; on failure it is left as it was)"},
+           "(replacing files of the same names, all three or none; on failure it is left as "
+           "it was); one build at a time: a second build into it waits for the first (over "
+           "the empty lock file .build_dictionary.lock kept there)"},
           {"lm-order", "N", "3",
            absl::StrCat("order of the language model estimated from --target-text, 1 to ",
                         db::kMaxLmOrder)},
@@ -110,8 +113,12 @@ const tools::ToolHelp& Help() {
           "\n"
           "Exit status: 0 the files were written, load and translate; 1 bad input (a\n"
           "file that cannot be read, a bad line, a model the library cannot use, an\n"
-          "output directory that cannot be written, a dictionary that does not load;\n"
-          "the output directory is left as it was); 2 bad command line.\n"
+          "output directory that cannot be written, a dictionary that does not load,\n"
+          "a file that cannot be replaced; the output directory is left as it was);\n"
+          "2 bad command line. Stopped by SIGINT, SIGTERM or SIGHUP (status 128 + the\n"
+          "signal's number) the build also leaves it as it was and removes its working\n"
+          "folder; after a harder end (SIGKILL, a power loss) the next build into the\n"
+          "directory puts back the files the install had replaced and removes the folder.\n"
           "More: README.md, section \"Building a dictionary for another pair\".\n")};
   return *help;
 }
@@ -146,6 +153,9 @@ bool HasPhraseLine(absl::string_view text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before any other thread starts: SIGINT, SIGTERM and SIGHUP then wait
+  // for a whole output directory and remove the working folder.
+  db::StartTerminationThread();
   tools::OptionValues flags;
   int exit_code = 0;
   if (!tools::ParseCommandLine(Help(), argc, argv, &flags, &exit_code)) return exit_code;
@@ -298,7 +308,7 @@ int main(int argc, char** argv) {
                         report.two_byte_coding ? ", two bytes a character" : ""));
   // Written and proven in a working folder, then moved over the old files.
   db::StagedOutput staged(flags["output-dir"]);
-  if (!staged.Create(&error) ||
+  if (!staged.Create(Progress, &error) ||
       !db::WriteDictionaryFiles(staged.path(), input.source, input.target, files, &error)) {
     return Fail(error);
   }

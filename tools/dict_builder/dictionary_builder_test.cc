@@ -212,7 +212,7 @@ TEST(BuildDictionaryCliTest, WritesTheThreeFilesOfTheDirection) {
       " --lm-order=2 2> ", tmp.path(), "/stderr");
   ASSERT_EQ(std::system(command.c_str()), 0) << ReadFile(tmp.path() + "/stderr");
   EXPECT_THAT(DirEntries(out), ::testing::UnorderedElementsAre(
-                                   "merged_dict_de_en_25_both.bin",
+                                   ".build_dictionary.lock", "merged_dict_de_en_25_both.bin",
                                    "merged_dict_de_en_25_from_de.bin",
                                    "merged_dict_de_en_25_update.bin"));
 }
@@ -425,7 +425,7 @@ TEST(BuildDictionaryCliTest, RefusesWhatTheLibraryCannotUse) {
     EXPECT_EQ(WEXITSTATUS(status), c.status);
     EXPECT_THAT(ReadFile(err), HasSubstr(c.message));
     ExpectOnlyTheBuildersLines(ReadFile(err));
-    EXPECT_EQ(DirEntries(out).size(), 3u);
+    EXPECT_EQ(DirEntries(out).size(), 4u);  // the three files and the lock file
     const std::vector<std::string> paths = DictionaryFilePaths(out, "de", "en");
     for (size_t i = 0; i < paths.size(); ++i) EXPECT_EQ(ReadFile(paths[i]), before[i]) << paths[i];
   }
@@ -443,7 +443,7 @@ TEST(BuildDictionaryCliTest, UsableModelsBuild) {
   ASSERT_EQ(std::system(command.c_str()), 0) << ReadFile(err);
   EXPECT_THAT(ReadFile(err), HasSubstr("loading the dictionary and translating \"hello\""));
   EXPECT_THAT(DirEntries(out), ::testing::UnorderedElementsAre(
-                                   "merged_dict_en_es_25_both.bin",
+                                   ".build_dictionary.lock", "merged_dict_en_es_25_both.bin",
                                    "merged_dict_en_es_25_from_en.bin",
                                    "merged_dict_en_es_25_update.bin"));
 }
@@ -477,7 +477,7 @@ TEST(BuildDictionaryTest, StagedFilesThatDoNotLoadLeaveTheOutputAlone) {
   std::string error;
   {
     StagedOutput staged(out);
-    ASSERT_TRUE(staged.Create(&error)) << error;
+    ASSERT_TRUE(staged.Create([](const std::string&) {}, &error)) << error;
     ASSERT_TRUE(BuildGerman(staged.path(), &error)) << error;
     const std::string from = DictionaryFilePaths(staged.path(), "de", "en")[1];
     const std::string bytes = ReadFile(from);
@@ -488,7 +488,7 @@ TEST(BuildDictionaryTest, StagedFilesThatDoNotLoadLeaveTheOutputAlone) {
     WriteText(from, bytes);
     ASSERT_TRUE(LoadAndTranslate(built, &error)) << error;
   }
-  EXPECT_THAT(DirEntries(out), ::testing::IsEmpty());
+  EXPECT_THAT(DirEntries(out), ::testing::ElementsAre(".build_dictionary.lock"));
 }
 
 TEST(BuildDictionaryTest, IdSpaceLimitsNameTheLine) {

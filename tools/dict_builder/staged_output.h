@@ -1,20 +1,33 @@
 // Puts a build's files into the output directory only once they are known
-// to be usable, and never leaves an earlier build half-replaced by a failed
-// one. The files are written into a fresh folder inside the output
-// directory (so that the final renames stay within one file system), the
-// caller checks them there, and Install() renames each over its namesake.
-// Until Install() the output directory's own files are untouched; the
-// folder and whatever is left in it are removed when the object goes.
+// to be usable, all of them or none, one build at a time.
 //
-// Each rename is atomic, so every file is whole, old or new. A crash
-// between two of Install()'s renames leaves new and old files side by side:
-// the load refuses the mix (every file carries its build's id, see
-// translating/native_app/dictionary/build_id.h) until the next build
-// replaces all three. The working folder such a crash leaves behind
-// is hidden (".build_dictionary-XXXXXX") and read by nothing.
+// Create() takes the lock on the output directory (an flock on its
+// ".build_dictionary.lock", kept until the object goes; a second build
+// waits for it), repairs what builds that died left behind (see below) and
+// makes a fresh working folder (".build_dictionary-XXXXXX") inside the
+// directory, so that the final renames stay within one file system. The
+// caller writes and checks the files there; until Install() the output
+// directory's own files are untouched.
+//
+// Install() first keeps the files it is about to replace as hard links in
+// the folder's "undo" folder (with an empty NAME.absent for a name that has
+// no old file), flushes the new files and then renames them over their
+// namesakes in order and flushes the directory. When a step fails, or
+// SIGINT/SIGTERM/SIGHUP arrives before the last step (see
+// termination_signals.h), it puts every old file back and removes the new
+// ones without an old namesake: the directory is as it was. The install
+// ends by renaming "undo" to "done".
+//
+// A build killed during its install leaves a working folder with an "undo"
+// folder; the next build into the directory, holding the lock and thus
+// sure that no live build owns any working folder, puts those old files
+// back and removes every working folder. Between the two a reader may find
+// old and new files side by side: the load refuses the mix (every file
+// carries its build's id, see translating/native_app/dictionary/build_id.h).
 #ifndef TOOLS_DICT_BUILDER_STAGED_OUTPUT_H_
 #define TOOLS_DICT_BUILDER_STAGED_OUTPUT_H_
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,21 +41,34 @@ std::vector<std::string> DictionaryFilePaths(const std::string& dir, const std::
 class StagedOutput {
  public:
   explicit StagedOutput(std::string output_dir) : output_dir_(std::move(output_dir)) {}
+  // Removes the working folder (unless it holds the only copies of old
+  // files) and then releases the lock.
   ~StagedOutput();
   StagedOutput(const StagedOutput&) = delete;
   StagedOutput& operator=(const StagedOutput&) = delete;
 
-  // Makes the folder; false with *error naming the output directory.
-  bool Create(std::string* error);
+  // Takes the lock (calling note once with a line that says it waits when
+  // another build holds it), repairs what dead builds left and makes the
+  // folder; false with *error naming the output directory or the folder.
+  bool Create(const std::function<void(const std::string&)>& note, std::string* error);
   // The folder the files are written into.
   const std::string& path() const { return path_; }
-  // Renames path()/name over output_dir/name for every name given, in
-  // order; false with *error at the first that fails.
+  // Replaces output_dir/name by path()/name for every name given, all or
+  // none; false with *error naming the step that failed.
   bool Install(const std::vector<std::string>& names, std::string* error);
 
  private:
+  bool TakeLock(const std::function<void(const std::string&)>& note, std::string* error);
+  bool RepairDeadBuilds(const std::function<void(const std::string&)>& note, std::string* error);
+  bool PutBack(const std::string& folder, std::string* error);
+  bool RollBack(const std::string& reason, std::string* error);
+
   std::string output_dir_;
   std::string path_;
+  int lock_fd_ = -1;
+  bool installed_ = false;
+  // A rollback failed: the folder holds old files the next build puts back.
+  bool keep_folder_ = false;
 };
 
 }  // namespace translating::dict_builder

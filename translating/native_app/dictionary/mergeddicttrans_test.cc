@@ -223,6 +223,26 @@ TEST_F(RoutingTest, LongSentencesAreDecodedInBoundedChunks) {
   EXPECT_EQ(counters_.nmt_longest_input, 16);
 }
 
+// The phrase decoder counts a sentence's words in 16 bits (and passes a
+// longer input through untranslated): a longer sentence is decoded in parts
+// of at most kMaxPhraseSentenceWords words; a shorter one stays whole.
+TEST_F(RoutingTest, LongPhraseRoadSentencesAreDecodedInParts) {
+  Load(StateDictionaryOptions());
+  const int limit = static_cast<int>(kMaxPhraseSentenceWords);
+  for (const int words : {limit, limit + 1, 2 * limit + 5}) {
+    std::string text, want;
+    for (int i = 0; i < words; ++i) {
+      absl::StrAppend(&text, i > 0 ? " " : "", i % 2 == 0 ? "hello" : "cat");
+      absl::StrAppend(&want, i > 0 ? " " : "", i % 2 == 0 ? "hola" : "gato");
+    }
+    counters_.phrase_longest_input = 0;
+    int kind = 0;
+    EXPECT_TRUE(Translate(text, &kind, false) == want) << words << " words";
+    EXPECT_EQ(kind, offline::service::PHRASE_BASED_NO_NEURAL_MODEL) << words;
+    EXPECT_EQ(counters_.phrase_longest_input, limit) << words;
+  }
+}
+
 TEST_F(RoutingTest, DiagnosticQueryWithoutNeuralModelIsTranslated) {
   Load(StateDictionaryOptions());
   int kind = 0;

@@ -179,6 +179,15 @@ for rule in "empty.pb:is empty" "junk.pb:does not hold valid rules" ".:is a dire
   if grep -q "rebuild" "$work/err"; then echo "FAIL: rules blame the dictionary"; fail=1; fi
 done
 
+# A sentence of 32,768 words, one more than the phrase decoder counts, is
+# translated in parts: every word.
+python -c 'print(" ".join(["eau"] * 32768))' > "$work/long.txt"
+expect "32768 words" 0 out "water water" -- \
+  "${translator[@]}" "${args[@]}" --source fr --target en < "$work/long.txt"
+if [[ "$(tr ' ' '\n' < "$work/out" | grep -c '^water$')" -ne 32768 ]]; then
+  echo "FAIL 32768 words: not every word translated"; head -c 200 "$work/out"; fail=1
+fi
+
 # A rule file whose string is no UTF-8: protobuf's complaint goes through the
 # library's log, so without --verbose standard error has only the
 # explanation.

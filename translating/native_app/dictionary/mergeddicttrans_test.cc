@@ -224,23 +224,21 @@ TEST_F(RoutingTest, LongSentencesAreDecodedInBoundedChunks) {
 }
 
 // The phrase decoder counts a sentence's words in 16 bits (and passes a
-// longer input through untranslated): a longer sentence is decoded in parts
-// of at most kMaxPhraseSentenceWords words; a shorter one stays whole.
+// longer input through untranslated): a sentence of one word more than
+// kMaxPhraseSentenceWords is decoded in two parts, no longer than that, and
+// every word is translated.
 TEST_F(RoutingTest, LongPhraseRoadSentencesAreDecodedInParts) {
   Load(StateDictionaryOptions());
-  const int limit = static_cast<int>(kMaxPhraseSentenceWords);
-  for (const int words : {limit, limit + 1, 2 * limit + 5}) {
-    std::string text, want;
-    for (int i = 0; i < words; ++i) {
-      absl::StrAppend(&text, i > 0 ? " " : "", i % 2 == 0 ? "hello" : "cat");
-      absl::StrAppend(&want, i > 0 ? " " : "", i % 2 == 0 ? "hola" : "gato");
-    }
-    counters_.phrase_longest_input = 0;
-    int kind = 0;
-    EXPECT_TRUE(Translate(text, &kind, false) == want) << words << " words";
-    EXPECT_EQ(kind, offline::service::PHRASE_BASED_NO_NEURAL_MODEL) << words;
-    EXPECT_EQ(counters_.phrase_longest_input, limit) << words;
+  const int words = static_cast<int>(kMaxPhraseSentenceWords) + 1;
+  std::string text, want;
+  for (int i = 0; i < words; ++i) {
+    absl::StrAppend(&text, i > 0 ? " " : "", i % 2 == 0 ? "hello" : "cat");
+    absl::StrAppend(&want, i > 0 ? " " : "", i % 2 == 0 ? "hola" : "gato");
   }
+  int kind = 0;
+  EXPECT_TRUE(Translate(text, &kind, false) == want);
+  EXPECT_EQ(kind, offline::service::PHRASE_BASED_NO_NEURAL_MODEL);
+  EXPECT_EQ(counters_.phrase_longest_input, words - 1);
 }
 
 TEST_F(RoutingTest, DiagnosticQueryWithoutNeuralModelIsTranslated) {

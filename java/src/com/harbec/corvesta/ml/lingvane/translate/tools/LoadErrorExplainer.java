@@ -148,9 +148,9 @@ final class LoadErrorExplainer {
   static final String OUT_OF_MEMORY = "memory ran out while loading the dictionary";
 
   /**
-   * Why a load whose files all pass their checks failed: memory ran out (the Java heap when
-   * `javaHeap`, else the library's). Names the directories and the bytes the dictionary and rule
-   * files hold together.
+   * Why a load failed for want of memory: the Java heap's when `javaHeap`, else the library's
+   * (called when every dictionary file passed its checks). Names the directories and the bytes
+   * the dictionary and rule files hold together.
    */
   static void explainOutOfMemory(StringBuilder b, Translator.Options o, boolean javaHeap) {
     boolean pivot = !o.secondaryDictionaryDir.isEmpty();
@@ -172,15 +172,18 @@ final class LoadErrorExplainer {
         // Counted as nothing.
       }
     }
-    b.append("  the dictionary files in ").append(o.dictionaryDir)
-        .append(pivot ? " and " + o.secondaryDictionaryDir : "")
-        .append(" are intact (sound headers and checksums); the ").append(files.size())
-        .append(" files to load hold ").append(total).append(" bytes")
-        .append(total >= 1 << 20 ? " (" + (total >> 20) + " MiB)" : "").append(" together, and ")
-        .append(javaHeap ? "the Java heap had no room left while loading them: give java a"
-            + " larger heap (-Xmx)\n"
-            : "the library could not get the memory to load them: run it where more memory is"
-            + " free (a higher ulimit -v, fewer programs at once)\n");
+    String dirs = o.dictionaryDir + (pivot ? " and " + o.secondaryDictionaryDir : "");
+    String size = files.size() + " files to load hold " + total + " bytes"
+        + (total >= 1 << 20 ? " (" + (total >> 20) + " MiB)" : "") + " together";
+    if (javaHeap) {
+      b.append("  the Java heap had no room left while loading the dictionary in ").append(dirs)
+          .append(" (the ").append(size).append("): give java a larger heap (-Xmx)\n");
+    } else {
+      b.append("  the dictionary files in ").append(dirs)
+          .append(" are intact (sound headers and checksums); the ").append(size)
+          .append(", and the library could not get the memory to load them: run it where more"
+              + " memory is free (a higher ulimit -v, fewer programs at once)\n");
+    }
   }
 
   private static void explainUnknownLanguages(StringBuilder b, Translator.Options o) {

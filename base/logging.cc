@@ -80,6 +80,18 @@ int AndroidPriority(int severity, int verbosity) {
   }
 }
 
+// Whether a line of this severity is logged at all.
+bool Logged(int severity) { return severity >= absl::GetFlag(FLAGS_min_log_level); }
+
+// Whether a logged line is copied to standard error. On the host, the copy
+// of a line below the host's minimum priority is left out
+// (platform/android/log.h); errors are copied unless the minimum is above
+// them, fatal lines always.
+bool CopiedToStderr(int severity, int verbosity) {
+  return (stderr_copy || severity >= stderr_threshold) &&
+         AndroidPriority(severity, verbosity) >= platform::HostLogMinPriority();
+}
+
 }  // namespace
 
 const char* SeverityName(int severity) {
@@ -127,13 +139,17 @@ LogMessage::LogMessage(const char* file, int line, int severity)
 
 LogMessage::~LogMessage() {
   // Putting the line together may fail for want of memory; a destructor
-  // must not throw, so the bare text is written instead.
+  // must not throw, so the bare text is written instead where the line
+  // would have been shown.
   try {
     Flush();
   } catch (...) {
-    WriteToStderrKeepErrno(text_.c_str(), nullptr);
-    WriteToStderrKeepErrno("\n", nullptr);
-    if (data_->severity == FATAL) abort();
+    const LogMessageData& data = *data_;
+    if (Logged(data.severity) && CopiedToStderr(data.severity, data.verbosity)) {
+      WriteToStderrKeepErrno(text_.c_str(), nullptr);
+      WriteToStderrKeepErrno("\n", nullptr);
+    }
+    if (data.severity == FATAL) abort();
   }
   const int saved = saved_errno_;
   data_.reset();
@@ -182,7 +198,7 @@ void LogMessage::SetQuiet() { data_->quiet = true; }
 void LogMessage::Flush() {
   LogMessageData& data = *data_;
   if (data.flushed) return;
-  if (data.severity < absl::GetFlag(FLAGS_min_log_level)) return;
+  if (!Logged(data.severity)) return;
   if (data.errno_suffix) {
     stream_ << ": " << ErrnoText(saved_errno_) << " [" << saved_errno_ << "]";
   }
@@ -194,11 +210,7 @@ void LogMessage::Flush() {
   __android_log_write(priority, kAndroidTag, android_line.c_str());
   if (data.severity == FATAL) __android_log_write(7, kAndroidTag, "terminating.\n");
 
-  // On the host, the copy of a line below the host's minimum priority is
-  // left out (platform/android/log.h); errors are copied unless the minimum
-  // is above them, fatal lines always.
-  const bool shown_on_host = priority >= platform::HostLogMinPriority();
-  if ((stderr_copy || data.severity >= stderr_threshold) && shown_on_host) {
+  if (CopiedToStderr(data.severity, data.verbosity)) {
     char prefix[256] = "";
     if (data.line != -1) {
       const struct tm& t = data.local_time;

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -208,6 +209,33 @@ TEST(LoggingTest, HostMinimumPriorityFiltersOnlyTheStderrCopy) {
     EXPECT_EQ(capture.lines().size(), 4u);
   }
   base::SetVLOGLevel("logging_test", 0);
+}
+
+// A line that cannot be put together (here the Android log throws
+// std::bad_alloc) is written bare to standard error only where the line
+// itself would have been shown.
+TEST(LoggingTest, BareFallbackLineFollowsTheHostMinimumPriority) {
+  const platform::AndroidLogSink previous =
+      platform::SetAndroidLogSink([](int, const char*, const char*) { throw std::bad_alloc(); });
+  const struct {
+    int min_priority;
+    const char* copied;
+  } kCases[] = {{2, "IWE"}, {5, "WE"}, {7, ""}};
+  for (const auto& c : kCases) {
+    platform::SetHostLogMinPriority(c.min_priority);
+    testing::internal::CaptureStderr();
+    LOG(INFO) << "bare I";
+    LOG(WARNING) << "bare W";
+    LOG(ERROR) << "bare E";
+    const std::string err = testing::internal::GetCapturedStderr();
+    platform::SetHostLogMinPriority(2);
+    std::string copied;
+    for (const char* text : {"bare I\n", "bare W\n", "bare E\n"}) {
+      if (absl::StrContains(err, text)) copied += text[5];
+    }
+    EXPECT_EQ(copied, c.copied) << c.min_priority;
+  }
+  platform::SetAndroidLogSink(previous);
 }
 
 // ---- rate limiting -------------------------------------------------------------

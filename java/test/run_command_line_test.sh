@@ -6,12 +6,14 @@
 # table entry matches "l'eau"); load errors and a missing native library
 # say what to change. Standard output holds one line per input line in every
 # failure, and the exit status tells whether every line was translated and
-# written.
+# written: a line memory ran out for (in the library, or in a small Java
+# heap) is an empty line, one message naming it and exit status 1. Standard
+# error holds only the translator's own messages without --verbose.
 #   run_command_line_test.sh <java> <jar> <library dir> <build_dictionary> <lm_builder>
-#                            <tools/dict_data dir>
+#                            <tools/dict_data dir> <large_new_throws library>
 set -euo pipefail
 source "$(dirname "$0")/jvm_test_lib.sh"
-java="$1" jar="$2" libdir="$3" builder="$4" lm_builder="$5" dict_data="$6"
+java="$1" jar="$2" libdir="$3" builder="$4" lm_builder="$5" dict_data="$6" thrower="$7"
 work="$(mktemp -d /tmp/command_line_test.XXXXXX)"
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work"/{fr_en,cache}
@@ -190,6 +192,83 @@ for rule in "empty.pb:is empty" "junk.pb:does not hold valid rules" ".:is a dire
     "${translator[@]}" "${args[@]}" --source fr --target en --stt-rr "$file" < "$work/french.txt"
   lines_only "rules $file"
   if grep -q "rebuild" "$work/err"; then echo "FAIL: rules blame the dictionary"; fail=1; fi
+done
+
+# A sentence of 32,768 words, one more than the phrase decoder counts, is
+# translated in parts: every word.
+python -c 'print(" ".join(["eau"] * 32768))' > "$work/long.txt"
+expect "32768 words" 0 out "water water" -- \
+  "${translator[@]}" "${args[@]}" --source fr --target en < "$work/long.txt"
+if [[ "$(tr ' ' '\n' < "$work/out" | grep -c '^water$')" -ne 32768 ]]; then
+  echo "FAIL 32768 words: not every word translated"; head -c 200 "$work/out"; fail=1
+fi
+
+# A rule file whose string is no UTF-8: protobuf's complaint goes through the
+# library's log, so without --verbose standard error has only the
+# explanation.
+printf '\x0a\x04\x0a\x02\xff\xfe' > "$work/utf8.pb"
+expect "rules utf8" 3 err "the rules file $work/utf8.pb (--stt-rr) does not hold valid rules" -- \
+  "${translator[@]}" "${args[@]}" --source fr --target en --stt-rr "$work/utf8.pb" < /dev/null
+if grep -q "libprotobuf" "$work/err"; then
+  echo "FAIL rules utf8: protobuf's log on standard error"; cat "$work/err"; fail=1
+fi
+
+# A dictionary file over 2 GiB (sparse) is named with its size.
+reset_bad; truncate -s 3G "$work/bad/$both"
+expect "over 2 GiB" 3 err "$both (is 3221225472 bytes: the library reads no file over 2 GiB" -- \
+  "${translator[@]}" "${bad_args[@]}" < /dev/null
+if grep -q "OCR cache" "$work/err"; then echo "FAIL over 2 GiB: blames the cache"; fail=1; fi
+rm -f "$work/bad/"*
+
+# in_short_memory <bytes> <command...>: runs the command with every C++
+# allocation of that many bytes or more failing (the VM's own are not C++).
+in_short_memory() {
+  local bytes="$1"
+  shift
+  LD_PRELOAD="$thrower${LD_PRELOAD:+ $LD_PRELOAD}" LV_THROW_NEW_FROM_BYTES="$bytes" \
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" "$@"
+}
+# three_lines <name> <status>: standard output is the first and third
+# translations around an empty line, and standard error one line naming
+# line 2, with no stack trace.
+three_lines() {
+  if [[ "$(cat "$work/out")" != "the water is good
+
+the house is big" ]]; then
+    echo "FAIL $1: want a translation, an empty line, a translation:"; cat "$work/out"; fail=1
+  fi
+  if [[ "$(wc -l < "$work/err")" -ne 1 ]] || grep -q "Exception\|Error\|	at " "$work/err"; then
+    echo "FAIL $1: want one line on standard error:"; cat "$work/err"; fail=1
+  fi
+}
+# A line the library stops for want of memory comes back as the caller's
+# own text: it is not translated.
+{ echo "l'eau est bonne"; head -c $((8 << 20)) /dev/zero | tr '\0' a; echo
+  echo "la maison est grande"; } > "$work/large.txt"
+expect "stopped line" 1 err "line 2 was not translated: out of memory" -- \
+  in_short_memory $((4 << 20)) "${translator[@]}" "${args[@]}" --source fr --target en \
+  < "$work/large.txt"
+three_lines "stopped line"
+# A line too large for the Java heap is dropped and the next one translated.
+{ echo "l'eau est bonne"; head -c $((1 << 20)) /dev/zero | tr '\0' a; echo
+  echo "la maison est grande"; } > "$work/heap.txt"
+expect "small heap" 1 err "line 2 was not translated: out of memory" -- \
+  "$java" -Xmx8m -Djava.library.path="$libdir" -jar "$jar" "${args[@]}" --source fr --target en \
+  < "$work/heap.txt"
+three_lines "small heap"
+
+# A load that runs out of memory says so, and blames neither the intact
+# dictionary nor the rule files (64 KiB: enough for the library's own
+# tables, built when it is loaded, too little for loading a dictionary).
+printf '\x0a\x0a\x0a\x03eau\x12\x03sea' > "$work/stt.pb"
+for rules in "" "--stt-rr $work/stt.pb"; do
+  # shellcheck disable=SC2086
+  expect "load out of memory $rules" 3 err "load error 2: memory ran out while loading" -- \
+    in_short_memory 65536 "${translator[@]}" "${args[@]}" --source fr --target en $rules \
+    < /dev/null
+  if grep -q "rebuild\|rules file" "$work/err"; then
+    echo "FAIL load out of memory $rules: blames the files"; cat "$work/err"; fail=1
+  fi
 done
 
 # A native library on the path that cannot be loaded: the loader's reason.

@@ -12,7 +12,9 @@
 // translation API turns exceptions of a load into code 2 and those of a
 // translation into the caller's text unchanged (its own array); what the
 // conversions around it throw is caught here the same way, with one ERROR
-// line. Freeing throws nothing.
+// line. Freeing throws nothing. JNI_OnLoad takes the host's minimum log
+// priority from the loading program and routes protobuf's own log through
+// the library's, so both obey it.
 #include <jni.h>
 
 #include <cstdint>
@@ -22,6 +24,7 @@
 
 #include "absl/cleanup/cleanup.h"
 #include "base/logging.h"
+#include "base/protobuf_log.h"
 #include "base/vlog_is_on.h"
 #include "platform/android/host_log_property.h"
 #include "translate/native/translate_api.h"
@@ -153,6 +156,9 @@ JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void* reserved) {
   // the loading program (the command-line translator keeps INFO lines off
   // standard error unless asked).
   platform::ReadHostLogPriorityProperty(env);
+  // protobuf's own lines (a rule file with a string that is no UTF-8) obey
+  // that priority too.
+  base::RouteProtobufLog();
   return JNI_VERSION_1_6;
 }
 

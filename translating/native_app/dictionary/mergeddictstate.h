@@ -86,6 +86,11 @@ inline constexpr size_t kMinNeuralChunkPieces = 16;
 inline constexpr size_t kMaxNeuralChunkPieces = 256;
 size_t MaxNeuralSentencePieces(const nlp::NMTDecoderOptions& options);
 
+// The phrase road's bound on one sentence: its decoder counts source words
+// in 16 bits, so a longer sentence is decoded in parts of at most this many
+// words (a phrase across a cut is not found).
+inline constexpr size_t kMaxPhraseSentenceWords = 32767;
+
 // How a request is spread over phrase-based decoders.
 struct DecoderWorkerOption {
   ThreadPool* pool = nullptr;
@@ -138,7 +143,15 @@ class MergedDictState : public DictState {
   // The translation of one decoded line of pieces: the projected output
   // after the rules; the source words when it is empty or unusable.
   std::string NeuralOutputText(absl::string_view line, const offline::DecodeOut* decoded) const;
+  // A sentence of more than kMaxPhraseSentenceWords words is decoded in
+  // consecutive parts of at most that many, their translations joined with
+  // blanks.
   std::string TranslateSentencePB(PhraseDecoder* decoder, absl::string_view sentence) const;
+  // The phrase road's translation of one run of looked-up words (the
+  // dictionary's forms and ids, as LookupSourceTokens gives them).
+  std::string DecodePhraseWords(PhraseDecoder* decoder,
+                                const std::vector<std::string>& internal_tokens,
+                                const std::vector<int32_t>& internal_ids) const;
 
   void Reset();
   bool HasFiles() const { return !files_.empty(); }

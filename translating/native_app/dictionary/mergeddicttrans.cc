@@ -289,6 +289,28 @@ std::string MergedDictState::TranslateSentencePB(PhraseDecoder* decoder,
   std::vector<std::string> internal_tokens;
   std::vector<int32_t> internal_ids;
   LookupSourceTokens(dict_, tokens, &internal_tokens, &internal_ids);
+  // The decoder counts a sentence's words in 16 bits: a longer sentence is
+  // decoded in consecutive parts of at most kMaxPhraseSentenceWords words.
+  if (internal_tokens.size() <= kMaxPhraseSentenceWords) {
+    return DecodePhraseWords(decoder, internal_tokens, internal_ids);
+  }
+  std::string translation;
+  for (size_t start = 0; start < internal_tokens.size(); start += kMaxPhraseSentenceWords) {
+    const size_t end = std::min(internal_tokens.size(), start + kMaxPhraseSentenceWords);
+    const std::string part = DecodePhraseWords(
+        decoder, std::vector<std::string>(internal_tokens.begin() + start,
+                                          internal_tokens.begin() + end),
+        std::vector<int32_t>(internal_ids.begin() + start, internal_ids.begin() + end));
+    if (part.empty()) continue;
+    if (!translation.empty()) translation.push_back(' ');
+    translation.append(part);
+  }
+  return translation;
+}
+
+std::string MergedDictState::DecodePhraseWords(PhraseDecoder* decoder,
+                                               const std::vector<std::string>& internal_tokens,
+                                               const std::vector<int32_t>& internal_ids) const {
   std::vector<PhraseToken> inputs;
   inputs.reserve(internal_tokens.size());
   for (size_t k = 0; k < internal_tokens.size(); ++k) {

@@ -223,6 +223,24 @@ TEST_F(RoutingTest, LongSentencesAreDecodedInBoundedChunks) {
   EXPECT_EQ(counters_.nmt_longest_input, 16);
 }
 
+// The phrase decoder counts a sentence's words in 16 bits (and passes a
+// longer input through untranslated): a sentence of one word more than
+// kMaxPhraseSentenceWords is decoded in two parts, no longer than that, and
+// every word is translated.
+TEST_F(RoutingTest, LongPhraseRoadSentencesAreDecodedInParts) {
+  Load(StateDictionaryOptions());
+  const int words = static_cast<int>(kMaxPhraseSentenceWords) + 1;
+  std::string text, want;
+  for (int i = 0; i < words; ++i) {
+    absl::StrAppend(&text, i > 0 ? " " : "", i % 2 == 0 ? "hello" : "cat");
+    absl::StrAppend(&want, i > 0 ? " " : "", i % 2 == 0 ? "hola" : "gato");
+  }
+  int kind = 0;
+  EXPECT_TRUE(Translate(text, &kind, false) == want);
+  EXPECT_EQ(kind, offline::service::PHRASE_BASED_NO_NEURAL_MODEL);
+  EXPECT_EQ(counters_.phrase_longest_input, words - 1);
+}
+
 TEST_F(RoutingTest, DiagnosticQueryWithoutNeuralModelIsTranslated) {
   Load(StateDictionaryOptions());
   int kind = 0;

@@ -1,5 +1,9 @@
 #include "translating/native_app/dictionary/testing/fake_engines.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 #include "absl/strings/str_join.h"
 #include "absl/strings/strip.h"
 #include "absl/strings/str_split.h"
@@ -7,8 +11,9 @@
 
 namespace translating::native_app::mergeddict::fixtures {
 
-FakePhraseDecoder::FakePhraseDecoder(const PhraseDecoderOptions& options)
-    : options_(options), mode_(kTextMode) {}
+FakePhraseDecoder::FakePhraseDecoder(const PhraseDecoderOptions& options,
+                                     EngineCounters* counters)
+    : options_(options), mode_(kTextMode), counters_(counters) {}
 
 bool FakePhraseDecoder::SetMode(int mode) {
   if (mode == mode_) return true;
@@ -24,10 +29,23 @@ std::vector<PhrasePiece> FakePhraseDecoder::Decode(const std::vector<PhraseToken
                                                    const PhraseTable& table, bool pass_through) {
   std::vector<PhrasePiece> pieces;
   const size_t n = inputs.size();
+  if (counters_ != nullptr) {
+    int longest = counters_->phrase_longest_input.load();
+    while (static_cast<int>(n) > longest &&
+           !counters_->phrase_longest_input.compare_exchange_weak(longest, static_cast<int>(n))) {
+    }
+  }
+  if (n > static_cast<size_t>(std::numeric_limits<int16_t>::max())) pass_through = true;
+  // No phrase is longer than the table's longest source.
+  size_t longest_phrase = 0;
+  for (const auto& entry : table) {
+    const size_t words = 1 + std::count(entry.first.begin(), entry.first.end(), ' ');
+    longest_phrase = std::max(longest_phrase, words);
+  }
   for (size_t pos = 0; pos < n;) {
     size_t taken = 0;
     if (!table.empty() && !pass_through) {
-      for (size_t len = n - pos; len >= 1 && taken == 0; --len) {
+      for (size_t len = std::min(n - pos, longest_phrase); len >= 1 && taken == 0; --len) {
         std::vector<absl::string_view> words;
         for (size_t k = pos; k < pos + len; ++k) words.push_back(inputs[k].text);
         auto it = table.find(absl::StrJoin(words, " "));
@@ -86,7 +104,7 @@ TranslationEngines FakeEngines(std::map<std::string, std::string> nmt_pieces,
       [counters](const PhraseDecoderOptions& options) -> std::unique_ptr<PhraseDecoder> {
     if (options.modes.count(kTextMode) == 0) return nullptr;
     if (counters != nullptr) ++counters->phrase_decoders;
-    return std::make_unique<FakePhraseDecoder>(options);
+    return std::make_unique<FakePhraseDecoder>(options, counters);
   };
   engines.nmt_decoder = [nmt_pieces, counters](const NmtModelBlocks& blocks)
       -> std::unique_ptr<NmtDecoder> {

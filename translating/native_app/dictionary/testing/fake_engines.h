@@ -2,8 +2,10 @@
 //
 // FakePhraseDecoder translates monotonically: at each position the longest
 // source phrase of the phrase table wins, with its cheapest target (the
-// first on ties); tokens without a phrase pass through. It is built only
-// from options that hold the text mode. FakeNmtDecoder maps each source
+// first on ties); tokens without a phrase pass through, and so does every
+// token of an input of more than 32767 tokens (as the real decoder, which
+// counts them in 16 bits, does). It is built only from options that hold
+// the text mode. FakeNmtDecoder maps each source
 // word piece (its begin-of-word mark dropped) through `pieces` to a marked
 // target piece (unknown pieces are dropped, the end marker never aligned) with the attention of a piece on its own output 1.0; an
 // input of only unknown pieces yields an empty output.
@@ -21,9 +23,13 @@
 
 namespace translating::native_app::mergeddict::fixtures {
 
+struct EngineCounters;
+
 class FakePhraseDecoder : public PhraseDecoder {
  public:
-  explicit FakePhraseDecoder(const PhraseDecoderOptions& options);
+  // `counters` may be null.
+  explicit FakePhraseDecoder(const PhraseDecoderOptions& options,
+                             EngineCounters* counters = nullptr);
   bool SetMode(int mode) override;
   const PhraseDecoderOptions& options() const override { return options_; }
   const PhraseModeOptions& mode_options() const override { return options_.modes.at(mode_); }
@@ -33,6 +39,7 @@ class FakePhraseDecoder : public PhraseDecoder {
  private:
   PhraseDecoderOptions options_;
   int mode_;
+  EngineCounters* counters_;
 };
 
 // Counts what the factories and the neural decoders were asked for.
@@ -41,6 +48,7 @@ struct EngineCounters {
   std::atomic<int> nmt_decoders{0};
   std::atomic<int> nmt_batches{0};        // calls of FakeNmtDecoder::Decode
   std::atomic<int> nmt_longest_input{0};  // pieces of the longest input line
+  std::atomic<int> phrase_longest_input{0};  // tokens of the longest phrase input
 };
 
 class FakeNmtDecoder : public NmtDecoder {

@@ -1,8 +1,18 @@
 package com.harbec.corvesta.ml.lingvane.translate;
 
-/** A text could not be translated; {@link #getCode()} is the response status. */
+/**
+ * A text could not be translated; {@link #getCode()} is the response status, or {@link #STOPPED}
+ * when the library stopped the translation for want of memory.
+ */
 public final class TranslateException extends Exception {
   private static final long serialVersionUID = 1L;
+
+  /**
+   * The library stopped the translation (memory ran out): it answered with the caller's own text
+   * unchanged. No response status has this value.
+   */
+  public static final int STOPPED = -1;
+
   private final int code;
 
   public TranslateException(int code) {
@@ -16,6 +26,13 @@ public final class TranslateException extends Exception {
 
   /** The meaning of a translation status code. */
   public static String describe(int code) {
-    return code == 5 ? "no dictionary is loaded" : "translation failed";
+    switch (code) {
+      case STOPPED:
+        return "out of memory";
+      case 5:
+        return "no dictionary is loaded";
+      default:
+        return "translation failed";
+    }
   }
 }

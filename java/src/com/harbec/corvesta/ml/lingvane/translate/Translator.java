@@ -49,9 +49,17 @@ public final class Translator implements AutoCloseable {
     return t;
   }
 
+  /**
+   * The translation of {@code text}. Throws {@link TranslateException} with the response status
+   * when the library answers with one, and with {@link TranslateException#STOPPED} when it stopped
+   * the translation (it answers with the caller's own array then; an empty text is its own
+   * translation).
+   */
   public String translate(String text) throws TranslateException {
     try {
-      byte[] out = jni.nativeTranslate(handle, text.getBytes(StandardCharsets.UTF_8));
+      byte[] in = text.getBytes(StandardCharsets.UTF_8);
+      byte[] out = jni.nativeTranslate(handle, in);
+      if (out == in && in.length > 0) throw new TranslateException(TranslateException.STOPPED);
       return new String(out, StandardCharsets.UTF_8);
     } catch (TranslateException e) {
       throw e;

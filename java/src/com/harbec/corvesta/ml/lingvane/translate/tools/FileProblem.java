@@ -7,12 +7,15 @@ import java.nio.file.Path;
 
 /**
  * Why a path cannot be read as a whole regular file, as the library reads its dictionary, cache
- * and rule files (it refuses directories, named pipes, devices and sockets), or null when it
- * can. The reason completes a sentence naming the file: "... is a named pipe, not a regular
+ * and rule files (it refuses directories, named pipes, devices, sockets and files over 2 GiB),
+ * or null when it can. The reason completes a sentence naming the file: "... is a named pipe, not a regular
  * file".
  */
 final class FileProblem {
   private FileProblem() {}
+
+  /** The largest file the library reads whole (its sizes are 32-bit signed numbers). */
+  static final long MAX_READABLE_SIZE = Integer.MAX_VALUE;
 
   static String of(Path path) {
     if (!Files.exists(path)) {
@@ -23,6 +26,15 @@ final class FileProblem {
     if (Files.isDirectory(path)) return "is a directory, not a file";
     if (!Files.isRegularFile(path)) return kindOfOther(path) + ", not a regular file";
     if (!Files.isReadable(path)) return "is not readable by this user";
+    try {
+      long size = Files.size(path);
+      if (size > MAX_READABLE_SIZE) {
+        return "is " + size + " bytes: the library reads no file over 2 GiB (" + MAX_READABLE_SIZE
+            + " bytes)";
+      }
+    } catch (IOException | SecurityException e) {
+      // Its size is not known here; the library may still read it.
+    }
     return null;
   }
 

@@ -21,26 +21,55 @@ final class LineInput {
     this.in = in;
   }
 
-  /** The next line without its end, or null when the input has ended. */
+  /**
+   * The next line without its end, or null when the input has ended. When the line does not fit
+   * in memory, the rest of it is skipped before the {@link OutOfMemoryError} is passed on, so that
+   * the next call reads the next line.
+   */
   String readLine() throws IOException {
-    ByteArrayOutputStream line = new ByteArrayOutputStream();
-    boolean any = false;
-    while (true) {
-      if (next == end) {
-        end = in.read(buffer);
-        next = 0;
-        if (end <= 0) {
-          end = 0;
-          return any ? decode(line, false) : null;
+    boolean ended = false;
+    ByteArrayOutputStream line = null;
+    try {
+      line = new ByteArrayOutputStream();
+      boolean any = false;
+      while (true) {
+        if (next == end) {
+          end = in.read(buffer);
+          next = 0;
+          if (end <= 0) {
+            end = 0;
+            ended = true;
+            return any ? decode(line, false) : null;
+          }
+        }
+        any = true;
+        int start = next;
+        while (next < end && buffer[next] != '\n') ++next;
+        line.write(buffer, start, next - start);
+        if (next < end) {
+          ++next;  // the "\n"
+          ended = true;
+          return decode(line, true);
         }
       }
-      any = true;
-      int start = next;
-      while (next < end && buffer[next] != '\n') ++next;
-      line.write(buffer, start, next - start);
-      if (next < end) {
-        ++next;  // the "\n"
-        return decode(line, true);
+    } catch (OutOfMemoryError e) {
+      line = null;  // lets the collector have it back
+      if (!ended) skipRestOfLine();
+      throw e;
+    }
+  }
+
+  /** Reads up to and with the next "\n", keeping nothing. */
+  private void skipRestOfLine() throws IOException {
+    while (true) {
+      while (next < end) {
+        if (buffer[next++] == '\n') return;
+      }
+      end = in.read(buffer);
+      next = 0;
+      if (end <= 0) {
+        end = 0;
+        return;
       }
     }
   }

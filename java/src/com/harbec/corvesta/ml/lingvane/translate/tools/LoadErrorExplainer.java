@@ -85,13 +85,12 @@ final class LoadErrorExplainer {
   /**
    * The explanation of a load failure, one or more lines each ending in a newline. `badRules`
    * are the rule files found at fault (see {@link RuleFiles#atFault}); with none, code 2 blames
-   * the dictionary.
+   * the dictionary files that fail their checks, and memory when all of them pass (the library
+   * answers an allocation that failed during the load with code 2 too).
    */
   static String explain(int code, Translator.Options o, List<RuleFiles.Kind> badRules) {
     StringBuilder b = new StringBuilder();
-    b.append("TranslateCommand: load error ").append(code).append(": ")
-        .append(code == 2 && !badRules.isEmpty() ? "a rule file cannot be used"
-            : LoadingException.describe(code)).append('\n');
+    String headline = LoadingException.describe(code);
     boolean pivot = !o.secondaryDictionaryDir.isEmpty();
     switch (code) {
       case 1:
@@ -115,17 +114,25 @@ final class LoadErrorExplainer {
         break;
       case 2:
         if (!badRules.isEmpty()) {
+          headline = "a rule file cannot be used";
           for (RuleFiles.Kind k : badRules) explainRuleFile(b, k, k.get(o));
-        } else if (pivot) {
-          boolean named = explainDamaged(b, o.sourceLanguage, "en", o.dictionaryDir, "--dict-dir");
+          break;
+        }
+        boolean named;
+        if (pivot) {
+          named = explainDamaged(b, o.sourceLanguage, "en", o.dictionaryDir, "--dict-dir");
           named |= explainDamaged(b, "en", o.targetLanguage, o.secondaryDictionaryDir,
               "--secondary-dict-dir");
-          if (!named) explainUnusable(b, o.dictionaryDir + " or " + o.secondaryDictionaryDir);
-        } else if (!explainDamaged(
-            b, o.sourceLanguage, o.targetLanguage, o.dictionaryDir, "--dict-dir")) {
-          explainUnusable(b, o.dictionaryDir);
+        } else {
+          named = explainDamaged(
+              b, o.sourceLanguage, o.targetLanguage, o.dictionaryDir, "--dict-dir");
         }
-        if (badRules.isEmpty()) explainUnknownLanguages(b, o);
+        if (named) {
+          explainUnknownLanguages(b, o);
+        } else {
+          headline = OUT_OF_MEMORY;
+          explainOutOfMemory(b, o, false);
+        }
         break;
       case 6:
       case 7:
@@ -134,7 +141,49 @@ final class LoadErrorExplainer {
       default:
         break;
     }
-    return b.toString();
+    return "TranslateCommand: load error " + code + ": " + headline + "\n" + b;
+  }
+
+  /** The headline of a load that ran out of memory. */
+  static final String OUT_OF_MEMORY = "memory ran out while loading the dictionary";
+
+  /**
+   * Why a load failed for want of memory: the Java heap's when `javaHeap`, else the library's
+   * (called when every dictionary file passed its checks). Names the directories and the bytes
+   * the dictionary and rule files hold together.
+   */
+  static void explainOutOfMemory(StringBuilder b, Translator.Options o, boolean javaHeap) {
+    boolean pivot = !o.secondaryDictionaryDir.isEmpty();
+    List<Path> files = new ArrayList<>();
+    for (String name : dictionaryFiles(o.sourceLanguage, pivot ? "en" : o.targetLanguage)) {
+      files.add(Paths.get(o.dictionaryDir, name));
+    }
+    if (pivot) {
+      for (String name : dictionaryFiles("en", o.targetLanguage)) {
+        files.add(Paths.get(o.secondaryDictionaryDir, name));
+      }
+    }
+    for (RuleFiles.Kind k : RuleFiles.given(o)) files.add(Paths.get(k.get(o)));
+    long total = 0;
+    for (Path f : files) {
+      try {
+        total += Files.size(f);
+      } catch (IOException | SecurityException e) {
+        // Counted as nothing.
+      }
+    }
+    String dirs = o.dictionaryDir + (pivot ? " and " + o.secondaryDictionaryDir : "");
+    String size = files.size() + " files to load hold " + total + " bytes"
+        + (total >= 1 << 20 ? " (" + (total >> 20) + " MiB)" : "") + " together";
+    if (javaHeap) {
+      b.append("  the Java heap had no room left while loading the dictionary in ").append(dirs)
+          .append(" (the ").append(size).append("): give java a larger heap (-Xmx)\n");
+    } else {
+      b.append("  the dictionary files in ").append(dirs)
+          .append(" are intact (sound headers and checksums); the ").append(size)
+          .append(", and the library could not get the memory to load them: run it where more"
+              + " memory is free (a higher ulimit -v, fewer programs at once)\n");
+    }
   }
 
   private static void explainUnknownLanguages(StringBuilder b, Translator.Options o) {
@@ -205,13 +254,6 @@ final class LoadErrorExplainer {
       }
     }
     return false;
-  }
-
-  private static void explainUnusable(StringBuilder b, String dirs) {
-    b.append("  the dictionary files in ").append(dirs).append(" have sound headers and"
-        + " checksums, but together they do not make a dictionary this library can use (files"
-        + " of different builds, or made by another version): rebuild the dictionary with"
-        + " build_dictionary\n");
   }
 
   /** Lists the files of one direction; false when all are there and readable. */

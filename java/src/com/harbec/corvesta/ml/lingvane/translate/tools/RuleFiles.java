@@ -8,8 +8,8 @@ import java.util.List;
 /**
  * The rule files of a translator's options, and which of them made a load fail. The library
  * answers a rule file it cannot use with the code of a bad dictionary (2), so after such a failure
- * the translator is loaded again without the rule files: when that succeeds, the rule files are
- * at fault, and each is loaded alone to find which.
+ * the translator is loaded again without the rule files and, when that succeeds, with each alone
+ * to find the ones at fault.
  */
 final class RuleFiles {
   private RuleFiles() {}
@@ -65,8 +65,10 @@ final class RuleFiles {
   }
 
   /**
-   * After a load of `o` failed with code 2: the rule files at fault, or an empty list when the
-   * load fails without them too (then the dictionary is).
+   * After a load of `o` failed with code 2: the rule files at fault. A rule file is at fault when
+   * the load succeeds without any rule file and fails with that one alone; the list is empty when
+   * the load fails without them too (the dictionary is at fault, or memory ran out) and when each
+   * loads alone (then only all of them together were too much for the memory there is).
    */
   static List<Kind> atFault(Translator.Options o) {
     List<Kind> given = given(o);
@@ -75,8 +77,7 @@ final class RuleFiles {
     for (Kind k : given) {
       if (!loads(only(o, k))) faulty.add(k);
     }
-    // Each loads alone but not together: all of them are named.
-    return faulty.isEmpty() ? given : faulty;
+    return faulty;
   }
 
   /** A copy of `o` with the rule file `keep` alone (none when null). */
@@ -95,7 +96,7 @@ final class RuleFiles {
     try {
       Translator.create(o).close();
       return true;
-    } catch (LoadingException e) {
+    } catch (LoadingException | OutOfMemoryError e) {
       return false;
     }
   }

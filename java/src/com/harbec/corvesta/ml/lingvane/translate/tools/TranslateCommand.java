@@ -20,10 +20,11 @@ import java.util.Map;
  * explained on standard error by {@link LoadErrorExplainer}.
  *
  * <p>Standard output holds one line per input line, also when something fails (an empty line
- * where nothing was translated). Exit status: 0 when every line was translated and written, 1
- * when some line failed or standard output could not be written (a full disk, a reader that has
- * gone), 2 for bad arguments or a native library that cannot be loaded, 3 when the translator
- * could not be built.
+ * where nothing was translated, and one line on standard error naming it). Exit status: 0 when
+ * every line was translated and written, 1 when some line failed (also a line the library
+ * stopped for want of memory, or one too large for the Java heap) or standard output could not
+ * be written (a full disk, a reader that has gone), 2 for bad arguments or a native library
+ * that cannot be loaded, 3 when the translator could not be built.
  */
 public final class TranslateCommand {
   private TranslateCommand() {}
@@ -80,8 +81,10 @@ public final class TranslateCommand {
       "Input and output: each line of standard input (UTF-8, ending at \"\\n\"; a \"\\r\"\n"
           + "before it is dropped, one elsewhere is read as a space) is one text; its\n"
           + "translation is one line of standard output (UTF-8). Every input line gives one\n"
-          + "output line, an empty one where nothing was translated. Errors go to standard\n"
-          + "error. The rule files are serialized protocol buffer messages of\n"
+          + "output line, an empty one where nothing was translated (standard error then\n"
+          + "names the line: \"line N was not translated: out of memory\" when memory ran\n"
+          + "out for it). Errors go to standard error. The rule files are serialized\n"
+          + "protocol buffer messages of\n"
           + "translating/offline/rapid_response/rapid_response_rules.proto (README.md,\n"
           + "\"Rule files\").\n"
           + "\n"
@@ -263,32 +266,66 @@ public final class TranslateCommand {
       if (!verbose) err.println("(--verbose shows the library's log of the load)");
       emptyLines(in, out, err);
       return 3;
+    } catch (OutOfMemoryError e) {
+      StringBuilder b = new StringBuilder();
+      LoadErrorExplainer.explainOutOfMemory(b, o, true);
+      err.print(PROGRAM + ": " + LoadErrorExplainer.OUT_OF_MEMORY + "\n" + b);
+      emptyLines(in, out, err);
+      return 3;
     }
     int status = 0;
     try (Translator t = translator) {
-      String line;
-      int number = 0;
-      while ((line = in.readLine()) != null) {
-        ++number;
+      for (int number = 1; ; ++number) {
         String translation = "";
+        String failure = null;
         try {
+          String line = in.readLine();
+          if (line == null) break;
           translation = t.translate(line);
         } catch (TranslateException e) {
-          err.println(PROGRAM + ": line " + number + ": translate error " + e.getCode() + ": "
-              + TranslateException.describe(e.getCode()));
-          status = 1;
-        } catch (RuntimeException | OutOfMemoryError e) {
-          err.println(PROGRAM + ": line " + number + ": not translated: " + e);
+          failure = e.getCode() == TranslateException.STOPPED
+              ? notTranslated(number, TranslateException.describe(e.getCode()))
+              : PROGRAM + ": line " + number + ": translate error " + e.getCode() + ": "
+                  + TranslateException.describe(e.getCode());
+        } catch (OutOfMemoryError e) {
+          // Reading, translating or decoding the line needed more than the Java heap has;
+          // the line is dropped and the next one gets the memory back.
+          failure = notTranslated(number, "out of memory");
+        } catch (RuntimeException e) {
+          failure = notTranslated(number, e.toString());
+        }
+        if (failure != null) {
+          err.println(failure);
           status = 1;
         }
         // An empty line keeps the output aligned with the input.
-        write(out, err, number, translation);
+        if (!writeTranslation(out, err, number, translation)) status = 1;
       }
     } catch (IOException e) {
       err.println(PROGRAM + ": cannot read standard input: " + e.getMessage());
       return 1;
     }
     return status;
+  }
+
+  private static String notTranslated(int number, String why) {
+    return PROGRAM + ": line " + number + " was not translated: " + why;
+  }
+
+  /**
+   * Writes the translation of line `number`; when its bytes do not fit in the Java heap, an empty
+   * line in its place with one line on standard error, and false.
+   */
+  private static boolean writeTranslation(
+      LineOutput out, PrintStream err, int number, String translation) throws OutputFailed {
+    try {
+      write(out, err, number, translation);
+      return true;
+    } catch (OutOfMemoryError e) {
+      err.println(notTranslated(number, "out of memory"));
+      write(out, err, number, "");
+      return false;
+    }
   }
 
   /**

@@ -4,7 +4,8 @@
 # German to English on the main job's phrase-based dictionary, in one run:
 #   - long.txt: ten sentences of 2,000 words of the German sentences file of
 #     the demo data (build/demo_data/deu_eng), sentence punctuation stripped;
-#   - short.txt: the 1,000 sentences of that file as they are.
+#   - short.txt: the 1,000 sentences of that file as they are, five times
+#     over (so that their time stands well above the start-up's variation).
 # The ratio counter is this build's CPU time over the baseline's, net of
 # start-up.
 #
@@ -64,7 +65,7 @@ with open(sys.argv[2], "w", encoding="utf-8") as out:
     for i in range(10):
         out.write(" ".join(words[(i * 2000 + j) % len(words)] for j in range(2000)) + "\n")
 EOF
-cp "$DATA/german_sentences.txt" "$work/short.txt"
+for _ in 1 2 3 4 5; do cat "$DATA/german_sentences.txt"; done > "$work/short.txt"
 TMPDIR="$work" LV_BENCH_JAVA="$JAVA" LV_BENCH_BUILD="$PWD/build/release" \
   LV_BENCH_BASELINE_BUILD="$BASELINE" LV_BENCH_DICT_DIR="$(cd "$DICT" && pwd)" \
   LV_BENCH_SOURCE=de LV_BENCH_TARGET=en LV_BENCH_INPUTS="$work/long.txt:$work/short.txt" \

@@ -106,7 +106,7 @@ void OfflineLM::InitState(const Chart& chart, uint64_t* state) {
   }
   word_ids_[chart.end_edge().trg] = {1};
   ngram_cache_->Reset();
-  memo_.clear();
+  memo_.Clear();
   if (setup_->ngram_order > 1) ngram_cache_->NgramToState({0}, state);
 }
 
@@ -116,8 +116,7 @@ OfflineLM::MemoValue OfflineLM::Lookup(const uint32_t* ids, int length) {
   if (memoised) {
     for (int i = 0; i < length; ++i) key.ids[i] = ids[i];
     key.length = static_cast<uint32_t>(length);
-    auto it = memo_.find(key);
-    if (it != memo_.end()) return it->second;
+    if (const MemoValue* known = memo_.Find(key)) return *known;
   }
   MemoValue value;
   int matched = 0;
@@ -128,7 +127,7 @@ OfflineLM::MemoValue OfflineLM::Lookup(const uint32_t* ids, int length) {
   }
   // Otherwise (including a look-up that reports a match without words) the
   // n-gram counts as not found.
-  if (memoised) memo_.emplace(key, value);
+  if (memoised) memo_.Insert(key, value);
   return value;
 }
 

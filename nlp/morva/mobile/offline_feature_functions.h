@@ -10,8 +10,10 @@
 // cache. Values: summed scores of the n-grams found, n-gram words left
 // unmatched, n-grams not found (a look-up that reports no match counts as
 // not found). Look-up results of n-grams up to 4 words are memoised per
-// sentence, as hypotheses score the same n-grams again and again. Faulty specs and unknown states are fatal checks: the specs
-// are built by the front after it has checked the model.
+// sentence, as hypotheses score the same n-grams again and again; when the
+// memo cannot get more memory the model answers the rest. Faulty specs and
+// unknown states are fatal checks: the specs are built by the front after it
+// has checked the model.
 //
 // OfflineDistortionPenalty ("OFFLINE_DISTORTION"): one value per step, the
 // cost of translating out of order, from one state word per hypothesis:
@@ -33,6 +35,7 @@
 #include "nlp/common/internal/wordid_simple_fingerprint_map.h"
 #include "nlp/morva/mt/feature_function.h"
 #include "nlp/prodlm/internal/offline_lm_approx_map.h"
+#include "util/gtl/flat_memo.h"
 
 namespace morva_mt {
 
@@ -103,7 +106,7 @@ class OfflineLM : public FeatureFunction {
   std::unique_ptr<NgramCache> ngram_cache_;
   NgramCache::Ngram history_;  // scratch of Score
   NgramCache::Ngram ids_;      // scratch of Score
-  std::unordered_map<MemoKey, MemoValue, absl::Hash<MemoKey>> memo_;
+  gtl::FlatMemo<MemoKey, MemoValue> memo_;
 };
 
 class OfflineDistortionPenalty : public FeatureFunction {

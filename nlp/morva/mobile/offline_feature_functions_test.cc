@@ -1,6 +1,8 @@
 #include "nlp/morva/mobile/offline_feature_functions.h"
 
+#include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "nlp/morva/mobile/testing/lm_fixtures.h"
 #include "nlp/morva/mt/ff_spec_extensions.pb.h"
 #include "nlp/morva/mt/testing/chart_fixtures.h"
+#include "translate/native/testing/failing_allocator.h"
 
 namespace morva_mt {
 namespace {
@@ -161,6 +164,53 @@ TEST_F(OfflineLMTest, DefaultsToTheModelsOrder) {
   const auto& setups = static_cast<OfflineLM*>(lm.get())->setups();
   ASSERT_EQ(setups.size(), 1u);
   EXPECT_EQ(setups.begin()->second.ngram_order, 3u);
+}
+
+// A trigram sentence "x y" scored from its start: every value of both steps.
+std::vector<float> ScoreSentence(FeatureFunction* lm, const Chart& chart, const ChartEdge& xy) {
+  uint64_t state = 0;
+  lm->InitState(chart, &state);
+  FFContext context;
+  context.edge = &xy;
+  uint64_t next = 0;
+  const FFValues first = lm->Score(&state, context, 1, &next);
+  std::vector<float> values(first.begin(), first.end());
+  context.edge = &chart.end_edge();
+  const FFValues end = lm->Score(&next, context, 1, &state);
+  values.insert(values.end(), end.begin(), end.end());
+  return values;
+}
+
+// Every allocation of a sentence's scoring made to fail in turn: the failure
+// escapes as bad_alloc or, where the memo could not get its table, the
+// scores come out as without it. The sanitizers see any bad access or leak.
+TEST_F(OfflineLMTest, AllocationFailuresLeaveTheScoresRight) {
+  std::unique_ptr<FeatureFunction> lm = Make(3);
+  lm->SetChart(chart_);
+  const ChartEdge& xy = EdgeTo("x y");
+  const std::vector<float> expected = ScoreSentence(lm.get(), chart_, xy);
+  int absorbed = 0;
+  for (int64_t n = 1;; ++n) {
+    std::vector<float> values;
+    bool thrown = false;
+    testing_allocator::FailNthAllocation(n);
+    try {
+      values = ScoreSentence(lm.get(), chart_, xy);
+    } catch (const std::bad_alloc&) {
+      thrown = true;
+    }
+    const bool failed = testing_allocator::Disarm();
+    if (!failed) {
+      EXPECT_EQ(values, expected);
+      break;
+    }
+    if (!thrown) {
+      ++absorbed;
+      EXPECT_EQ(values, expected) << "allocation " << n;
+    }
+  }
+  EXPECT_GE(absorbed, 1);
+  EXPECT_EQ(ScoreSentence(lm.get(), chart_, xy), expected);
 }
 
 TEST_F(OfflineLMTest, SetupFailuresAreFatal) {

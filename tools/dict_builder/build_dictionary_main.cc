@@ -10,11 +10,14 @@
 // the library can use. The files are then written into a working folder,
 // loaded there with the library's own loader and made to translate a phrase
 // of the table; only then are they moved into the output directory. Exit 0
-// thus means the dictionary loads and translates.
+// thus means the dictionary loads and translates. Memory that runs out ends
+// the build with one line naming the step, the output directory untouched.
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -143,9 +146,19 @@ bool HasPhraseLine(absl::string_view text) {
   return false;
 }
 
-}  // namespace
+// The whole of an input file; false with "PATH <reason>" (a file that
+// changed into something other than a regular file since it was checked is
+// refused without waiting).
+bool ReadInput(const std::string& path, std::string* text, std::string* error) {
+  std::string why;
+  if (file::ReadFileToString(path, text, &why)) return true;
+  *error = path + " " + why;
+  return false;
+}
 
-int main(int argc, char** argv) {
+// The whole build; *step names what it is doing, for the one line that
+// reports memory running out.
+int Run(int argc, char** argv, std::string* step) {
   tools::OptionValues flags;
   int exit_code = 0;
   if (!tools::ParseCommandLine(Help(), argc, argv, &flags, &exit_code)) return exit_code;
@@ -175,6 +188,7 @@ int main(int argc, char** argv) {
   if (flags.count("todo") && flags["todo"].empty()) return Usage("--todo must not be empty");
 
   // Every input before the long work.
+  *step = "checking the inputs";
   const std::vector<std::string> outputs =
       db::DictionaryFilePaths(flags["output-dir"], input.source, input.target);
   for (const char* option :
@@ -194,6 +208,7 @@ int main(int argc, char** argv) {
     return Fail(error);
   }
   if (flags.count("nmt-model")) {
+    *step = "reading and checking the neural model " + flags["nmt-model"];
     db::NeuralModelFiles model;
     if (!db::ReadNeuralModelDir(flags["nmt-model"], src_lang, &model, &error)) {
       return Fail(error + " (--nmt-model)");
@@ -208,14 +223,16 @@ int main(int argc, char** argv) {
   const std::string table_path = flags["phrases"];
   input.table_name = table_path;
   std::string text;
-  if (!file::ReadFileToString(table_path, &text)) return Fail("cannot read " + table_path);
+  *step = "reading " + table_path;
+  if (!ReadInput(table_path, &text, &error)) return Fail(error);
   if (!HasPhraseLine(text)) {
     return Fail(table_path + ": no phrase pair (every line is blank or a # comment)");
   }
   if (flags.count("compound-words")) {
     const std::string path = flags["compound-words"];
+    *step = "reading " + path + " and building the compound model";
     std::string list;
-    if (!file::ReadFileToString(path, &list)) return Fail("cannot read " + path);
+    if (!ReadInput(path, &list, &error)) return Fail(error);
     std::vector<std::string> words;
     if (!db::ReadCompoundWords(list, path, &words, &error)) return Fail(error);
     const size_t listed = words.size();
@@ -228,7 +245,8 @@ int main(int argc, char** argv) {
   }
   if (flags.count("reorder-model")) {
     const std::string path = flags["reorder-model"];
-    if (!file::ReadFileToString(path, &input.reorder_model)) return Fail("cannot read " + path);
+    *step = "reading and checking the reordering model " + path;
+    if (!ReadInput(path, &input.reorder_model, &error)) return Fail(error);
     const auto quiet = LibraryLinesQuiet(verbose);
     if (!db::CheckReorderModel(input.reorder_model, path, &error)) {
       return Fail(error + " (--reorder-model)");
@@ -239,6 +257,7 @@ int main(int argc, char** argv) {
                                                      !input.compound_model.empty(),
                                                      !input.reorder_model.empty());
   // The todo is checked here, before the table is preprocessed.
+  *step = "setting up the preprocessing steps " + input.todo;
   std::unique_ptr<db::SourceNormalizer> normalizer;
   {
     const auto quiet = LibraryLinesQuiet(verbose);
@@ -253,6 +272,7 @@ int main(int argc, char** argv) {
   const db::SourceWordsFn source_words = [&normalizer](absl::string_view phrase) {
     return normalizer->Words(phrase);
   };
+  *step = "reading the phrase pairs of " + table_path;
   if (!db::ReadPhraseTable(text, table_path, source_words, &input.characters, &input.pairs,
                            &error, Progress)) {
     return Fail(error);
@@ -261,7 +281,8 @@ int main(int argc, char** argv) {
 
   if (flags.count("target-text")) {
     const std::string path = flags["target-text"];
-    if (!file::ReadFileToString(path, &text)) return Fail("cannot read " + path);
+    *step = "reading " + path + " and estimating the language model";
+    if (!ReadInput(path, &text, &error)) return Fail(error);
     std::set<std::string> target_words;
     for (const db::PhrasePair& pair : input.pairs) {
       target_words.insert(pair.target.begin(), pair.target.end());
@@ -280,12 +301,14 @@ int main(int argc, char** argv) {
                           " tokens; ", counts));
   } else {
     const std::string path = flags["arpa"];
-    if (!file::ReadFileToString(path, &text)) return Fail("cannot read " + path);
+    *step = "reading the language model " + path;
+    if (!ReadInput(path, &text, &error)) return Fail(error);
     if (!nlp::fixtures::ParseArpa(text, path, &input.lm, &error)) return Fail(error);
     Progress(absl::StrCat(path, ": ", input.lm.size(), " n-grams"));
   }
 
   Progress("building the dictionary and its language model");
+  *step = "building the dictionary and its language model";
   db::DictionaryFiles files;
   db::BuildReport report;
   if (!db::BuildDictionary(input, db::BuildLimits(), &files, &report, &error)) {
@@ -297,6 +320,7 @@ int main(int argc, char** argv) {
                         report.lm_order,
                         report.two_byte_coding ? ", two bytes a character" : ""));
   // Written and proven in a working folder, then moved over the old files.
+  *step = "writing the dictionary files";
   db::StagedOutput staged(flags["output-dir"]);
   if (!staged.Create(&error) ||
       !db::WriteDictionaryFiles(staged.path(), input.source, input.target, files, &error)) {
@@ -314,13 +338,29 @@ int main(int argc, char** argv) {
     return Fail("cannot make a cache folder in " + staged.path() + ": " + mkdir_error.message());
   }
   Progress("loading the dictionary and translating \"" + built.phrase + "\"");
+  *step = "loading the written dictionary and translating a phrase";
   {
     const auto quiet = LibraryLinesQuiet(verbose);
     if (!db::LoadAndTranslate(built, &error)) return Fail(error);
   }
+  *step = "moving the files into " + flags["output-dir"];
   std::vector<std::string> names;
   for (const std::string& path : outputs) names.push_back(path.substr(path.rfind('/') + 1));
   if (!staged.Install(names, &error)) return Fail(error);
   Progress("wrote " + flags["output-dir"]);
   return 0;
+}
+
+}  // namespace
+
+// Memory running out anywhere in the build unwinds to here: the working
+// folder goes with its object, and the output directory stays as it was.
+int main(int argc, char** argv) {
+  std::string step = "reading the command line";
+  try {
+    return Run(argc, argv, &step);
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  return Fail("out of memory while " + step);
 }

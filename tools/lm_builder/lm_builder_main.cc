@@ -2,6 +2,8 @@
 // dictionary carries) from an n-gram list or an ARPA file, and prints what
 // it chose and the sizes it reached. `lm_builder --help` lists the options.
 #include <iostream>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "nlp/prodlm/testing/lm_builder.h"
 #include "tools/common/command_line.h"
 #include "tools/common/file_checks.h"
+#include "tools/common/replace_file.h"
 #include "tools/lm_builder/lm_options.h"
 
 namespace {
@@ -24,7 +27,8 @@ const tools::ToolHelp& Help() {
       {
           {"input", "FILE", "required", "n-gram list or ARPA file to read"},
           {"output", "FILE", "required",
-           "segment file to write (replaced; it may not be the --input file)"},
+           "segment file to write (replaced once the segment is whole; it may not be the "
+           "--input file, nor a named pipe or another file that is not a regular file)"},
           {"format", "list|arpa", "list", "format of --input"},
           {"padding", "N", "8",
            "padding factor of the model: 1 or 8, the two a dictionary reads its language "
@@ -53,8 +57,9 @@ const tools::ToolHelp& Help() {
       "twice with different values is refused. Errors name FILE:LINE.\n"
       "\n"
       "Exit status: 0 written, 1 the input cannot be read or parsed, the model cannot\n"
-      "be built or the output cannot be written (then it is removed), 2 bad command\n"
-      "line (every option is checked before the input is read).\n"
+      "be built, memory runs out or the output cannot be written (then an earlier\n"
+      "--output file stays as it was), 2 bad command line (every option is checked\n"
+      "before the input is read).\n"
       "More: the README's section on the layout (nlp/approx_map, nlp/prodlm).\n"};
   return *help;
 }
@@ -66,9 +71,9 @@ int Fail(const std::string& message) {
   return 1;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The whole run; *step names what it is doing, for the one line that
+// reports memory running out.
+int Run(int argc, char** argv, std::string* step) {
   tools::OptionValues flags;
   int exit_code = 0;
   if (!tools::ParseCommandLine(Help(), argc, argv, &flags, &exit_code)) return exit_code;
@@ -89,8 +94,9 @@ int main(int argc, char** argv) {
       !tools::CheckWritableFile(output, "output", &error)) {
     return Fail(error);
   }
-  std::string text;
-  if (!file::ReadFileToString(input, &text)) return Fail("cannot read " + input + " (--input)");
+  *step = "reading " + input;
+  std::string text, why;
+  if (!file::ReadFileToString(input, &text, &why)) return Fail(input + " (--input) " + why);
   std::vector<fx::NgramEntry> entries;
   const bool parsed = format == "arpa" ? fx::ParseArpa(text, input, &entries, &error)
                                        : fx::ParseNgramList(text, input, &entries, &error);
@@ -99,16 +105,15 @@ int main(int argc, char** argv) {
     return Fail(input + ": no n-grams (give a file with at least one n-gram, in the --format " +
                 format + " layout)");
   }
+  *step = "building the language model";
   std::string segment;
   fx::LmBuildReport report;
   if (!fx::BuildFromWords(entries, options, &segment, &report)) {
     return Fail("the model of " + input + " cannot be built with these options (the reason is "
                 "logged above)");
   }
-  if (!file::WriteFile(output, segment.data(), segment.size())) {
-    file::RemoveFile(output);
-    return Fail("cannot write " + output + " (--output)");
-  }
+  *step = "writing " + output;
+  if (!tools::ReplaceFile(output, "output", segment, &error)) return Fail(error);
   std::cout << "order " << report.max_order << ", " << report.input_ngrams
             << " n-grams read, " << report.closure_ngrams << " added for the closure, "
             << report.id_collisions << " merged by equal ids\n";
@@ -122,4 +127,17 @@ int main(int argc, char** argv) {
   }
   std::cout << report.segment_bytes << " bytes written to " << output << "\n";
   return 0;
+}
+
+}  // namespace
+
+// Memory running out unwinds to here, before the output is replaced.
+int main(int argc, char** argv) {
+  std::string step = "reading the command line";
+  try {
+    return Run(argc, argv, &step);
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  return Fail("out of memory while " + step);
 }

@@ -32,6 +32,7 @@
 #include "platform/android/log.h"
 #include "tools/common/command_line.h"
 #include "tools/common/file_checks.h"
+#include "tools/common/out_of_memory.h"
 #include "tools/dict_builder/built_dictionary_check.h"
 #include "tools/dict_builder/compound_model.h"
 #include "tools/dict_builder/dictionary_builder.h"
@@ -156,9 +157,9 @@ bool ReadInput(const std::string& path, std::string* text, std::string* error) {
   return false;
 }
 
-// The whole build; *step names what it is doing, for the one line that
-// reports memory running out.
-int Run(int argc, char** argv, std::string* step) {
+// The whole build; tools::SetStep names what it is doing, for the one line
+// that reports memory running out.
+int Run(int argc, char** argv) {
   tools::OptionValues flags;
   int exit_code = 0;
   if (!tools::ParseCommandLine(Help(), argc, argv, &flags, &exit_code)) return exit_code;
@@ -188,7 +189,7 @@ int Run(int argc, char** argv, std::string* step) {
   if (flags.count("todo") && flags["todo"].empty()) return Usage("--todo must not be empty");
 
   // Every input before the long work.
-  *step = "checking the inputs";
+  tools::SetStep("checking the inputs");
   const std::vector<std::string> outputs =
       db::DictionaryFilePaths(flags["output-dir"], input.source, input.target);
   for (const char* option :
@@ -208,7 +209,7 @@ int Run(int argc, char** argv, std::string* step) {
     return Fail(error);
   }
   if (flags.count("nmt-model")) {
-    *step = "reading and checking the neural model " + flags["nmt-model"];
+    tools::SetStep("reading and checking the neural model " + flags["nmt-model"]);
     db::NeuralModelFiles model;
     if (!db::ReadNeuralModelDir(flags["nmt-model"], src_lang, &model, &error)) {
       return Fail(error + " (--nmt-model)");
@@ -223,14 +224,14 @@ int Run(int argc, char** argv, std::string* step) {
   const std::string table_path = flags["phrases"];
   input.table_name = table_path;
   std::string text;
-  *step = "reading " + table_path;
+  tools::SetStep("reading " + table_path);
   if (!ReadInput(table_path, &text, &error)) return Fail(error);
   if (!HasPhraseLine(text)) {
     return Fail(table_path + ": no phrase pair (every line is blank or a # comment)");
   }
   if (flags.count("compound-words")) {
     const std::string path = flags["compound-words"];
-    *step = "reading " + path + " and building the compound model";
+    tools::SetStep("reading " + path + " and building the compound model");
     std::string list;
     if (!ReadInput(path, &list, &error)) return Fail(error);
     std::vector<std::string> words;
@@ -245,7 +246,7 @@ int Run(int argc, char** argv, std::string* step) {
   }
   if (flags.count("reorder-model")) {
     const std::string path = flags["reorder-model"];
-    *step = "reading and checking the reordering model " + path;
+    tools::SetStep("reading and checking the reordering model " + path);
     if (!ReadInput(path, &input.reorder_model, &error)) return Fail(error);
     const auto quiet = LibraryLinesQuiet(verbose);
     if (!db::CheckReorderModel(input.reorder_model, path, &error)) {
@@ -257,7 +258,7 @@ int Run(int argc, char** argv, std::string* step) {
                                                      !input.compound_model.empty(),
                                                      !input.reorder_model.empty());
   // The todo is checked here, before the table is preprocessed.
-  *step = "setting up the preprocessing steps " + input.todo;
+  tools::SetStep("setting up the preprocessing steps " + input.todo);
   std::unique_ptr<db::SourceNormalizer> normalizer;
   {
     const auto quiet = LibraryLinesQuiet(verbose);
@@ -272,7 +273,7 @@ int Run(int argc, char** argv, std::string* step) {
   const db::SourceWordsFn source_words = [&normalizer](absl::string_view phrase) {
     return normalizer->Words(phrase);
   };
-  *step = "reading the phrase pairs of " + table_path;
+  tools::SetStep("reading the phrase pairs of " + table_path);
   if (!db::ReadPhraseTable(text, table_path, source_words, &input.characters, &input.pairs,
                            &error, Progress)) {
     return Fail(error);
@@ -281,7 +282,7 @@ int Run(int argc, char** argv, std::string* step) {
 
   if (flags.count("target-text")) {
     const std::string path = flags["target-text"];
-    *step = "reading " + path + " and estimating the language model";
+    tools::SetStep("reading " + path + " and estimating the language model");
     if (!ReadInput(path, &text, &error)) return Fail(error);
     std::set<std::string> target_words;
     for (const db::PhrasePair& pair : input.pairs) {
@@ -301,14 +302,14 @@ int Run(int argc, char** argv, std::string* step) {
                           " tokens; ", counts));
   } else {
     const std::string path = flags["arpa"];
-    *step = "reading the language model " + path;
+    tools::SetStep("reading the language model " + path);
     if (!ReadInput(path, &text, &error)) return Fail(error);
     if (!nlp::fixtures::ParseArpa(text, path, &input.lm, &error)) return Fail(error);
     Progress(absl::StrCat(path, ": ", input.lm.size(), " n-grams"));
   }
 
   Progress("building the dictionary and its language model");
-  *step = "building the dictionary and its language model";
+  tools::SetStep("building the dictionary and its language model");
   db::DictionaryFiles files;
   db::BuildReport report;
   if (!db::BuildDictionary(input, db::BuildLimits(), &files, &report, &error)) {
@@ -320,10 +321,14 @@ int Run(int argc, char** argv, std::string* step) {
                         report.lm_order,
                         report.two_byte_coding ? ", two bytes a character" : ""));
   // Written and proven in a working folder, then moved over the old files.
-  *step = "writing the dictionary files";
+  tools::SetStep("writing the dictionary files");
   db::StagedOutput staged(flags["output-dir"]);
-  if (!staged.Create(&error) ||
-      !db::WriteDictionaryFiles(staged.path(), input.source, input.target, files, &error)) {
+  if (!staged.Create(&error)) return Fail(error);
+  tools::SetOutOfMemoryCleanup([folder = staged.path()] {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+  });
+  if (!db::WriteDictionaryFiles(staged.path(), input.source, input.target, files, &error)) {
     return Fail(error);
   }
   db::BuiltDictionary built;
@@ -338,29 +343,32 @@ int Run(int argc, char** argv, std::string* step) {
     return Fail("cannot make a cache folder in " + staged.path() + ": " + mkdir_error.message());
   }
   Progress("loading the dictionary and translating \"" + built.phrase + "\"");
-  *step = "loading the written dictionary and translating a phrase";
+  tools::SetStep("loading the written dictionary and translating a phrase");
   {
     const auto quiet = LibraryLinesQuiet(verbose);
     if (!db::LoadAndTranslate(built, &error)) return Fail(error);
   }
-  *step = "moving the files into " + flags["output-dir"];
+  tools::SetStep("moving the files into " + flags["output-dir"]);
   std::vector<std::string> names;
   for (const std::string& path : outputs) names.push_back(path.substr(path.rfind('/') + 1));
   if (!staged.Install(names, &error)) return Fail(error);
+  tools::SetOutOfMemoryCleanup(nullptr);
   Progress("wrote " + flags["output-dir"]);
   return 0;
 }
 
 }  // namespace
 
-// Memory running out anywhere in the build unwinds to here: the working
-// folder goes with its object, and the output directory stays as it was.
+// Memory running out anywhere in the build ends it with one line naming the
+// step; the working folder is removed and the output directory stays as it
+// was.
 int main(int argc, char** argv) {
-  std::string step = "reading the command line";
+  tools::ExitWhenMemoryRunsOut("build_dictionary");
+  tools::SetStep("reading the command line");
   try {
-    return Run(argc, argv, &step);
+    return Run(argc, argv);
   } catch (const std::bad_alloc&) {
   } catch (const std::length_error&) {
   }
-  return Fail("out of memory while " + step);
+  tools::ExitOutOfMemory();
 }

@@ -11,6 +11,7 @@
 #include "nlp/prodlm/testing/lm_builder.h"
 #include "tools/common/command_line.h"
 #include "tools/common/file_checks.h"
+#include "tools/common/out_of_memory.h"
 #include "tools/common/replace_file.h"
 #include "tools/lm_builder/lm_options.h"
 
@@ -71,9 +72,9 @@ int Fail(const std::string& message) {
   return 1;
 }
 
-// The whole run; *step names what it is doing, for the one line that
-// reports memory running out.
-int Run(int argc, char** argv, std::string* step) {
+// The whole run; tools::SetStep names what it is doing, for the one line
+// that reports memory running out.
+int Run(int argc, char** argv) {
   tools::OptionValues flags;
   int exit_code = 0;
   if (!tools::ParseCommandLine(Help(), argc, argv, &flags, &exit_code)) return exit_code;
@@ -94,7 +95,7 @@ int Run(int argc, char** argv, std::string* step) {
       !tools::CheckWritableFile(output, "output", &error)) {
     return Fail(error);
   }
-  *step = "reading " + input;
+  tools::SetStep("reading " + input);
   std::string text, why;
   if (!file::ReadFileToString(input, &text, &why)) return Fail(input + " (--input) " + why);
   std::vector<fx::NgramEntry> entries;
@@ -105,14 +106,14 @@ int Run(int argc, char** argv, std::string* step) {
     return Fail(input + ": no n-grams (give a file with at least one n-gram, in the --format " +
                 format + " layout)");
   }
-  *step = "building the language model";
+  tools::SetStep("building the language model");
   std::string segment;
   fx::LmBuildReport report;
   if (!fx::BuildFromWords(entries, options, &segment, &report)) {
     return Fail("the model of " + input + " cannot be built with these options (the reason is "
                 "logged above)");
   }
-  *step = "writing " + output;
+  tools::SetStep("writing " + output);
   if (!tools::ReplaceFile(output, "output", segment, &error)) return Fail(error);
   std::cout << "order " << report.max_order << ", " << report.input_ngrams
             << " n-grams read, " << report.closure_ngrams << " added for the closure, "
@@ -131,13 +132,15 @@ int Run(int argc, char** argv, std::string* step) {
 
 }  // namespace
 
-// Memory running out unwinds to here, before the output is replaced.
+// Memory running out ends the run with one line naming the step, before
+// the output is replaced.
 int main(int argc, char** argv) {
-  std::string step = "reading the command line";
+  tools::ExitWhenMemoryRunsOut("lm_builder");
+  tools::SetStep("reading the command line");
   try {
-    return Run(argc, argv, &step);
+    return Run(argc, argv);
   } catch (const std::bad_alloc&) {
   } catch (const std::length_error&) {
   }
-  return Fail("out of memory while " + step);
+  tools::ExitOutOfMemory();
 }

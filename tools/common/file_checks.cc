@@ -51,7 +51,6 @@ bool CheckWritableFile(const std::string& path, const std::string& option, std::
     if (access(path.c_str(), W_OK) != 0) {
       return Fail("cannot write", path, option, strerror(errno), error);
     }
-    return true;
   }
   const size_t slash = path.rfind('/');
   const std::string dir =

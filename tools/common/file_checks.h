@@ -22,8 +22,9 @@ bool CheckWritableDirectory(const std::string& path, const std::string& option,
                             std::string* error);
 
 // True when `path` can be created or replaced as a file: its directory
-// exists and, if the path exists, it is a writable regular file (a named
-// pipe or a device would stall or swallow the output).
+// exists and takes new files (the output is renamed into place) and, if
+// the path exists, it is a writable regular file (a named pipe or a device
+// would stall or swallow the output).
 bool CheckWritableFile(const std::string& path, const std::string& option, std::string* error);
 
 // True when both paths exist and name one file (also through links or

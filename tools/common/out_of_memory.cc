@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <stdexcept>
 #include <utility>
 
 namespace tools {
@@ -60,6 +61,18 @@ void ExitOutOfMemory() {
     }
   }
   std::_Exit(1);
+}
+
+int RunExitingWhenMemoryRunsOut(const char* program, int (*run)(int, char**), int argc,
+                                char** argv) {
+  ExitWhenMemoryRunsOut(program);
+  SetStep("reading the command line");
+  try {
+    return run(argc, argv);
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  ExitOutOfMemory();
 }
 
 }  // namespace tools

@@ -7,8 +7,10 @@
 // failed rehash). The tool names its current step with SetStep and may
 // register a cleanup (removing a working folder) that runs first; the
 // process then ends at once (std::_Exit), without destructors.
-//   tools::ExitWhenMemoryRunsOut("lm_builder");
-//   tools::SetStep("reading " + path);
+//   int main(int argc, char** argv) {
+//     return tools::RunExitingWhenMemoryRunsOut("lm_builder", Run, argc, argv);
+//   }
+//   // in Run: tools::SetStep("reading " + path);
 #ifndef TOOLS_COMMON_OUT_OF_MEMORY_H_
 #define TOOLS_COMMON_OUT_OF_MEMORY_H_
 
@@ -29,8 +31,15 @@ void SetStep(absl::string_view step);
 void SetOutOfMemoryCleanup(std::function<void()> cleanup);
 
 // Writes the one line and ends the process with exit status 1, the cleanup
-// run first (also for a std::bad_alloc caught by the tool's main).
+// run first.
 [[noreturn]] void ExitOutOfMemory();
+
+// A tool's main: runs run(argc, argv) with ExitWhenMemoryRunsOut(program)
+// installed and the step "reading the command line", and returns its exit
+// status; a std::bad_alloc or std::length_error thrown out of it (by code
+// that throws one itself) ends the process as ExitOutOfMemory does.
+int RunExitingWhenMemoryRunsOut(const char* program, int (*run)(int, char**), int argc,
+                                char** argv);
 
 }  // namespace tools
 

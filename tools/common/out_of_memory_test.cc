@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <new>
 #include <string>
 
 #include "gtest/gtest.h"
@@ -28,6 +29,14 @@ TEST(OutOfMemoryDeathTest, OneLineCleanupAndStatusOne) {
       "^some_tool: out of memory while reading x{392}\n$");
   struct stat st;
   EXPECT_NE(stat(marker.c_str(), &st), 0) << "the cleanup did not run";
+}
+
+// A std::bad_alloc thrown by code itself ends the process the same way.
+TEST(OutOfMemoryDeathTest, ThrownBadAllocEndsWithTheLine) {
+  EXPECT_EXIT(RunExitingWhenMemoryRunsOut(
+                  "some_tool", [](int, char**) -> int { throw std::bad_alloc(); }, 0, nullptr),
+              ::testing::ExitedWithCode(1),
+              "^some_tool: out of memory while reading the command line\n$");
 }
 
 }  // namespace

@@ -15,9 +15,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
-#include <new>
 #include <set>
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -110,12 +108,14 @@ const tools::ToolHelp& Help() {
           " characters of the Basic Multilingual Plane. While both languages together\n"
           "use at most 128 characters outside ASCII they are coded in one byte; with more\n"
           "(Japanese, Korean, ...) in two, and tokens must then match table words\n"
-          "exactly. A line that breaks a rule stops the build with TABLE.tsv:LINE: reason.\n"
+          "exactly. A line that breaks a rule, or repeats a pair with another probability,\n"
+          "stops the build with TABLE.tsv:LINE: reason.\n"
           "\n"
           "Exit status: 0 the files were written, load and translate; 1 bad input (a\n"
-          "file that cannot be read, a bad line, a model the library cannot use, an\n"
-          "output directory that cannot be written, a dictionary that does not load;\n"
-          "the output directory is left as it was); 2 bad command line.\n"
+          "file that cannot be read or is no regular file, a bad line, a model the\n"
+          "library cannot use, an output directory that cannot be written, a dictionary\n"
+          "that does not load, memory that runs out; the output directory is left as it\n"
+          "was); 2 bad command line.\n"
           "More: README.md, section \"Building a dictionary for another pair\".\n")};
   return *help;
 }
@@ -363,12 +363,5 @@ int Run(int argc, char** argv) {
 // step; the working folder is removed and the output directory stays as it
 // was.
 int main(int argc, char** argv) {
-  tools::ExitWhenMemoryRunsOut("build_dictionary");
-  tools::SetStep("reading the command line");
-  try {
-    return Run(argc, argv);
-  } catch (const std::bad_alloc&) {
-  } catch (const std::length_error&) {
-  }
-  tools::ExitOutOfMemory();
+  return tools::RunExitingWhenMemoryRunsOut("build_dictionary", Run, argc, argv);
 }

@@ -2,8 +2,6 @@
 // dictionary carries) from an n-gram list or an ARPA file, and prints what
 // it chose and the sizes it reached. `lm_builder --help` lists the options.
 #include <iostream>
-#include <new>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -135,12 +133,5 @@ int Run(int argc, char** argv) {
 // Memory running out ends the run with one line naming the step, before
 // the output is replaced.
 int main(int argc, char** argv) {
-  tools::ExitWhenMemoryRunsOut("lm_builder");
-  tools::SetStep("reading the command line");
-  try {
-    return Run(argc, argv);
-  } catch (const std::bad_alloc&) {
-  } catch (const std::length_error&) {
-  }
-  tools::ExitOutOfMemory();
+  return tools::RunExitingWhenMemoryRunsOut("lm_builder", Run, argc, argv);
 }

@@ -12,8 +12,8 @@
 // CheckRegularFile: true when ReadFileToBuffer would get past opening and
 //   the checks of type and size (an asset, or a regular file of at most
 //   2 GiB that opens for reading); false with *why as ReadFileToBuffer
-//   gives it otherwise. Never blocks, so
-//   tools check their inputs with it before the long work.
+//   gives it otherwise. Never blocks, so tools check their inputs with it
+//   before the long work.
 // NotRegularFileReason: for the mode of a file that is no regular file,
 //   the reason in those words ("is a named pipe, not a regular file").
 // FileExists: true when the path can be opened for reading (a directory

@@ -21,15 +21,6 @@ const char* AssetName(const std::string& path) {
   return name[0] == '/' ? name + 1 : name;
 }
 
-// What a file that is no regular file is, for the reason of a refusal.
-const char* KindOfNonRegular(mode_t mode) {
-  if (S_ISDIR(mode)) return "is a directory";
-  if (S_ISFIFO(mode)) return "is a named pipe";
-  if (S_ISSOCK(mode)) return "is a socket";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device";
-  return "is of an unknown kind";
-}
-
 bool Fail(std::string* why, const std::string& reason) {
   if (why != nullptr) *why = reason;
   return false;
@@ -60,7 +51,57 @@ int OpenForReading(const std::string& path) {
   return fd;
 }
 
+// Opens `path` without blocking and checks that it is a regular file of a
+// size a buffer can hold: the descriptor then, -1 with *why otherwise.
+int OpenRegularFile(const std::string& path, struct stat* st, std::string* why) {
+  const int fd = OpenForReading(path);
+  if (fd < 0) {
+    Fail(why, "cannot be opened: " + base::logging_internal::ErrnoText(errno));
+    return -1;
+  }
+  std::string reason;
+  if (fstat(fd, st) != 0) {
+    reason = "cannot be examined: " + base::logging_internal::ErrnoText(errno);
+  } else if (!S_ISREG(st->st_mode)) {
+    reason = NotRegularFileReason(st->st_mode);
+  } else if (st->st_size < 0 || st->st_size > std::numeric_limits<int32_t>::max()) {
+    reason = "is too large (more than 2 GiB)";
+  }
+  if (reason.empty()) return fd;
+  close(fd);
+  Fail(why, reason);
+  return -1;
+}
+
+// True when an installed AssetManager holds `path`.
+bool IsAsset(const std::string& path) {
+  AssetManager* assets = GetAssetManager();
+  if (assets == nullptr) return false;
+  void* asset = assets->Open(AssetName(path), kAssetModeBuffer);
+  if (asset == nullptr) return false;
+  assets->Close(asset);
+  return true;
+}
+
 }  // namespace
+
+std::string NotRegularFileReason(mode_t mode) {
+  const char* kind = "is of an unknown kind";
+  if (S_ISDIR(mode)) kind = "is a directory";
+  if (S_ISFIFO(mode)) kind = "is a named pipe";
+  if (S_ISSOCK(mode)) kind = "is a socket";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) kind = "is a device";
+  return std::string(kind) + ", not a regular file";
+}
+
+bool CheckRegularFile(const std::string& path, std::string* why) {
+  if (IsAsset(path)) return true;
+  struct stat st;
+  const int fd = OpenRegularFile(path, &st, why);
+  if (fd < 0) return false;
+  close(fd);
+  return true;
+}
 
 bool ReadFileToBuffer(const std::string& path, std::vector<char>* out, std::string* why) {
   CHECK_NOTNULL(out);
@@ -78,20 +119,9 @@ bool ReadFileToBuffer(const std::string& path, std::vector<char>* out, std::stri
       return ok || Fail(why, "is an asset that cannot be read");
     }
   }
-  const ScopedFd fd(OpenForReading(path));
-  if (fd.get() < 0) {
-    return Fail(why, "cannot be opened: " + base::logging_internal::ErrnoText(errno));
-  }
   struct stat st;
-  if (fstat(fd.get(), &st) != 0) {
-    return Fail(why, "cannot be examined: " + base::logging_internal::ErrnoText(errno));
-  }
-  if (!S_ISREG(st.st_mode)) {
-    return Fail(why, std::string(KindOfNonRegular(st.st_mode)) + ", not a regular file");
-  }
-  if (st.st_size < 0 || st.st_size > std::numeric_limits<int32_t>::max()) {
-    return Fail(why, "is too large (more than 2 GiB)");
-  }
+  const ScopedFd fd(OpenRegularFile(path, &st, why));
+  if (fd.get() < 0) return false;
   std::vector<char> block(static_cast<size_t>(st.st_size));
   size_t got = 0;
   while (got < block.size()) {

@@ -9,6 +9,13 @@
 //   The path is opened without blocking and its type checked on the open
 //   file before anything is read, so a named pipe never stalls the reader.
 // ReadFileToString: the same into a string.
+// CheckRegularFile: true when ReadFileToBuffer would get past opening and
+//   the checks of type and size (an asset, or a regular file of at most
+//   2 GiB that opens for reading); false with *why as ReadFileToBuffer
+//   gives it otherwise. Never blocks, so tools check their inputs with it
+//   before the long work.
+// NotRegularFileReason: for the mode of a file that is no regular file,
+//   the reason in those words ("is a named pipe, not a regular file").
 // FileExists: true when the path can be opened for reading (a directory
 //   counts; opening never blocks); *is_directory, when given, tells whether
 //   it is a directory.
@@ -20,6 +27,8 @@
 #ifndef BASE_FILE_FILE_HELPERS_H_
 #define BASE_FILE_FILE_HELPERS_H_
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -29,6 +38,8 @@ namespace file {
 bool ReadFileToBuffer(const std::string& path, std::vector<char>* out,
                       std::string* why = nullptr);
 bool ReadFileToString(const std::string& path, std::string* out, std::string* why = nullptr);
+bool CheckRegularFile(const std::string& path, std::string* why);
+std::string NotRegularFileReason(mode_t mode);
 bool FileExists(const std::string& path, bool* is_directory);
 bool RemoveFile(const std::string& path);
 bool WriteFile(const std::string& path, const char* data, size_t len);

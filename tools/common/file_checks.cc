@@ -1,13 +1,13 @@
 #include "tools/common/file_checks.h"
 
 #include <errno.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
 
 #include "absl/strings/str_cat.h"
+#include "base/file/file_helpers.h"
 
 namespace tools {
 namespace {
@@ -21,13 +21,10 @@ bool Fail(const std::string& what, const std::string& path, const std::string& o
 }  // namespace
 
 bool CheckReadableFile(const std::string& path, const std::string& option, std::string* error) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return Fail("cannot read", path, option, strerror(errno), error);
-  struct stat st;
-  const bool is_dir = fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
-  close(fd);
-  if (is_dir) return Fail("cannot read", path, option, "it is a directory, not a file", error);
-  return true;
+  std::string why;
+  if (file::CheckRegularFile(path, &why)) return true;
+  *error = absl::StrCat(path, " (--", option, ") ", why);
+  return false;
 }
 
 bool CheckWritableDirectory(const std::string& path, const std::string& option,
@@ -47,11 +44,13 @@ bool CheckWritableDirectory(const std::string& path, const std::string& option,
 bool CheckWritableFile(const std::string& path, const std::string& option, std::string* error) {
   struct stat st;
   if (stat(path.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return Fail("cannot write", path, option, "it is a directory", error);
+    if (!S_ISREG(st.st_mode)) {
+      *error = absl::StrCat(path, " (--", option, ") ", file::NotRegularFileReason(st.st_mode));
+      return false;
+    }
     if (access(path.c_str(), W_OK) != 0) {
       return Fail("cannot write", path, option, strerror(errno), error);
     }
-    return true;
   }
   const size_t slash = path.rfind('/');
   const std::string dir =

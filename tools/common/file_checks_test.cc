@@ -24,15 +24,31 @@ TEST(FileChecksTest, ErrorsNamePathOptionAndReason) {
   EXPECT_TRUE(CheckWritableDirectory(dir, "output-dir", &error));
 
   EXPECT_FALSE(CheckReadableFile(dir + "/missing.tsv", "phrases", &error));
-  EXPECT_EQ(error, "cannot read " + dir + "/missing.tsv (--phrases): No such file or directory");
+  EXPECT_EQ(error, dir + "/missing.tsv (--phrases) cannot be opened: No such file or directory");
   EXPECT_FALSE(CheckReadableFile(dir, "arpa", &error));
-  EXPECT_THAT(error, HasSubstr("(--arpa): it is a directory"));
+  EXPECT_EQ(error, dir + " (--arpa) is a directory, not a regular file");
+  EXPECT_FALSE(CheckWritableFile(dir, "output", &error));
+  EXPECT_EQ(error, dir + " (--output) is a directory, not a regular file");
   EXPECT_FALSE(CheckWritableDirectory(dir + "/missing", "output-dir", &error));
   EXPECT_EQ(error, "output directory " + dir +
                        "/missing (--output-dir): No such file or directory (create it first)");
   EXPECT_FALSE(CheckWritableDirectory(file, "output-dir", &error));
   EXPECT_THAT(error, HasSubstr("not a directory"));
   std::remove(file.c_str());
+}
+
+// A named pipe with no writer would stall an open() or read() that waits
+// for one; the checks refuse it at once.
+TEST(FileChecksTest, NamedPipesAreRefusedWithoutWaiting) {
+  const std::string fifo = ::testing::TempDir() + "/file_checks_test.fifo";
+  std::remove(fifo.c_str());
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::string error;
+  EXPECT_FALSE(CheckReadableFile(fifo, "phrases", &error));
+  EXPECT_EQ(error, fifo + " (--phrases) is a named pipe, not a regular file");
+  EXPECT_FALSE(CheckWritableFile(fifo, "output", &error));
+  EXPECT_EQ(error, fifo + " (--output) is a named pipe, not a regular file");
+  std::remove(fifo.c_str());
 }
 
 }  // namespace

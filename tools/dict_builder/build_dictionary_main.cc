@@ -10,7 +10,8 @@
 // the library can use. The files are then written into a working folder,
 // loaded there with the library's own loader and made to translate a phrase
 // of the table; only then are they moved into the output directory. Exit 0
-// thus means the dictionary loads and translates.
+// thus means the dictionary loads and translates. Memory that runs out ends
+// the build with one line naming the step, the output directory untouched.
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -29,6 +30,7 @@
 #include "platform/android/log.h"
 #include "tools/common/command_line.h"
 #include "tools/common/file_checks.h"
+#include "tools/common/out_of_memory.h"
 #include "tools/dict_builder/built_dictionary_check.h"
 #include "tools/dict_builder/compound_model.h"
 #include "tools/dict_builder/dictionary_builder.h"
@@ -109,15 +111,17 @@ const tools::ToolHelp& Help() {
           " characters of the Basic Multilingual Plane. While both languages together\n"
           "use at most 128 characters outside ASCII they are coded in one byte; with more\n"
           "(Japanese, Korean, ...) in two, and tokens must then match table words\n"
-          "exactly. A line that breaks a rule stops the build with TABLE.tsv:LINE: reason.\n"
+          "exactly. A line that breaks a rule, or repeats a pair with another probability,\n"
+          "stops the build with TABLE.tsv:LINE: reason.\n"
           "\n"
           "Exit status: 0 the files were written, load and translate; 1 bad input (a\n"
-          "file that cannot be read, a bad line, a model the library cannot use, an\n"
-          "output directory that cannot be written, a dictionary that does not load,\n"
-          "a file that cannot be replaced; the output directory is left as it was);\n"
-          "2 bad command line. Stopped by SIGINT, SIGTERM or SIGHUP (status 128 + the\n"
-          "signal's number) the build also leaves it as it was and removes its working\n"
-          "folder; after a harder end (SIGKILL, a power loss) the next build into the\n"
+          "file that cannot be read or is no regular file, a bad line, a model the\n"
+          "library cannot use, an output directory that cannot be written, a dictionary\n"
+          "that does not load, a file that cannot be replaced, memory that runs out; the\n"
+          "output directory is left as it was); 2 bad command line. Stopped by SIGINT,\n"
+          "SIGTERM or SIGHUP (status 128 + the signal's number) the build also leaves it\n"
+          "as it was and removes its working folder; after a harder end (SIGKILL, a power\n"
+          "loss, memory running out while the files are moved in) the next build into the\n"
           "directory puts back the files the install had replaced and removes the folder.\n"
           "More: README.md, section \"Building a dictionary for another pair\".\n")};
   return *help;
@@ -150,9 +154,19 @@ bool HasPhraseLine(absl::string_view text) {
   return false;
 }
 
-}  // namespace
+// The whole of an input file; false with "PATH <reason>" (a file that
+// changed into something other than a regular file since it was checked is
+// refused without waiting).
+bool ReadInput(const std::string& path, std::string* text, std::string* error) {
+  std::string why;
+  if (file::ReadFileToString(path, text, &why)) return true;
+  *error = path + " " + why;
+  return false;
+}
 
-int main(int argc, char** argv) {
+// The whole build; tools::SetStep names what it is doing, for the one line
+// that reports memory running out.
+int Run(int argc, char** argv) {
   // Before any other thread starts: SIGINT, SIGTERM and SIGHUP then wait
   // for a whole output directory and remove the working folder.
   db::StartTerminationThread();
@@ -185,6 +199,7 @@ int main(int argc, char** argv) {
   if (flags.count("todo") && flags["todo"].empty()) return Usage("--todo must not be empty");
 
   // Every input before the long work.
+  tools::SetStep("checking the inputs");
   const std::vector<std::string> outputs =
       db::DictionaryFilePaths(flags["output-dir"], input.source, input.target);
   for (const char* option :
@@ -204,6 +219,7 @@ int main(int argc, char** argv) {
     return Fail(error);
   }
   if (flags.count("nmt-model")) {
+    tools::SetStep("reading and checking the neural model " + flags["nmt-model"]);
     db::NeuralModelFiles model;
     if (!db::ReadNeuralModelDir(flags["nmt-model"], src_lang, &model, &error)) {
       return Fail(error + " (--nmt-model)");
@@ -218,14 +234,16 @@ int main(int argc, char** argv) {
   const std::string table_path = flags["phrases"];
   input.table_name = table_path;
   std::string text;
-  if (!file::ReadFileToString(table_path, &text)) return Fail("cannot read " + table_path);
+  tools::SetStep("reading " + table_path);
+  if (!ReadInput(table_path, &text, &error)) return Fail(error);
   if (!HasPhraseLine(text)) {
     return Fail(table_path + ": no phrase pair (every line is blank or a # comment)");
   }
   if (flags.count("compound-words")) {
     const std::string path = flags["compound-words"];
+    tools::SetStep("reading " + path + " and building the compound model");
     std::string list;
-    if (!file::ReadFileToString(path, &list)) return Fail("cannot read " + path);
+    if (!ReadInput(path, &list, &error)) return Fail(error);
     std::vector<std::string> words;
     if (!db::ReadCompoundWords(list, path, &words, &error)) return Fail(error);
     const size_t listed = words.size();
@@ -238,7 +256,8 @@ int main(int argc, char** argv) {
   }
   if (flags.count("reorder-model")) {
     const std::string path = flags["reorder-model"];
-    if (!file::ReadFileToString(path, &input.reorder_model)) return Fail("cannot read " + path);
+    tools::SetStep("reading and checking the reordering model " + path);
+    if (!ReadInput(path, &input.reorder_model, &error)) return Fail(error);
     const auto quiet = LibraryLinesQuiet(verbose);
     if (!db::CheckReorderModel(input.reorder_model, path, &error)) {
       return Fail(error + " (--reorder-model)");
@@ -249,6 +268,7 @@ int main(int argc, char** argv) {
                                                      !input.compound_model.empty(),
                                                      !input.reorder_model.empty());
   // The todo is checked here, before the table is preprocessed.
+  tools::SetStep("setting up the preprocessing steps " + input.todo);
   std::unique_ptr<db::SourceNormalizer> normalizer;
   {
     const auto quiet = LibraryLinesQuiet(verbose);
@@ -263,6 +283,7 @@ int main(int argc, char** argv) {
   const db::SourceWordsFn source_words = [&normalizer](absl::string_view phrase) {
     return normalizer->Words(phrase);
   };
+  tools::SetStep("reading the phrase pairs of " + table_path);
   if (!db::ReadPhraseTable(text, table_path, source_words, &input.characters, &input.pairs,
                            &error, Progress)) {
     return Fail(error);
@@ -271,7 +292,8 @@ int main(int argc, char** argv) {
 
   if (flags.count("target-text")) {
     const std::string path = flags["target-text"];
-    if (!file::ReadFileToString(path, &text)) return Fail("cannot read " + path);
+    tools::SetStep("reading " + path + " and estimating the language model");
+    if (!ReadInput(path, &text, &error)) return Fail(error);
     std::set<std::string> target_words;
     for (const db::PhrasePair& pair : input.pairs) {
       target_words.insert(pair.target.begin(), pair.target.end());
@@ -290,12 +312,14 @@ int main(int argc, char** argv) {
                           " tokens; ", counts));
   } else {
     const std::string path = flags["arpa"];
-    if (!file::ReadFileToString(path, &text)) return Fail("cannot read " + path);
+    tools::SetStep("reading the language model " + path);
+    if (!ReadInput(path, &text, &error)) return Fail(error);
     if (!nlp::fixtures::ParseArpa(text, path, &input.lm, &error)) return Fail(error);
     Progress(absl::StrCat(path, ": ", input.lm.size(), " n-grams"));
   }
 
   Progress("building the dictionary and its language model");
+  tools::SetStep("building the dictionary and its language model");
   db::DictionaryFiles files;
   db::BuildReport report;
   if (!db::BuildDictionary(input, db::BuildLimits(), &files, &report, &error)) {
@@ -307,9 +331,14 @@ int main(int argc, char** argv) {
                         report.lm_order,
                         report.two_byte_coding ? ", two bytes a character" : ""));
   // Written and proven in a working folder, then moved over the old files.
+  tools::SetStep("writing the dictionary files");
   db::StagedOutput staged(flags["output-dir"]);
-  if (!staged.Create(Progress, &error) ||
-      !db::WriteDictionaryFiles(staged.path(), input.source, input.target, files, &error)) {
+  if (!staged.Create(Progress, &error)) return Fail(error);
+  tools::SetOutOfMemoryCleanup([folder = staged.path()] {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+  });
+  if (!db::WriteDictionaryFiles(staged.path(), input.source, input.target, files, &error)) {
     return Fail(error);
   }
   db::BuiltDictionary built;
@@ -324,13 +353,28 @@ int main(int argc, char** argv) {
     return Fail("cannot make a cache folder in " + staged.path() + ": " + mkdir_error.message());
   }
   Progress("loading the dictionary and translating \"" + built.phrase + "\"");
+  tools::SetStep("loading the written dictionary and translating a phrase");
   {
     const auto quiet = LibraryLinesQuiet(verbose);
     if (!db::LoadAndTranslate(built, &error)) return Fail(error);
   }
+  tools::SetStep("moving the files into " + flags["output-dir"]);
   std::vector<std::string> names;
   for (const std::string& path : outputs) names.push_back(path.substr(path.rfind('/') + 1));
+  // From here the working folder may hold the only copies of the old files:
+  // memory running out during the install ends the build like a kill, and
+  // the next build into the directory puts the old files back.
+  tools::SetOutOfMemoryCleanup(nullptr);
   if (!staged.Install(names, &error)) return Fail(error);
   Progress("wrote " + flags["output-dir"]);
   return 0;
+}
+
+}  // namespace
+
+// Memory running out anywhere in the build ends it with one line naming the
+// step; the working folder is removed and the output directory stays as it
+// was.
+int main(int argc, char** argv) {
+  return tools::RunExitingWhenMemoryRunsOut("build_dictionary", Run, argc, argv);
 }

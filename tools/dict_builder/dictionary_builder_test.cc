@@ -183,6 +183,8 @@ TEST(BuildDictionaryCliTest, BadLinesNameFileAndLineAndWriteNothing) {
       {"ha\x01us\thouse\t0.5", "control character U+0001 cannot be coded"},
       {"haus\thouse \xF0\x9F\x8F\xA0\t0.5", "character U+1F3E0 cannot be coded (outside the Basic Multilingual Plane)"},
       {"ha\xFFus\thouse\t0.5", "not valid UTF-8"},
+      {"groß\tbig\t0.5",
+       "phrase pair \"groß\" -> \"big\" again with another probability than at line 2"},
   };
   TempDir tmp;
   const std::string table = tmp.path() + "/table.tsv";
@@ -272,7 +274,7 @@ TEST(BuildDictionaryCliTest, ChecksEveryArgumentFirst) {
       {good + " --target-text=" + text + " --output-dir=" + out + " --lm-order=9", 2,
        "--lm-order must be 1 to"},
       {good + " --target-text=" + tmp.path() + "/none.txt --output-dir=" + out, 1,
-       "cannot read " + tmp.path() + "/none.txt (--target-text): No such file or directory"},
+       tmp.path() + "/none.txt (--target-text) cannot be opened: No such file or directory"},
       {good + " --target-text=" + text + " --output-dir=" + tmp.path() + "/none", 1,
        "output directory " + tmp.path() + "/none (--output-dir): No such file or directory"},
       {good + " --target-text=" + text + " --output-dir=" + out + " --todo=upp:xyz", 2,
@@ -291,6 +293,51 @@ TEST(BuildDictionaryCliTest, ChecksEveryArgumentFirst) {
     EXPECT_THAT(ReadFile(tmp.path() + (c.status == 0 ? "/stdout" : "/stderr")),
                 HasSubstr(c.message));
     ExpectOnlyTheBuildersLines(ReadFile(tmp.path() + "/stderr"));
+    EXPECT_THAT(DirEntries(out), ::testing::IsEmpty());
+  }
+}
+
+// An input that is a named pipe (or a directory) is refused at once: the
+// builder never waits for a writer at its other end. Each run is cut after
+// a while, so that a hang fails the test instead of stalling it.
+TEST(BuildDictionaryCliTest, InputsThatAreNoRegularFilesAreRefusedAtOnce) {
+  TempDir tmp;
+  const std::string out = tmp.Sub("out"), err = tmp.path() + "/stderr";
+  const std::string fifo = tmp.path() + "/pipe";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  // A neural model whose model.img is a named pipe.
+  const std::string model = std::string(LV_SOURCE_ROOT) + "/nlp/lexmora/vesk/nmt_decoder/data/en_es_small";
+  const std::string piped_model = tmp.Sub("piped_model");
+  for (const char* f : {"src_vocab.txt", "trg_vocab.txt", "src_wordpiece_model.pb", "options.txt"}) {
+    WriteText(piped_model + "/" + f, ReadFile(model + "/" + f));
+  }
+  ASSERT_EQ(mkfifo((piped_model + "/model.img").c_str(), 0600), 0);
+  const std::string table = " --phrases=" + kTestData + "/de_en_table.tsv";
+  const std::string text = " --target-text=" + kTestData + "/de_en_text.txt";
+  const struct {
+    std::string args;
+    std::string message;
+  } kCases[] = {
+      {" --phrases=" + fifo + text, fifo + " (--phrases) is a named pipe, not a regular file"},
+      {table + " --target-text=" + fifo, fifo + " (--target-text) is a named pipe"},
+      {table + " --arpa=" + fifo, fifo + " (--arpa) is a named pipe"},
+      {table + text + " --compound-words=" + fifo, fifo + " (--compound-words) is a named pipe"},
+      {table + text + " --reorder-model=" + fifo, fifo + " (--reorder-model) is a named pipe"},
+      {table + text + " --reorder-model=" + tmp.path(),
+       tmp.path() + " (--reorder-model) is a directory, not a regular file"},
+      {table + text + " --nmt-model=" + piped_model,
+       piped_model + "/model.img is a named pipe, not a regular file"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.args);
+    const int status = std::system(absl::StrCat("timeout 60 ", BUILD_DICTIONARY_PATH,
+                                                " --source=de --target=en --output-dir=", out,
+                                                c.args, " 2> ", err)
+                                       .c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_THAT(ReadFile(err), HasSubstr(c.message));
+    ExpectOnlyTheBuildersLines(ReadFile(err));
     EXPECT_THAT(DirEntries(out), ::testing::IsEmpty());
   }
 }
@@ -573,7 +620,8 @@ TEST(BuildDictionaryTest, VariantsStayInOneWordList) {
 // The built files read back through the dictionary's readers: the phrase
 // table of a sentence holds single words, a phrase of two source words
 // reached through the n-gram list (with and without a translation of its
-// first word alone), and the ranked alternatives of a phrase entry.
+// first word alone), the ranked alternatives of a phrase entry, and a pair
+// repeated with another case of the source keeping its better probability.
 TEST(BuildDictionaryTest, PhraseTableReadsBackThroughTheReaders) {
   DictionaryInput input;
   input.source = "de";
@@ -583,7 +631,7 @@ TEST(BuildDictionaryTest, PhraseTableReadsBackThroughTheReaders) {
   ASSERT_TRUE(ReadPhraseTable(
       "guten\tgood\t0.9\nTag\tday\t0.8\nguten Tag\thello\t0.9\nder Hund\tthe dog\t0.8\n"
       "Straße\tstreet\t0.6\nStraße\troad\t0.3\nStraße\tthe long and winding road\t0.01\n"
-      "Straße\tstreet\t0.5\n\xC3\x98l\toil\t0.9\n",
+      "straße\tstreet\t0.5\n\xC3\x98l\toil\t0.9\n",
       "t.tsv", LowerCaseWords("de"), &input.characters, &input.pairs, &error))
       << error;
   input.lm = {{{"good"}, 1.0f, 0.0f}};

@@ -17,8 +17,9 @@ namespace {
 namespace md = native_app::mergeddict;
 
 bool ReadAll(const std::string& path, std::string* bytes, std::string* error) {
-  if (file::ReadFileToString(path, bytes)) return true;
-  *error = "cannot read " + path;
+  std::string why;
+  if (file::ReadFileToString(path, bytes, &why)) return true;
+  *error = path + " " + why;
   return false;
 }
 

@@ -1,7 +1,9 @@
 #include "tools/dict_builder/phrase_table_reader.h"
 
 #include <cmath>
+#include <utility>
 
+#include "absl/container/flat_hash_map.h"
 #include "absl/strings/ascii.h"
 #include "absl/strings/match.h"
 #include "absl/strings/numbers.h"
@@ -129,6 +131,9 @@ bool ReadPhraseTable(absl::string_view text, const std::string& name,
                      const ProgressFn& progress) {
   int number = 0;
   if (!util::CheckTextInput(&text, name, error)) return false;
+  // "source<TAB>target" as written -> probability and line of its first
+  // occurrence.
+  absl::flat_hash_map<absl::string_view, std::pair<double, int>> seen;
   for (absl::string_view line : absl::StrSplit(text, '\n')) {
     ++number;
     if (progress && number % 100000 == 0) {
@@ -143,6 +148,17 @@ bool ReadPhraseTable(absl::string_view text, const std::string& name,
       return false;
     }
     pair.line = number;
+    const absl::string_view phrases = line.substr(0, line.rfind('\t'));
+    const auto [first, added] = seen.try_emplace(phrases, pair.probability, number);
+    if (!added && first->second.first != pair.probability) {
+      const size_t tab = phrases.find('\t');
+      *error = absl::StrCat(name, ":", number, ": phrase pair \"",
+                            base::EscapeForLog(phrases.substr(0, tab)), "\" -> \"",
+                            base::EscapeForLog(phrases.substr(tab + 1)),
+                            "\" again with another probability than at line ",
+                            first->second.second, " (give each pair once)");
+      return false;
+    }
     pairs->push_back(std::move(pair));
   }
   return true;

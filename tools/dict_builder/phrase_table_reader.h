@@ -7,7 +7,9 @@
 // separated by single spaces. The source phrase becomes the words a
 // SourceWordsFn gives for it (the tool runs the dictionary's preprocessing
 // over it); target words are kept as written. Every character goes into
-// the CharacterSet, and a line with one it cannot code is refused.
+// the CharacterSet, and a line with one it cannot code is refused. A pair
+// (source and target phrase as written) given again with another
+// probability is refused; an equal repeat is accepted.
 #ifndef TOOLS_DICT_BUILDER_PHRASE_TABLE_READER_H_
 #define TOOLS_DICT_BUILDER_PHRASE_TABLE_READER_H_
 

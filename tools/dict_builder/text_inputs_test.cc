@@ -59,5 +59,21 @@ TEST(TextInputsTest, BadBytesNameFileAndLine) {
   EXPECT_THAT(error, StartsWith("n.lst:2: not valid UTF-8"));
 }
 
+// A pair given again with the same probability is one pair; with another
+// it is refused (the build would otherwise keep one of them silently).
+TEST(TextInputsTest, RepeatedPhrasePairs) {
+  CharacterSet chars;
+  std::vector<PhrasePair> pairs;
+  std::string error;
+  EXPECT_TRUE(ReadPhraseTable("eau\twater\t0.5\neau\ttea\t0.2\neau\twater\t0.50\n", "t.tsv",
+                              LowerCaseWords("fr"), &chars, &pairs, &error))
+      << error;
+  EXPECT_FALSE(ReadPhraseTable("eau\twater\t1\n# comment\neau\twater\t0.5\n", "t.tsv",
+                               LowerCaseWords("fr"), &chars, &pairs, &error));
+  EXPECT_EQ(error,
+            "t.tsv:3: phrase pair \"eau\" -> \"water\" again with another probability than at "
+            "line 1 (give each pair once)");
+}
+
 }  // namespace
 }  // namespace translating::dict_builder

@@ -443,6 +443,7 @@ def build(dict_name, dict_dir, sword_module, text_paths, out_dir):
     numbers of table lines and sentences."""
     check_dictionary(dict_dir, dict_name)
     for path in text_paths:
+        text_files.check_regular_file(path)
         if not os.access(path, os.R_OK):
             raise SystemExit("cannot read the target text %s" % path)
     text_files.check_output_dir(out_dir)

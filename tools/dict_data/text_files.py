@@ -1,5 +1,7 @@
 """The data scripts' file handling: text inputs read as UTF-8 with a leading
-byte-order mark skipped and bad bytes refused with FILE:LINE, the output
+byte-order mark skipped and bad bytes refused with FILE:LINE (a named pipe
+or anything else that is no regular file refused before it is opened, as
+opening one would wait for a writer), the output
 directory checked before the work and made once the inputs are read (an
 existing file in its place is refused), and a main()
 wrapper that turns these problems into one line on standard error and exit
@@ -14,6 +16,7 @@ Python 3 standard library only.
 """
 
 import os
+import stat
 import sys
 
 BYTE_ORDER_MARK = b"\xef\xbb\xbf"
@@ -23,11 +26,39 @@ class InputError(Exception):
     """A problem with a file the user named; the message names it."""
 
 
+def not_regular_reason(path):
+    """None when path is a regular file (through links), else why it cannot
+    be read as one: "is a named pipe, not a regular file" and the like. A
+    path that cannot be examined gives None: opening it names the error."""
+    try:
+        mode = os.stat(path).st_mode
+    except OSError:
+        return None
+    if stat.S_ISREG(mode):
+        return None
+    kind = ("is a directory" if stat.S_ISDIR(mode) else
+            "is a named pipe" if stat.S_ISFIFO(mode) else
+            "is a socket" if stat.S_ISSOCK(mode) else
+            "is a device" if stat.S_ISCHR(mode) or stat.S_ISBLK(mode) else
+            "is of an unknown kind")
+    return kind + ", not a regular file"
+
+
+def check_regular_file(path):
+    """Raises InputError("PATH is a named pipe, not a regular file") unless
+    path is a regular file or cannot be examined."""
+    reason = not_regular_reason(path)
+    if reason:
+        raise InputError("%s %s" % (path, reason))
+
+
 def read_lines(path, encoding="utf-8"):
     """Yields (line number, line without its line end) of a text file. A
     UTF-8 byte-order mark at the start is skipped; a line that does not
     decode raises InputError("PATH:LINE: not valid UTF-8 (byte 0xE9 at byte
-    8 of the line; ...)")."""
+    8 of the line; ...)"); a path that is no regular file raises InputError
+    before it is opened."""
+    check_regular_file(path)
     try:
         f = open(path, "rb")
     except OSError as e:

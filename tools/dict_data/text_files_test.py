@@ -95,11 +95,16 @@ class FreedictCommandLineTest(unittest.TestCase):
             f.write(data)
         return path
 
+    def fifo(self, name):
+        path = os.path.join(self.dir, name)
+        os.mkfifo(path)
+        return path
+
     def run_script(self, *args):
         result = subprocess.run(
             ["/usr/bin/python3", os.path.join(HERE, "make_freedict_pair.py"),
              "--dict", "fra-eng", "--dict-dir", self.dir] + list(args),
-            capture_output=True, timeout=120)
+            capture_output=True, timeout=60)
         return result.returncode, result.stderr.decode("utf-8")
 
     def test_refusals(self):
@@ -115,6 +120,12 @@ class FreedictCommandLineTest(unittest.TestCase):
              "the output directory %s is an existing file" % existing),
             (["--target-text", os.path.join(self.dir, "none.txt"), self.out], 1,
              "cannot read the target text " + os.path.join(self.dir, "none.txt")),
+            # A named pipe with no writer is refused at once (a wait would
+            # run into run_script's time limit).
+            (["--target-text", self.fifo("pipe"), self.out], 1,
+             os.path.join(self.dir, "pipe") + " is a named pipe, not a regular file"),
+            (["--target-text", self.dir, self.out], 1,
+             self.dir + " is a directory, not a regular file"),
             ([self.out], 2, "give target-language text"),
         ]
         for args, status, message in cases:

@@ -9,6 +9,8 @@
 #include "nlp/prodlm/testing/lm_builder.h"
 #include "tools/common/command_line.h"
 #include "tools/common/file_checks.h"
+#include "tools/common/out_of_memory.h"
+#include "tools/common/replace_file.h"
 #include "tools/lm_builder/lm_options.h"
 
 namespace {
@@ -24,7 +26,8 @@ const tools::ToolHelp& Help() {
       {
           {"input", "FILE", "required", "n-gram list or ARPA file to read"},
           {"output", "FILE", "required",
-           "segment file to write (replaced; it may not be the --input file)"},
+           "segment file to write (replaced once the segment is whole; it may not be the "
+           "--input file, nor a named pipe or another file that is not a regular file)"},
           {"format", "list|arpa", "list", "format of --input"},
           {"padding", "N", "8",
            "padding factor of the model: 1 or 8, the two a dictionary reads its language "
@@ -53,8 +56,9 @@ const tools::ToolHelp& Help() {
       "twice with different values is refused. Errors name FILE:LINE.\n"
       "\n"
       "Exit status: 0 written, 1 the input cannot be read or parsed, the model cannot\n"
-      "be built or the output cannot be written (then it is removed), 2 bad command\n"
-      "line (every option is checked before the input is read).\n"
+      "be built, memory runs out or the output cannot be written (then an earlier\n"
+      "--output file stays as it was), 2 bad command line (every option is checked\n"
+      "before the input is read).\n"
       "More: the README's section on the layout (nlp/approx_map, nlp/prodlm).\n"};
   return *help;
 }
@@ -66,9 +70,9 @@ int Fail(const std::string& message) {
   return 1;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The whole run; tools::SetStep names what it is doing, for the one line
+// that reports memory running out.
+int Run(int argc, char** argv) {
   tools::OptionValues flags;
   int exit_code = 0;
   if (!tools::ParseCommandLine(Help(), argc, argv, &flags, &exit_code)) return exit_code;
@@ -89,8 +93,9 @@ int main(int argc, char** argv) {
       !tools::CheckWritableFile(output, "output", &error)) {
     return Fail(error);
   }
-  std::string text;
-  if (!file::ReadFileToString(input, &text)) return Fail("cannot read " + input + " (--input)");
+  tools::SetStep("reading " + input);
+  std::string text, why;
+  if (!file::ReadFileToString(input, &text, &why)) return Fail(input + " (--input) " + why);
   std::vector<fx::NgramEntry> entries;
   const bool parsed = format == "arpa" ? fx::ParseArpa(text, input, &entries, &error)
                                        : fx::ParseNgramList(text, input, &entries, &error);
@@ -99,16 +104,15 @@ int main(int argc, char** argv) {
     return Fail(input + ": no n-grams (give a file with at least one n-gram, in the --format " +
                 format + " layout)");
   }
+  tools::SetStep("building the language model");
   std::string segment;
   fx::LmBuildReport report;
   if (!fx::BuildFromWords(entries, options, &segment, &report)) {
     return Fail("the model of " + input + " cannot be built with these options (the reason is "
                 "logged above)");
   }
-  if (!file::WriteFile(output, segment.data(), segment.size())) {
-    file::RemoveFile(output);
-    return Fail("cannot write " + output + " (--output)");
-  }
+  tools::SetStep("writing " + output);
+  if (!tools::ReplaceFile(output, "output", segment, &error)) return Fail(error);
   std::cout << "order " << report.max_order << ", " << report.input_ngrams
             << " n-grams read, " << report.closure_ngrams << " added for the closure, "
             << report.id_collisions << " merged by equal ids\n";
@@ -122,4 +126,12 @@ int main(int argc, char** argv) {
   }
   std::cout << report.segment_bytes << " bytes written to " << output << "\n";
   return 0;
+}
+
+}  // namespace
+
+// Memory running out ends the run with one line naming the step, before
+// the output is replaced.
+int main(int argc, char** argv) {
+  return tools::RunExitingWhenMemoryRunsOut("lm_builder", Run, argc, argv);
 }

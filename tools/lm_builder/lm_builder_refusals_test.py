@@ -35,7 +35,7 @@ class LmBuilderRefusalsTest(unittest.TestCase):
         return path
 
     def run_tool(self, *args):
-        result = subprocess.run([LM_BUILDER] + list(args), capture_output=True, timeout=60)
+        result = subprocess.run([LM_BUILDER] + list(args), capture_output=True, timeout=30)
         return result.returncode, result.stdout.decode("utf-8"), result.stderr.decode("utf-8")
 
     def test_cases(self):
@@ -63,7 +63,19 @@ class LmBuilderRefusalsTest(unittest.TestCase):
             (["--input", ok_list, "--output", os.path.join(self.dir, "missing", "o.seg")], 1,
              "its directory " + os.path.join(self.dir, "missing") + " does not exist"),
             (["--input", os.path.join(self.dir, "none.lst"), "--output", out], 1,
-             "cannot read " + os.path.join(self.dir, "none.lst") + " (--input)"),
+             os.path.join(self.dir, "none.lst") + " (--input) cannot be opened"),
+        ]
+        # Named pipes with no writer, and a directory, are refused at once
+        # (run_tool's time limit turns a wait into a failure).
+        fifo = os.path.join(self.dir, "pipe")
+        os.mkfifo(fifo)
+        cases += [
+            (["--input", fifo, "--output", out], 1,
+             fifo + " (--input) is a named pipe, not a regular file"),
+            (["--input", ok_list, "--output", fifo], 1,
+             fifo + " (--output) is a named pipe, not a regular file"),
+            (["--input", self.dir, "--output", out], 1,
+             self.dir + " (--input) is a directory, not a regular file"),
         ]
         link = os.path.join(self.dir, "link.lst")
         os.symlink(ok_list, link)
@@ -112,6 +124,25 @@ class LmBuilderRefusalsTest(unittest.TestCase):
         arpa = self.write("marked.arpa", "\ufeff" + ARPA)
         code, _, err = self.run_tool("--input", arpa, "--format=arpa", "--output", arpa + ".seg")
         self.assertEqual(code, 0, err)
+
+    def test_output_is_replaced_whole(self):
+        """The segment replaces an earlier output only once it is written;
+        a failed run leaves the earlier file and no temporary file."""
+        good = self.write("ok.lst", LIST)
+        out = self.write("earlier.seg", "earlier")
+        code, _, err = self.run_tool("--input", self.write("bad.lst", "the\t-1\n"),
+                                     "--output", out)
+        self.assertEqual(code, 1, err)
+        with open(out, encoding="utf-8") as f:
+            self.assertEqual(f.read(), "earlier")
+        link = os.path.join(self.dir, "link.seg")
+        os.symlink(out, link)
+        code, _, err = self.run_tool("--input", good, "--output", link)
+        self.assertEqual(code, 0, err)
+        self.assertTrue(os.path.islink(link))
+        self.assertGreater(os.path.getsize(out), len("earlier"))
+        self.assertEqual(sorted(os.listdir(self.dir)),
+                         ["bad.lst", "earlier.seg", "link.seg", "ok.lst"])
 
     def test_repeats_with_equal_costs_and_help(self):
         path = self.write("same.lst", LIST + "the cat\t0.5\n")

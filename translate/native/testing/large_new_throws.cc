@@ -1,8 +1,9 @@
 // A library for JVM tests, put in front of everything with LD_PRELOAD: the
 // throwing operator new (single objects and arrays) fails with
 // std::bad_alloc for requests of LV_THROW_NEW_FROM_BYTES bytes or more, as
-// a process that runs out of memory would, and otherwise hands the request
-// to the next definition (the C++ library's, or a sanitizer's). It lets a
+// a process that runs out of memory would (calling an installed new-handler
+// first), and otherwise hands the request to the next definition (the C++
+// library's, or a sanitizer's). It lets a
 // test provoke an allocation failure inside a native method at a chosen
 // size without starving the VM itself. Built without sanitizers, so that it
 // can come before a sanitizer runtime.
@@ -33,7 +34,14 @@ NewFunction Next(const char* name) {
 
 void* Allocate(std::size_t size, NewFunction next) {
   const std::size_t threshold = Threshold();
-  if (threshold != 0 && size >= threshold) throw std::bad_alloc();
+  // As the C++ library's own operator new does when memory runs out: an
+  // installed new-handler is called (it may end the process) until it
+  // leaves, and std::bad_alloc is thrown when there is none.
+  while (threshold != 0 && size >= threshold) {
+    const std::new_handler handler = std::get_new_handler();
+    if (handler == nullptr) throw std::bad_alloc();
+    handler();
+  }
   return next(size);
 }
 

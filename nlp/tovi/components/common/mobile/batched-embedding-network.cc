@@ -23,6 +23,15 @@ bool FloatAligned(const uint8_t* p) {
   return reinterpret_cast<uintptr_t>(p) % alignof(float) == 0;
 }
 
+// Eigen's resize frees the old block before allocating the new one and, when
+// that allocation throws, keeps the freed pointer, which the destructor then
+// frees again. Emptying the matrix first (which cannot throw) leaves it
+// empty and sound when the allocation fails.
+void ResizeScores(BatchedEmbeddingNetwork::ScoreMatrix* m, Eigen::Index rows, Eigen::Index cols) {
+  if (m->rows() * m->cols() != rows * cols) m->resize(0, 0);
+  m->resize(rows, cols);
+}
+
 }  // namespace
 
 BatchedEmbeddingNetwork::BatchedEmbeddingNetwork(const EmbeddingNetwork* network)
@@ -120,7 +129,7 @@ void BatchedEmbeddingNetwork::FirstLayer(const std::vector<FeatureVector>* featu
   CHECK(w.rows == network_->concat_size());
   const int num_spaces = network_->num_spaces();
   const int groups = (n + kGroup - 1) / kGroup;
-  output->resize(static_cast<int64_t>(groups) * kGroup, w.cols);
+  ResizeScores(output, static_cast<int64_t>(groups) * kGroup, w.cols);
   output->rowwise() = biases_[0];
 
   // A token's first-layer output is the bias plus the kept product of each
@@ -242,7 +251,7 @@ void BatchedEmbeddingNetwork::HiddenLayer(int l, const ScoreMatrix& x, int n, Sc
   const EmbeddingNetwork::Matrix& w = network_->layer_weights(l);
   CHECK(w.rows == x.cols());
   const int groups = static_cast<int>(x.rows()) / kGroup;
-  y->resize(x.rows(), w.cols);
+  ResizeScores(y, x.rows(), w.cols);
   y->rowwise() = biases_[l];
   scratch->rows.resize(static_cast<size_t>(groups) * w.rows);
   scratch->scales.resize(scratch->rows.size() * kGroup);
@@ -280,7 +289,7 @@ void BatchedEmbeddingNetwork::ComputeFinalScores(
     const std::vector<std::vector<FeatureVector>>& features, ScoreMatrix* scores) const {
   const int n = static_cast<int>(features.size());
   const int num_layers = network_->num_layers();
-  scores->resize(n, network_->layer_weights(num_layers - 1).cols);
+  ResizeScores(scores, n, network_->layer_weights(num_layers - 1).cols);
   if (token_by_token_) {
     std::vector<float> row;
     for (int i = 0; i < n; ++i) {

@@ -1,6 +1,6 @@
 // The one place that reaches into Abseil's internal headers and namespaces
 // (spin locks, the cycle clock, the low-level allocator, thread identities,
-// raw-logging hooks, call-once, the zone-source hook type, unaligned
+// raw-logging hooks, the call-once word and spin-lock waits, the zone-source hook type, unaligned
 // little-endian access, CityHash). The rest of the tree names these through
 // base::abseil, so an Abseil upgrade that moves or renames one of them
 // touches this file only. Add nothing here that a public Abseil header
@@ -20,6 +20,7 @@
 #include "absl/base/internal/low_level_alloc.h"
 #include "absl/base/internal/raw_logging.h"  // also ABSL_RAW_LOG, ABSL_RAW_CHECK
 #include "absl/base/internal/spinlock.h"
+#include "absl/base/internal/spinlock_wait.h"
 #include "absl/hash/internal/city.h"
 #include "absl/synchronization/internal/create_thread_identity.h"
 #include "absl/synchronization/internal/per_thread_sem.h"
@@ -41,13 +42,22 @@ inline constexpr absl::base_internal::SchedulingMode kScheduleKernelOnly =
 inline constexpr absl::base_internal::SchedulingMode kScheduleCooperativeAndKernel =
     absl::base_internal::SCHEDULE_COOPERATIVE_AND_KERNEL;
 
-// Value of a call-once word once its function has run.
+// Values of a call-once word: not run, running, running with callers
+// waiting, done.
+inline constexpr uint32_t kOnceInit = absl::base_internal::kOnceInit;
+inline constexpr uint32_t kOnceRunning = absl::base_internal::kOnceRunning;
+inline constexpr uint32_t kOnceWaiter = absl::base_internal::kOnceWaiter;
 inline constexpr uint32_t kOnceDone = absl::base_internal::kOnceDone;
 
-template <typename Callable, typename... Args>
-void CallOnceImpl(std::atomic<uint32_t>* control, Callable&& fn, Args&&... args) {
-  absl::base_internal::CallOnceImpl(control, kScheduleCooperativeAndKernel,
-                                    std::forward<Callable>(fn), std::forward<Args>(args)...);
+// Waiting on a word until one of several transitions succeeds (futex-based,
+// allocates nothing), and waking its waiters.
+using SpinLockWaitTransition = absl::base_internal::SpinLockWaitTransition;
+template <int n>
+uint32_t SpinLockWait(std::atomic<uint32_t>* word, const SpinLockWaitTransition (&transitions)[n]) {
+  return absl::base_internal::SpinLockWait(word, n, transitions, kScheduleKernelOnly);
+}
+inline void SpinLockWake(std::atomic<uint32_t>* word, bool all) {
+  absl::base_internal::SpinLockWake(word, all);
 }
 
 inline ThreadIdentity* GetOrCreateCurrentThreadIdentity() {

@@ -8,21 +8,25 @@
 #include "absl/strings/string_view.h"
 #include "base/logging.h"
 #include "nlp/preproc/internal/unicode_normalizer_tables.h"
+#include "util/gtl/presized_hash_table.h"
 #include "util/utf8/internal/char32.h"
 #include "util/utf8/internal/encodingutils.h"
 
 namespace nlp {
 namespace {
 
-using PairTable = absl::flat_hash_map<std::string, std::string>;
-using CodePointTable = absl::flat_hash_map<char32, std::string>;
+// The tables view the compiled-in strings and take all their memory when
+// they are constructed (see presized_hash_table.h), so filling them cannot
+// throw. A table whose construction throws is built again by the next call,
+// as C++ does for a function-local static whose initialiser throws.
+using PairTable = absl::flat_hash_map<absl::string_view, absl::string_view>;
+using CodePointTable = absl::flat_hash_map<char32, absl::string_view>;
 
 const PairTable& GetPairTable() {
   static const PairTable table = [] {
-    PairTable t;
-    t.reserve(kNumUnicodeNormalizerPairs);
+    auto t = gtl::PresizedHashTable<PairTable>(kNumUnicodeNormalizerPairs);
     for (const UnicodeNormalizerPair& pair : kUnicodeNormalizerPairs) {
-      const std::string key = pair.key;
+      const absl::string_view key = pair.key;
       const int32_t key_length = static_cast<int32_t>(key.size());
       CHECK_EQ(2, EncodingUtils::UTF8StrLen(key.data(), key_length));
       CHECK(t.emplace(key, pair.replacement).second) << "Duplicate key " << key;
@@ -34,8 +38,7 @@ const PairTable& GetPairTable() {
 
 const CodePointTable& GetCodePointTable() {
   static const CodePointTable table = [] {
-    CodePointTable t;
-    t.reserve(kNumUnicodeNormalizerCodePoints);
+    auto t = gtl::PresizedHashTable<CodePointTable>(kNumUnicodeNormalizerCodePoints);
     for (const UnicodeNormalizerCodePoint& entry : kUnicodeNormalizerCodePoints) {
       CHECK(t.emplace(entry.code_point, entry.replacement).second)
           << "Duplicate code point " << entry.code_point;
@@ -69,7 +72,7 @@ std::string UnicodeNormalizer::Normalize(absl::string_view s) {
       const int32_t length = first + EncodingUtils::EncodeUTF8Char(cps[i + 1], pair + first);
       auto it = pairs.find(absl::string_view(pair, length));
       if (it != pairs.end()) {
-        r += it->second;
+        r.append(it->second.data(), it->second.size());
         i += 2;
         continue;
       }
@@ -85,7 +88,7 @@ std::string UnicodeNormalizer::Normalize(absl::string_view s) {
   for (char32 cp : cps) {
     auto it = code_points.find(cp);
     if (it != code_points.end()) {
-      result += it->second;
+      result.append(it->second.data(), it->second.size());
     } else {
       AppendCodePoint(cp, &result);
     }

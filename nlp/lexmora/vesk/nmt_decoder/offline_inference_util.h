@@ -39,7 +39,11 @@ float LogisticApprox(float x);
 //                   (+ bias[i] when bias is not null).
 // lhs is m x k row-major, rhs k x n column-major, result m x n column-major.
 // With lhs_restricted_range every lhs byte must be nonzero. Callers keep
-// k * 255 * 255 (+ |bias|) below 2^31.
+// k * 255 * 255 (+ |bias|) below 2^31. The product runs on the calling
+// thread with the context's cache sizes and allocator (gemmlowp's worker
+// threads, which end the process when an allocation fails, are never
+// used); where memory cannot be had it throws std::bad_alloc, leaving the
+// context usable.
 void QuantizedMatMul(int m, int n, int k, const uint8_t* lhs, int lhs_offset,
                      const uint8_t* rhs, int rhs_offset, const int32_t* bias,
                      bool lhs_restricted_range, gemmlowp::GemmContext* context,
@@ -49,8 +53,7 @@ void QuantizedMatMul(int m, int n, int k, const uint8_t* lhs, int lhs_offset,
 // instruction set the build targets (its SSE4.1 kernel on x86-64-v2), its
 // portable reference kernel, or, on an x86-64 processor with AVX2, its
 // AVX2 kernel (quantized_matmul_avx2.h; elsewhere it runs as
-// kBuildDefault; a context with several threads keeps the build's kernel
-// for it). All give the same integers.
+// kBuildDefault). All give the same integers.
 enum class QuantizedKernel { kBuildDefault, kPortable, kAvx2 };
 
 // The kernel a process starts with: kAvx2 where the processor has AVX2,
@@ -71,6 +74,7 @@ std::string QuantizedKernelName(QuantizedKernel kernel);
 // that a product with it packs only the right operand. It views data, which
 // must outlive it, and holds the packed copy (about rows x cols bytes more).
 // Read-only after construction: products on several threads may share it.
+// The constructor throws std::bad_alloc where the copy cannot be had.
 class PackedQuantizedMatrix {
  public:
   PackedQuantizedMatrix(const uint8_t* data, int rows, int cols);
@@ -102,8 +106,8 @@ class PackedQuantizedMatrix {
 // QuantizedMatMul with m = lhs.rows() and k = lhs.cols(), giving the same
 // integers. It is the plain product on the portable kernel, on a kernel
 // other than the one lhs was packed for, and, on gemmlowp's kernel, when the
-// result has fewer rows than columns and on a context with several threads
-// or with cache sizes that block the operand otherwise than it was packed.
+// result has fewer rows than columns or the context's cache sizes block the
+// operand otherwise than it was packed.
 void QuantizedMatMul(const PackedQuantizedMatrix& lhs, int n, int lhs_offset,
                      const uint8_t* rhs, int rhs_offset, const int32_t* bias,
                      bool lhs_restricted_range, gemmlowp::GemmContext* context,

@@ -24,6 +24,7 @@ namespace nlp {
 namespace nmt {
 namespace {
 
+#include "nlp/lexmora/vesk/nmt_decoder/gemm_allocator_storage.inc"
 #include "nlp/lexmora/vesk/nmt_decoder/quantized_gemm_steps.inc"
 
 // gemmlowp's own fallback format (internal/kernel_default.h), so that the
@@ -64,31 +65,13 @@ CacheSizes ContextCaches(const gemmlowp::GemmContext& context) {
   return {context.l1_bytes_to_use(), context.l2_bytes_to_use(), context.l2_rhs_factor()};
 }
 
-// The product on the portable kernel, shaped as gemmlowp shapes it for its
-// default kernel (internal/dispatch_gemm_shape.h): a result with fewer rows
-// than columns is computed transposed.
-template <typename BitDepth, typename LhsMap, typename RhsMap, typename ResultMap,
-          typename LhsOffset, typename RhsOffset, typename Pipeline>
-void PortableGemm(gemmlowp::GemmContext* context, const LhsMap& lhs, const RhsMap& rhs,
-                  ResultMap* result, const LhsOffset& lhs_offset, const RhsOffset& rhs_offset,
-                  const Pipeline& pipeline) {
-  if (result->rows() < result->cols()) {
-    auto transposed = gemmlowp::Transpose(*result);
-    PortableGemm<BitDepth>(context, gemmlowp::Transpose(rhs), gemmlowp::Transpose(lhs),
-                           &transposed, gemmlowp::Transpose(rhs_offset),
-                           gemmlowp::Transpose(lhs_offset), gemmlowp::TransposeTuple(pipeline));
-    return;
-  }
-  gemmlowp::MultiThreadGemm<PortableKernel::Format, uint8_t, int32_t, BitDepth>(
-      context, PortableKernel(), lhs, rhs, result, lhs_offset, rhs_offset, pipeline);
-}
-
 void PortableProduct(const QuantizedProductArgs& p, gemmlowp::GemmContext* context) {
   const gemmlowp::MatrixMap<const uint8_t, gemmlowp::MapOrder::RowMajor> lhs(p.lhs, p.m, p.k);
   ProductMaps maps(p);
   WithParams(p, [&](auto bit_depth, const auto& pipeline) {
-    PortableGemm<decltype(bit_depth)>(context, lhs, maps.rhs, &maps.result, maps.lhs_offsets,
-                                      maps.rhs_offsets, pipeline);
+    SingleThreadProduct<decltype(bit_depth)>(context, PortableKernel(), lhs, maps.rhs,
+                                             &maps.result, maps.lhs_offsets, maps.rhs_offsets,
+                                             pipeline);
   });
 }
 
@@ -159,13 +142,8 @@ void QuantizedMatMul(int m, int n, int k, const uint8_t* lhs, int lhs_offset,
       PortableProduct(args, context);
       return;
     case QuantizedKernel::kAvx2:
-      // The AVX2 copy runs on one thread; a context with several keeps
-      // the build's kernel on its threads.
-      if (context->max_num_threads() == 1) {
-        Avx2MatMul(args, ContextCaches(*context));
-        return;
-      }
-      break;
+      Avx2MatMul(args, ContextCaches(*context));
+      return;
     case QuantizedKernel::kBuildDefault:
       break;
   }
@@ -178,12 +156,12 @@ void QuantizedMatMul(const PackedQuantizedMatrix& lhs, int n, int lhs_offset,
                      int32_t* result) {
   const int m = lhs.rows();
   const int k = lhs.cols();
-  // A product on several threads keeps the plain product, as does one on a
-  // kernel other than the operand was packed for (the portable baseline
-  // among them); the packed product itself declines shapes and cache sizes
-  // its layout does not serve.
+  // A product on a kernel other than the operand was packed for (the
+  // portable baseline among them) keeps the plain product; the packed
+  // product itself declines shapes and cache sizes its layout does not
+  // serve.
   const PackedQuantizedMatrix::Packed* packed = lhs.packed_.get();
-  if (packed != nullptr && n > 0 && context->max_num_threads() == 1) {
+  if (packed != nullptr && n > 0) {
     const QuantizedProductArgs args{m,    n,          k,    lhs.data(), lhs_offset, rhs, rhs_offset,
                                     bias, lhs_restricted_range, result};
     const QuantizedKernel kernel = CurrentKernel();

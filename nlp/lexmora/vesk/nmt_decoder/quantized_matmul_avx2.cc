@@ -60,6 +60,7 @@ namespace nlp {
 namespace nmt {
 namespace {
 
+#include "nlp/lexmora/vesk/nmt_decoder/gemm_allocator_storage.inc"
 #include "nlp/lexmora/vesk/nmt_decoder/quantized_gemm_steps.inc"
 
 // The context of this thread's products: one thread, the caller's caches.

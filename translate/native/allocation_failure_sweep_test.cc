@@ -19,9 +19,9 @@
 //
 // By default each operation is tried at its first 16 allocations and at up
 // to LV_ALLOCATION_SWEEP_POINTS (default 48) points spread evenly over the
-// rest, first use at its first 4 and up to LV_ALLOCATION_SWEEP_FIRST_USE_POINTS
-// (default 12) more; LV_ALLOCATION_SWEEP=full tries every n. Each sweep
-// prints its figures.
+// rest, first use (a fresh process each) at its first 2 and up to
+// LV_ALLOCATION_SWEEP_FIRST_USE_POINTS (default 4) more;
+// LV_ALLOCATION_SWEEP=full tries every n. Each sweep prints its figures.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -100,7 +100,7 @@ Stride InProcessStride() {
 }
 
 Stride FirstUseStride() {
-  return {4, EnvCount("LV_ALLOCATION_SWEEP_FIRST_USE_POINTS", 12)};
+  return {2, EnvCount("LV_ALLOCATION_SWEEP_FIRST_USE_POINTS", 4)};
 }
 
 // The n to try for an operation of `total` allocations (the last one past

@@ -6,6 +6,7 @@
 #include "base/logging.h"
 #include "i18n/languages/internal/languages.h"
 #include "util/gtl/map_util.h"
+#include "util/gtl/presized_hash_table.h"
 
 namespace translating {
 
@@ -13,7 +14,10 @@ using i18n::languages::Language;
 using i18n::languages::LanguageFromCodeOrName;
 
 void AbbreviationTable::ParseAbbreviationList(absl::string_view list) {
-  for (absl::string_view line : absl::StrSplit(list, '\n', absl::SkipEmpty())) {
+  const std::vector<absl::string_view> lines = absl::StrSplit(list, '\n', absl::SkipEmpty());
+  auto grown = gtl::PresizedHashTable<absl::flat_hash_set<Entry>>(entries_.size() + lines.size());
+  grown.insert(entries_.begin(), entries_.end());
+  for (absl::string_view line : lines) {
     if (line[0] == '#') continue;
     std::vector<absl::string_view> v =
         absl::StrSplit(line, absl::ByAnyChar(" \t"), absl::SkipEmpty());
@@ -21,18 +25,19 @@ void AbbreviationTable::ParseAbbreviationList(absl::string_view list) {
     Language lang;
     CHECK(LanguageFromCodeOrName(v[0], &lang))
         << "Could not parse '" << v[0] << "'";
-    gtl::InsertOrDie(&sets_[lang], std::string(v[1]));
+    gtl::InsertOrDie(&grown, Entry{lang, v[1]});
   }
+  entries_.swap(grown);
 }
 
 bool AbbreviationTable::Contains(Language language, absl::string_view word) const {
-  auto it = sets_.find(language);
-  return it != sets_.end() && it->second.contains(word);
+  return entries_.contains(Entry{language, word});
 }
 
 int AbbreviationTable::Count(Language language) const {
-  auto it = sets_.find(language);
-  return it == sets_.end() ? 0 : static_cast<int>(it->second.size());
+  int count = 0;
+  for (const Entry& e : entries_) count += e.language == language ? 1 : 0;
+  return count;
 }
 
 }  // namespace translating

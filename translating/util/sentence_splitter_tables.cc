@@ -1,5 +1,7 @@
 // Tables and character tests of the sentence splitter.
 #include <algorithm>
+#include <iterator>
+#include <memory>
 #include <string>
 
 #include "absl/container/flat_hash_set.h"
@@ -10,6 +12,7 @@
 #include "translating/util/abbreviation_table.h"
 #include "translating/util/sentence_splitter_internal.h"
 #include "translating/util/sentence_splitter_settings.h"
+#include "util/gtl/presized_hash_table.h"
 #include "util/utf8/internal/encodingutils.h"
 
 namespace translating {
@@ -19,7 +22,10 @@ using i18n::languages::Language;
 
 namespace {
 
-using StringSet = absl::flat_hash_set<std::string>;
+// Views of compiled-in strings (or of Tables::digit_text), in tables sized
+// before they are filled (presized_hash_table.h), so that building them
+// throws only where it allocates, before anything is inserted.
+using StringSet = absl::flat_hash_set<absl::string_view>;
 
 // The sentence ends of the word rules. "፡፡" (two Ethiopic word spaces) is
 // found through the last two characters of a word.
@@ -60,32 +66,46 @@ const char* const kCJKSentenceEndStrings[] = {
     "\xEF\xBC\x9F",  // U+FF1F
 };
 
+// The first code points of the runs of ten decimal digits IsDigit knows.
+constexpr char32 kDigitRunStarts[] = {0x30, 0xFF10, 0x660, 0x966, 0x6F0};
+constexpr int kNumDigits = 10 * static_cast<int>(std::size(kDigitRunStarts));
+
 struct Tables {
   AbbreviationTable abbreviations;
   StringSet sentence_ends;
   StringSet cjk_sentence_ends;
+  // The digits in UTF-8, which `digits` views.
+  struct Utf8Char {
+    char bytes[4];
+    int length;
+  };
+  Utf8Char digit_text[kNumDigits];
   StringSet digits;
 };
 
+// Published once whole; a build that throws frees what it made and leaves
+// the next call to build again (base::OnceInit).
 Tables* tables = nullptr;
 base::OnceType tables_once;
 
-void AddDigitRange(char32 first, StringSet* digits) {
-  for (char32 cp = first; cp < first + 10; ++cp) {
-    digits->insert(EncodingUtils::EncodeUTF8(&cp, 1));
-  }
-}
-
 void BuildTables() {
-  auto* t = new Tables;
+  auto t = std::make_unique<Tables>();
   t->abbreviations.ParseAbbreviationList(
       absl::string_view(kAbbreviationList, kAbbreviationListSize));
+  t->sentence_ends = gtl::PresizedHashTable<StringSet>(std::size(kSentenceEndStrings));
   for (const char* s : kSentenceEndStrings) t->sentence_ends.insert(s);
+  t->cjk_sentence_ends = gtl::PresizedHashTable<StringSet>(std::size(kCJKSentenceEndStrings));
   for (const char* s : kCJKSentenceEndStrings) t->cjk_sentence_ends.insert(s);
-  for (char32 first : {0x30, 0xFF10, 0x660, 0x966, 0x6F0}) {
-    AddDigitRange(first, &t->digits);
+  t->digits = gtl::PresizedHashTable<StringSet>(kNumDigits);
+  int i = 0;
+  for (char32 first : kDigitRunStarts) {
+    for (char32 cp = first; cp < first + 10; ++cp, ++i) {
+      Tables::Utf8Char& c = t->digit_text[i];
+      c.length = EncodingUtils::EncodeUTF8Char(cp, c.bytes);
+      t->digits.insert(absl::string_view(c.bytes, c.length));
+    }
   }
-  tables = t;
+  tables = t.release();
 }
 
 const Tables& GetTables() {

@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
-#include "absl/base/call_once.h"
 #include "absl/container/flat_hash_map.h"
 #include "base/logging.h"
 #include "i18n/languages/internal/language_table.h"
+#include "util/gtl/presized_hash_table.h"
 
 namespace i18n {
 namespace languages {
@@ -63,23 +63,25 @@ bool PackCode(absl::string_view code, uint64_t* key) {
   return true;
 }
 
+// The maps view compiled-in names and take all their memory when they are
+// constructed (see presized_hash_table.h), so filling them cannot throw; a
+// map whose construction throws is built again by the next call. They are
+// never destroyed, so that threads still running at exit may use them.
 const NameMap& GetNameMap() {
-  static absl::once_flag once;
-  static NameMap* map = nullptr;
-  absl::call_once(once, [] {
-    map = new NameMap();
-    map->reserve(kNumLanguages + 4);
+  static const NameMap* const map = [] {
+    auto* m = new NameMap(gtl::PresizedHashTable<NameMap>(kNumLanguages + 4));
     for (int l = 0; l < kNumLanguages; ++l) {
       const char* name = kLanguageTable[l].name;
-      const auto result = map->emplace(name, static_cast<Language>(l));
+      const auto result = m->emplace(name, static_cast<Language>(l));
       CHECK(result.second) << "The name " << name << " is already defined as "
                            << result.first->first;
     }
-    map->emplace("HATIAN_CREOLE", HAITIAN_CREOLE);
-    map->emplace("QUECHAU", QUECHUA);
-    map->emplace("UNKNOWN_LANGUAGE", UNKNOWN_LANGUAGE);
-    map->emplace("CHINESE_T", CHINESE_T);
-  });
+    m->emplace("HATIAN_CREOLE", HAITIAN_CREOLE);
+    m->emplace("QUECHAU", QUECHUA);
+    m->emplace("UNKNOWN_LANGUAGE", UNKNOWN_LANGUAGE);
+    m->emplace("CHINESE_T", CHINESE_T);
+    return m;
+  }();
   return *map;
 }
 
@@ -92,21 +94,19 @@ void AddCode(CodeMap* map, const char* code, Language l) {
 }
 
 const CodeMap& GetCodeMap() {
-  static absl::once_flag once;
-  static CodeMap* map = nullptr;
-  absl::call_once(once, [] {
-    map = new CodeMap();
-    map->reserve(3 * kNumLanguages);
+  static const CodeMap* const map = [] {
+    auto* m = new CodeMap(gtl::PresizedHashTable<CodeMap>(3 * kNumLanguages + 3));
     for (int l = 0; l < kNumLanguages; ++l) {
       const internal::LanguageTableRow& row = kLanguageTable[l];
-      AddCode(map, row.code, static_cast<Language>(l));
-      AddCode(map, row.code3, static_cast<Language>(l));
-      AddCode(map, row.other, static_cast<Language>(l));
+      AddCode(m, row.code, static_cast<Language>(l));
+      AddCode(m, row.code3, static_cast<Language>(l));
+      AddCode(m, row.other, static_cast<Language>(l));
     }
-    AddCode(map, "lif", LIMBU);
-    AddCode(map, "mul", TG_UNKNOWN_LANGUAGE);
-    AddCode(map, "und", UNKNOWN_LANGUAGE);
-  });
+    AddCode(m, "lif", LIMBU);
+    AddCode(m, "mul", TG_UNKNOWN_LANGUAGE);
+    AddCode(m, "und", UNKNOWN_LANGUAGE);
+    return m;
+  }();
   return *map;
 }
 

@@ -1,10 +1,13 @@
 #include "news/repository/punctuation_mapper/punctuation_mapper.h"
 
+#include <iterator>
+#include <memory>
 #include <string>
 
 #include "absl/container/flat_hash_map.h"
 #include "base/logging.h"
 #include "base/once.h"
+#include "util/gtl/presized_hash_table.h"
 
 namespace {
 
@@ -251,19 +254,23 @@ const PunctuationRow kPunctuationRows[] = {
     {nullptr, nullptr},
 };
 
-using PunctuationMap = absl::flat_hash_map<std::string, std::string>;
+// Views of the rows' strings, in a table that takes all its memory when it
+// is constructed (presized_hash_table.h): filling it cannot throw. Published
+// once whole; a build that throws frees what it made and leaves the next
+// call to build again (base::OnceInit).
+using PunctuationMap = absl::flat_hash_map<absl::string_view, absl::string_view>;
 
 PunctuationMap* punctuation_map = nullptr;
 base::OnceType punctuation_map_once;
 
 void InitPunctuationMap() {
-  auto* map = new PunctuationMap;
-  map->reserve(193);
+  auto map = std::make_unique<PunctuationMap>(
+      gtl::PresizedHashTable<PunctuationMap>(std::size(kPunctuationRows)));
   for (const PunctuationRow* row = kPunctuationRows; row->from != nullptr; ++row) {
     (*map)[row->from] = row->to;
   }
-  punctuation_map = map;
   LOG(INFO) << "Initialized punctuation mapper";
+  punctuation_map = map.release();
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 #include "nlp/postproc/legacy/postprocessing_chars.h"
 
+#include <cstddef>
 #include <initializer_list>
+#include <memory>
 #include <utility>
 
 #include "absl/strings/ascii.h"
 #include "i18n/utf8/letter.h"
+#include "util/gtl/presized_hash_table.h"
 #include "util/utf8/internal/unilib.h"
 
 namespace nlp {
@@ -18,19 +21,23 @@ struct Run {
 };
 
 CodepointSet* SetFromRuns(std::initializer_list<Run> runs) {
-  auto* set = new CodepointSet;
+  size_t count = 0;
+  for (const Run& run : runs) count += static_cast<size_t>(run.last - run.first + 1);
+  auto set = std::make_unique<CodepointSet>(gtl::PresizedHashTable<CodepointSet>(count));
   for (const Run& run : runs) {
     for (char32 c = run.first; c <= run.last; ++c) set->insert(c);
   }
-  return set;
+  return set.release();
 }
 
 CodepointSet* SetUnion(std::initializer_list<const CodepointSet*> parts,
                        std::initializer_list<char32> extra = {}) {
-  auto* set = new CodepointSet;
+  size_t count = extra.size();
+  for (const CodepointSet* part : parts) count += part->size();
+  auto set = std::make_unique<CodepointSet>(gtl::PresizedHashTable<CodepointSet>(count));
   for (const CodepointSet* part : parts) set->insert(part->begin(), part->end());
   set->insert(extra.begin(), extra.end());
-  return set;
+  return set.release();
 }
 
 bool InSet(const CodepointSet& set, const char* text, int length) {
@@ -39,9 +46,9 @@ bool InSet(const CodepointSet& set, const char* text, int length) {
 }
 
 PunctuationMap* MapFromPairs(std::initializer_list<std::pair<const char*, const char*>> pairs) {
-  auto* map = new PunctuationMap;
+  auto map = std::make_unique<PunctuationMap>(gtl::PresizedHashTable<PunctuationMap>(pairs.size()));
   for (const auto& pair : pairs) map->emplace(pair.first, pair.second);
-  return map;
+  return map.release();
 }
 
 }  // namespace

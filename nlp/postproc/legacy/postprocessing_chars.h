@@ -20,8 +20,11 @@
 namespace nlp {
 namespace legacy_postproc {
 
+// Built on first use and kept for the process. The map views compiled-in
+// strings; both take all their memory when they are constructed, so a
+// failed allocation leaves no half-built table (presized_hash_table.h).
 using CodepointSet = absl::flat_hash_set<char32>;
-using PunctuationMap = absl::flat_hash_map<std::string, std::string>;
+using PunctuationMap = absl::flat_hash_map<absl::string_view, absl::string_view>;
 
 const CodepointSet& PunctuationChars();
 const CodepointSet& DigitChars();

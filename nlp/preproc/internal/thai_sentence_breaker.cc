@@ -36,11 +36,11 @@ void ThaiSentenceBreaker::PrepareText(absl::string_view text, std::string* stora
 // property pattern costs far more than the rest of a short splitting call.
 ThaiSentenceBreaker::ThaiSentenceBreaker() {
   static const auto* const script_sets = [] {
-    auto* sets = new std::vector<i18n_utils::UnicodeSet>;
+    auto sets = std::make_unique<std::vector<i18n_utils::UnicodeSet>>();
     for (absl::string_view pattern : {"[:Lao:]", "[:Khmer:]", "[:Myanmar:]"}) {
       sets->emplace_back(pattern.data(), static_cast<int32_t>(pattern.size()));
     }
-    return sets;
+    return static_cast<const std::vector<i18n_utils::UnicodeSet>*>(sets.release());
   }();
   const std::unique_ptr<icu::UnicodeSet> letters(
       i18n_utils::ThaiLetterSet()->set().cloneAsThawed());

@@ -1,13 +1,16 @@
 #include "nlp/preproc/upp2/url_recognition.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "absl/container/flat_hash_set.h"
 #include "absl/strings/ascii.h"
 #include "absl/strings/match.h"
 #include "absl/strings/str_cat.h"
 #include "absl/strings/str_split.h"
+#include "util/gtl/presized_hash_table.h"
 
 namespace nlp {
 namespace universal_preprocessor {
@@ -40,14 +43,13 @@ constexpr const char* kCountryCodes[26] = {
 using DomainSet = absl::flat_hash_set<absl::string_view>;
 
 const DomainSet& TopLevelDomains() {
+  // Sized for all the lines before it is filled, so that filling it
+  // allocates nothing (presized_hash_table.h).
   static const DomainSet* domains = [] {
-    auto* set = new DomainSet;
-    set->max_load_factor(1.0);
-    set->reserve(193);
-    for (absl::string_view line : absl::StrSplit(PublicSuffixListText(), '\n')) {
-      set->insert(line);
-    }
-    return set;
+    const std::vector<absl::string_view> lines = absl::StrSplit(PublicSuffixListText(), '\n');
+    auto set = std::make_unique<DomainSet>(gtl::PresizedHashTable<DomainSet>(lines.size()));
+    for (absl::string_view line : lines) set->insert(line);
+    return set.release();
   }();
   return *domains;
 }

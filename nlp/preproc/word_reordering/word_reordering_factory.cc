@@ -3,16 +3,15 @@
 #include <memory>
 #include <utility>
 
-#include "absl/base/call_once.h"
 #include "base/logging.h"
 #include "nlp/components/component_utilities.h"
 
 namespace nlp {
 
+// Never destroyed; a first call whose allocation fails leaves the next
+// call to try again.
 WordReorderingFactory* WordReorderingFactory::Process() {
-  static absl::once_flag once;
-  static WordReorderingFactory* factory = nullptr;
-  absl::call_once(once, [] { factory = new WordReorderingFactory; });
+  static WordReorderingFactory* const factory = new WordReorderingFactory;
   return factory;
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "base/logging.h"
+#include "base/once.h"
 #include "nlp/tovi/components/common/mobile/scaled-rows.h"
 
 namespace nlp_tovi {
@@ -75,7 +76,9 @@ void BatchedEmbeddingNetwork::KeepProducts() const {
   const EmbeddingNetwork::Matrix& w = network_->layer_weights(0);
   const WeightMap weights(weights_[0], w.rows, w.cols);
   const int num_spaces = network_->num_spaces();
-  kept_.resize(num_spaces);
+  // Built aside and published whole: a throw leaves kept_ empty for the
+  // next call's retry (base::OnceInit).
+  std::vector<KeptProducts> all_kept(num_spaces);
   // Each space's slots (none when its slot region does not fit the first
   // layer); every space keeps the same number of rows, within the budget.
   std::vector<int64_t> slots(num_spaces, 0);
@@ -93,7 +96,7 @@ void BatchedEmbeddingNetwork::KeepProducts() const {
   ScoreMatrix embedded;
   for (int space = 0; space < num_spaces; ++space) {
     const EmbeddingNetwork::Matrix& embedding = network_->embedding_matrix(space);
-    KeptProducts& kept = kept_[space];
+    KeptProducts& kept = all_kept[space];
     kept.tail_start = embedding.rows;
     if (slots[space] == 0) continue;
     const int64_t start = network_->SpaceOffset(space);
@@ -120,6 +123,7 @@ void BatchedEmbeddingNetwork::KeepProducts() const {
       }
     }
   }
+  kept_.swap(all_kept);
 }
 
 void BatchedEmbeddingNetwork::FirstLayer(const std::vector<FeatureVector>* features, int n,
@@ -298,7 +302,7 @@ void BatchedEmbeddingNetwork::ComputeFinalScores(
     }
     return;
   }
-  std::call_once(kept_once_, [this] { KeepProducts(); });
+  base::OnceInit(&kept_once_, &KeepProductsOf, this);
   // Tokens go through the layers kTokensAtOnce at a time, so that the lists
   // of rows stay small whatever the sentence's length.
   Scratch scratch;

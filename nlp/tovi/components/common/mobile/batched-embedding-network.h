@@ -31,10 +31,10 @@
 #define NLP_TOVI_COMPONENTS_COMMON_MOBILE_BATCHED_EMBEDDING_NETWORK_H_
 
 #include <cstdint>
-#include <mutex>
 #include <vector>
 
 #include "Eigen/Core"
+#include "base/once.h"
 #include "nlp/tovi/components/common/mobile/embedding-network.h"
 #include "nlp/tovi/components/common/mobile/scaled-rows.h"
 
@@ -72,8 +72,9 @@ class BatchedEmbeddingNetwork {
       return -1;
     }
   };
-  // Fills kept_; runs once, under kept_once_.
+  // Fills kept_; runs under kept_once_ until it returns.
   void KeepProducts() const;
+  static void KeepProductsOf(const BatchedEmbeddingNetwork* network) { network->KeepProducts(); }
 
   // A feature without a kept product: its slot's first entry in the
   // concatenation, the slot's width, the token and where its dequantised
@@ -119,7 +120,7 @@ class BatchedEmbeddingNetwork {
   int64_t PanelStride(int l) const {
     return static_cast<int64_t>(network_->layer_weights(l).rows) * kScaledRowsPanel;
   }
-  mutable std::once_flag kept_once_;
+  mutable base::OnceType kept_once_{0};
   mutable std::vector<KeptProducts> kept_;
 };
 

@@ -3,7 +3,6 @@
 #include <map>
 #include <memory>
 
-#include "absl/base/call_once.h"
 #include "absl/strings/str_cat.h"
 #include "absl/synchronization/mutex.h"
 #include "base/logging.h"
@@ -23,10 +22,10 @@ struct ModelRegistry {
   std::map<std::string, DataStore*> stores ABSL_GUARDED_BY(mutex);
 };
 
+// Never destroyed; a first call whose allocation fails leaves the next
+// call to try again.
 ModelRegistry* Registry() {
-  static absl::once_flag once;
-  static ModelRegistry* registry = nullptr;
-  absl::call_once(once, [] { registry = new ModelRegistry; });
+  static ModelRegistry* const registry = new ModelRegistry;
   return registry;
 }
 

@@ -109,7 +109,8 @@ void BatchedEmbeddingNetwork::KeepProducts() const {
     // not need a second copy of its kept rows.
     for (int32_t first = 0; first < rows; first += kKeepBlockRows) {
       const int32_t block = std::min(kKeepBlockRows, rows - first);
-      embedded.setZero(block, embedding.cols);
+      ResizeScores(&embedded, block, embedding.cols);
+      embedded.setZero();
       for (int32_t r = 0; r < block; ++r) {
         const int32_t kept_row = first + r;
         const int32_t id = kept_row < kept.head_rows

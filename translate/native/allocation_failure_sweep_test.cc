@@ -70,11 +70,16 @@ constexpr int64_t kNever = std::numeric_limits<int64_t>::max();
 // A first-use child that has not finished its probe by then hangs.
 constexpr unsigned kChildAlarmSeconds = 120;
 
-// LV_ALLOCATION_SWEEP_CASE names the one dictionary to sweep (all when
-// unset).
+// LV_ALLOCATION_SWEEP_CASE names the dictionaries to sweep, separated by
+// commas (all when unset).
 bool Selected(const std::string &name) {
   const char *value = std::getenv("LV_ALLOCATION_SWEEP_CASE");
-  return value == nullptr || *value == '\0' || name == value;
+  if (value == nullptr || *value == '\0')
+    return true;
+  for (absl::string_view selected : absl::StrSplit(value, ','))
+    if (selected == name)
+      return true;
+  return false;
 }
 
 bool FullSweep() {
@@ -142,6 +147,7 @@ void Sweep(const std::string &name, Stride stride, const Probe &probe) {
   const int64_t total = counting.allocations;
   if (total == 0) { // nothing of this family to fail
     std::printf("%s: no allocations\n", name.c_str());
+    std::fflush(stdout);
     return;
   }
   const auto start = std::chrono::steady_clock::now();
@@ -168,6 +174,7 @@ void Sweep(const std::string &name, Stride stride, const Probe &probe) {
               name.c_str(), static_cast<long long>(total),
               static_cast<long long>(tried), static_cast<long long>(met),
               seconds);
+  std::fflush(stdout);
   ::testing::Test::RecordProperty(name + "_allocations",
                                   static_cast<int>(total));
 }

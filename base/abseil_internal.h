@@ -21,8 +21,8 @@
 #include "absl/base/internal/raw_logging.h"  // also ABSL_RAW_LOG, ABSL_RAW_CHECK
 #include "absl/base/internal/spinlock.h"
 #include "absl/base/internal/spinlock_wait.h"
+#include "absl/base/internal/thread_identity.h"
 #include "absl/hash/internal/city.h"
-#include "absl/synchronization/internal/create_thread_identity.h"
 #include "absl/synchronization/internal/per_thread_sem.h"
 #include "absl/time/internal/cctz/include/cctz/zone_info_source.h"
 
@@ -60,8 +60,11 @@ inline void SpinLockWake(std::atomic<uint32_t>* word, bool all) {
   absl::base_internal::SpinLockWake(word, all);
 }
 
-inline ThreadIdentity* GetOrCreateCurrentThreadIdentity() {
-  return absl::synchronization_internal::GetOrCreateCurrentThreadIdentity();
+// The calling thread's identity, or null where it has none yet (making one
+// takes Abseil's low-level allocator, which ends the process when the
+// system refuses memory).
+inline ThreadIdentity* CurrentThreadIdentityIfPresent() {
+  return absl::base_internal::CurrentThreadIdentityIfPresent();
 }
 
 // Hooks of Abseil's raw logging (ABSL_RAW_LOG and Abseil's own internal log).

@@ -4,7 +4,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "absl/base/const_init.h"
 #include "base/abseil_internal.h"
@@ -80,10 +82,14 @@ void** PerThread::GetBlock(bool create) {
   }
   void** block = static_cast<void**>(pthread_getspecific(per_thread_key));
   if (block == nullptr && create) {
-    void** data = static_cast<void**>(
-        base::abseil::LowLevelAlloc::Alloc(kPerThreadSlots * sizeof(void*)));
-    memset(data, 0, kPerThreadSlots * sizeof(void*));
-    ABSL_RAW_CHECK(SetSlowPathTLS(data), "pthread_setspecific failed");
+    // From the C heap, whose failure can be reported (Abseil's low-level
+    // allocator ends the process).
+    void** data = static_cast<void**>(calloc(kPerThreadSlots, sizeof(void*)));
+    if (data == nullptr) throw std::bad_alloc();
+    if (!SetSlowPathTLS(data)) {
+      free(data);
+      throw std::bad_alloc();  // pthread_setspecific fails only for want of memory
+    }
     block = data;
   }
   const intptr_t sp = page;
@@ -130,5 +136,5 @@ void PerThread::KeyDest(void** block) {
       }
     }
   }
-  base::abseil::LowLevelAlloc::Free(block);
+  free(block);
 }

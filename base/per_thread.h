@@ -1,6 +1,6 @@
 // Per-thread storage: every thread owns a block of kPerThreadSlots
-// pointer-sized slots, allocated zero-filled on its first Get and freed when
-// the thread ends (after the slots' destructors ran).
+// pointer-sized slots, allocated zero-filled from the C heap on its first
+// Get and freed when the thread ends (after the slots' destructors ran).
 //
 // A key is an int32 in static storage holding the byte offset of its slot;
 // 0 means "not assigned yet". RegisterKey assigns a slot once and records the
@@ -22,7 +22,8 @@ class PerThread {
     if (*reinterpret_cast<volatile int32_t*>(key) == 0) RegisterKeySlow(key, destructor);
   }
 
-  // Address of this thread's slot for key; creates the thread's block.
+  // Address of this thread's slot for key; creates the thread's block
+  // (throws std::bad_alloc where it cannot be had).
   static void** Get(int32_t key) {
     return reinterpret_cast<void**>(reinterpret_cast<char*>(GetBlock(true)) + key);
   }

@@ -12,6 +12,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <memory>
+#include <new>
 #include <string>
 
 #include "absl/base/call_once.h"
@@ -144,8 +146,11 @@ class LiveThreadRegistryImpl {
   }
 };
 
+// Never destroyed (threads may still end while the process exits); made in
+// static storage, so making it allocates nothing and cannot fail.
 LiveThreadRegistryImpl& Registry() {
-  static auto* registry = new LiveThreadRegistryImpl();
+  alignas(LiveThreadRegistryImpl) static unsigned char storage[sizeof(LiveThreadRegistryImpl)];
+  static LiveThreadRegistryImpl* const registry = new (storage) LiveThreadRegistryImpl();
   return *registry;
 }
 
@@ -160,12 +165,15 @@ struct LiveThreadHolder {
   void set(LiveThread* t) const { *slot = t; }
 };
 
+// Takes t over, also when it throws (the thread's per-thread block cannot
+// be had): t is then deleted, never registered.
 void RegisterLiveThread(LiveThread* t) {
-  Registry().Push(t);
+  std::unique_ptr<LiveThread> owned(t);
   PerThread::RegisterKey(&live_thread_holder_key, UnregisterLiveThread);
   LiveThreadHolder holder{PerThread::Get(live_thread_holder_key)};
   const LiveThreadHolder* live_thread_holder = &holder;
   CHECK(static_cast<LiveThread*>(nullptr) == live_thread_holder->get());
+  Registry().Push(owned.release());
   holder.set(base::IgnoreLeak(t));
 }
 
@@ -402,10 +410,15 @@ void MallocMemoryReleaseThreadInit() {
 }
 
 // Load time: the registry, the loading thread as "main" and the module
-// initialiser of the memory releaser.
+// initialiser of the memory releaser. Where memory is short at load, the
+// loading thread stays unregistered (it is then left out of stack dumps)
+// rather than ending the process from a static initialiser.
 bool InitThreadModule() {
   Registry();
-  RegisterCurrentThread("main");
+  try {
+    RegisterCurrentThread("main");
+  } catch (const std::bad_alloc&) {
+  }
   return true;
 }
 
@@ -649,14 +662,17 @@ void* Thread::ThreadBody(void* arg) {
 LiveThread::LiveThread(absl::string_view prefix, void* const* creator_stack,
                        int creator_depth)
     : handle_(pthread_self()),
-      identity_(base::abseil::GetOrCreateCurrentThreadIdentity()),
+      identity_(base::abseil::CurrentThreadIdentityIfPresent()),
       thread_id_(GetTid()),
       creator_depth_(std::min(creator_depth, Thread::kMaxCreatorDepth)) {
   const std::string prefix_to_use = prefix.empty() ? "unnamed" : std::string(prefix);
   name_prefix_ = strdup(prefix_to_use.c_str());
-  CHECK(static_cast<char*>(nullptr) != name_prefix_);
-  CHECK(-1 != asprintf(&name_, "%s/%lld", prefix_to_use.c_str(),
-                       static_cast<long long>(thread_id_)));
+  if (name_prefix_ == nullptr) throw std::bad_alloc();
+  if (asprintf(&name_, "%s/%lld", prefix_to_use.c_str(), static_cast<long long>(thread_id_)) ==
+      -1) {
+    free(name_prefix_);
+    throw std::bad_alloc();
+  }
   for (int i = 0; i < creator_depth_; ++i) creator_stack_[i] = creator_stack[i];
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <new>
 #include <vector>
 
 #include "absl/strings/ascii.h"
@@ -33,7 +35,7 @@ std::string OrEmpty(const char* s) { return s == nullptr ? std::string() : s; }
 LanguageData* BuildLanguageData() {
   static_assert(Languages::kNumEntries == i18n::languages::internal::kNumLanguages,
                 "both language tables have the same rows");
-  auto* data = new LanguageData();
+  auto data = std::make_unique<LanguageData>();
   data->entries.reserve(Languages::kNumEntries);
   for (int i = 0; i < Languages::kNumEntries; ++i) {
     const auto& row = i18n::languages::internal::kLanguageTable[i];
@@ -58,7 +60,7 @@ LanguageData* BuildLanguageData() {
                      static_cast<Language>(entry.id));
   }
   gtl::InsertOrDie(&data->name_map, "chinese_t", i18n::languages::CHINESE_T);
-  return data;
+  return data.release();
 }
 
 // Built on first use, and forced at load time by the initialiser below, so
@@ -69,7 +71,16 @@ const LanguageData& Data() {
   return *data;
 }
 
-const bool kLanguageDataBuiltAtLoad = (Data(), true);
+// Where memory is short at load the data is built on the first lookup
+// instead (a function-local static whose initialiser threw is built again)
+// rather than ending the process from a static initialiser.
+const bool kLanguageDataBuiltAtLoad = [] {
+  try {
+    Data();
+  } catch (const std::bad_alloc&) {
+  }
+  return true;
+}();
 
 // Entry index of l; any l outside 0..182, negative values included, fails
 // the check "l < kNumEntries".

@@ -1,7 +1,14 @@
 #include "nlp/tovi/components/segmentation/mobile/segmenter-utils.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <string>
+
 #include "absl/container/flat_hash_set.h"
 #include "base/logging.h"
+#include "util/gtl/presized_hash_table.h"
 
 namespace nlp_tovi {
 namespace mobile {
@@ -10,22 +17,40 @@ namespace {
 
 bool IsContinuationByte(char c) { return (static_cast<uint8_t>(c) & 0xC0) == 0x80; }
 
-const absl::flat_hash_set<std::string>& SpaceSet() {
-  static const absl::flat_hash_set<std::string>* const spaces = [] {
-    auto* set = new absl::flat_hash_set<std::string>();
-    set->max_load_factor(1.0f);
-    for (uint32_t cp : {0x20u, 0xA0u, 0x1680u, 0x180Eu, 0x2028u, 0x2029u, 0x202Fu, 0x205Fu,
-                        0x3000u, 0xE5E5u}) {
-      set->insert(CodepointToUTF8(cp));
+// The space characters (UTF-8 of at most three bytes, which std::string
+// holds without allocating), in a table with slots for all of them from its
+// construction (presized_hash_table.h): building it throws only where the
+// table itself cannot be had, and leaves nothing behind.
+constexpr uint32_t kSpaceRuns[][2] = {
+    {0x20, 0x20},     {0xA0, 0xA0},     {0x1680, 0x1680}, {0x180E, 0x180E}, {0x2000, 0x200A},
+    {0x2028, 0x2029}, {0x202F, 0x202F}, {0x205F, 0x205F}, {0x3000, 0x3000}, {0xE5E5, 0xE5E5}};
+
+using SpaceTable = absl::flat_hash_set<std::string>;
+
+const SpaceTable& SpaceSet() {
+  static const SpaceTable* const spaces = [] {
+    size_t count = 0;
+    for (const auto& run : kSpaceRuns) count += run[1] - run[0] + 1;
+    auto set = std::make_unique<SpaceTable>(gtl::PresizedHashTable<SpaceTable>(count));
+    for (const auto& run : kSpaceRuns) {
+      for (uint32_t cp = run[0]; cp <= run[1]; ++cp) set->insert(CodepointToUTF8(cp));
     }
-    for (uint32_t cp = 0x2000; cp <= 0x200A; ++cp) set->insert(CodepointToUTF8(cp));
-    return set;
+    return set.release();
   }();
   return *spaces;
 }
 
-// Built at load so that no thread races the first use.
-[[maybe_unused]] const bool kSpaceSetBuilt = (SpaceSet(), true);
+// Built at load so that no thread races the first use; where memory is
+// short at load, on the first use instead (a function-local static whose
+// initialiser threw is built again), rather than ending the process from a
+// static initialiser.
+[[maybe_unused]] const bool kSpaceSetBuilt = [] {
+  try {
+    SpaceSet();
+  } catch (const std::bad_alloc&) {
+  }
+  return true;
+}();
 
 }  // namespace
 

@@ -100,6 +100,7 @@ UnicodeSet::UnicodeSet(const char* pattern, int32_t length) {
       icu::UnicodeString::fromUTF8(icu::StringPiece(pattern, length > 0 ? length : 0));
   kelpicu::ErrorCode error;
   set_.applyPattern(upattern, error);
+  error.ThrowIfOutOfMemory();
   if (error.isFailure()) set_.clear();
   set_.freeze();
 }

@@ -67,7 +67,10 @@ TransHyp::~TransHyp() {
   }
 }
 
-Decoder::Decoder(const DecoderSpec& spec) : spec_(spec) {
+Decoder::Decoder(const DecoderSpec& spec) {
+  // CopyFrom, not the message's copy constructor: that one loses the fields
+  // it has copied when a later allocation fails.
+  spec_.CopyFrom(spec);
   for (const FFSpec::FF& ff : spec_.ffspec().ff()) {
     functions_[ff.name()] = FeatureFunctionRegisterer::Create(ff.name(), ff);
   }

@@ -44,7 +44,9 @@ class FeatureFunction {
  public:
   using CreatorArg = FFSpec_FF;
 
-  explicit FeatureFunction(const FFSpec_FF& spec) : spec_(spec) {}
+  // CopyFrom, not the message's copy constructor: that one loses the fields
+  // it has copied when a later allocation fails.
+  explicit FeatureFunction(const FFSpec_FF& spec) { spec_.CopyFrom(spec); }
   virtual ~FeatureFunction() = default;
   FeatureFunction(const FeatureFunction&) = delete;
   FeatureFunction& operator=(const FeatureFunction&) = delete;

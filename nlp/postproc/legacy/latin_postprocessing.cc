@@ -55,6 +55,7 @@ std::string TitleCaseFirst(const std::string& locale, absl::string_view word) {
                             /*iter=*/nullptr,
                             icu::StringPiece(word.data(), static_cast<int32_t>(word.size())),
                             sink, /*edits=*/nullptr, status);
+  status.ThrowIfOutOfMemory();
   // A failed or empty result keeps the word: the token count must not change.
   if (status.isFailure() || out.empty()) return std::string(word);
   return out;

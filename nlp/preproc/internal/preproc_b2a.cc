@@ -1,6 +1,7 @@
 #include "nlp/preproc/internal/preproc_b2a.h"
 
 #include <cstdint>
+#include <memory>
 
 #include "absl/strings/ascii.h"
 #include "absl/strings/str_cat.h"
@@ -66,15 +67,17 @@ bool PreprocB2A::ValidateOptions(const std::string& options, std::string* error)
 }
 
 const PreprocB2A::SpellingMap& PreprocB2A::Spellings() {
+  // A build that throws (an allocation failed) frees what it made; the next
+  // call builds the table again.
   static const SpellingMap* const kSpellings = [] {
-    auto* map = new SpellingMap();
+    auto map = std::make_unique<SpellingMap>();
     for (absl::string_view line : absl::StrSplit(kBritishToAmericanSpellings, '\n')) {
       if (line.empty() || line[0] == '#') continue;
       std::vector<std::string> v = absl::StrSplit(line, '\t', absl::SkipEmpty());
       CHECK(v.size() == 2) << "Could not parse '" << line << "'";
-      gtl::InsertOrDie(map, absl::AsciiStrToLower(v[0]), absl::AsciiStrToLower(v[1]));
+      gtl::InsertOrDie(map.get(), absl::AsciiStrToLower(v[0]), absl::AsciiStrToLower(v[1]));
     }
-    return map;
+    return map.release();
   }();
   return *kSpellings;
 }

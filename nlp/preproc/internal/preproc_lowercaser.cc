@@ -59,6 +59,7 @@ std::unique_ptr<CaseMapHolder> PreprocLowercaser::CreateCaseMap(int32_t language
     // Reports a failure at ERROR when it goes out of scope.
     kelpicu::ErrorCode status;
     casemap = ucasemap_open(locale.c_str(), 0, status);
+    status.ThrowIfOutOfMemory();
     if (status.isFailure()) casemap = nullptr;
   }
   try {
@@ -76,12 +77,14 @@ std::string PreprocLowercaser::ToLower(const UCaseMap* casemap, const std::strin
   int32_t length = ucasemap_utf8ToLower(casemap, output.empty() ? nullptr : &output[0],
                                         static_cast<int32_t>(output.size()), text.data(),
                                         static_cast<int32_t>(text.size()), status);
+  status.ThrowIfOutOfMemory();
   if (length >= 0 && static_cast<size_t>(length) != output.size()) {
     output.resize(length);
     if (status.get() == U_BUFFER_OVERFLOW_ERROR) {
       status.reset();
       length = ucasemap_utf8ToLower(casemap, &output[0], static_cast<int32_t>(output.size()),
                                     text.data(), static_cast<int32_t>(text.size()), status);
+      status.ThrowIfOutOfMemory();
     }
   }
   return output;

@@ -1,40 +1,144 @@
 #include "translate/native/testing/failing_allocator.h"
 
-#include <atomic>
+#include <dlfcn.h>
+#include <errno.h>
+#include <stdlib.h>
+
 #include <cstddef>
-#include <cstdlib>
+#include <cstring>
 #include <new>
+
+// The sanitizer runtime's functions, when there is one.
+extern "C" {
+void *__interceptor_malloc(size_t) __attribute__((weak));
+void *__interceptor_calloc(size_t, size_t) __attribute__((weak));
+void *__interceptor_realloc(void *, size_t) __attribute__((weak));
+void __interceptor_free(void *) __attribute__((weak));
+int __interceptor_posix_memalign(void **, size_t, size_t)
+    __attribute__((weak));
+void *__interceptor_aligned_alloc(size_t, size_t) __attribute__((weak));
+void *__interceptor_memalign(size_t, size_t) __attribute__((weak));
+}
 
 namespace testing_allocator {
 namespace {
 
-std::atomic<bool> armed{false};
-std::atomic<bool> fired{false};
-std::atomic<int64_t> countdown{0};
-std::atomic<int64_t> counted{0};
+// Plain variables under the compiler's atomic built-ins: the C functions
+// run before the sanitizer runtime has started, where no instrumented code
+// (std::atomic's members included) may run. This file is compiled without
+// sanitizer instrumentation.
+bool armed = false;
+bool fired = false;
+Family armed_family = Family::kOperatorNew;
+int64_t countdown = 0;
+int64_t counted = 0;
 
-// True when this allocation is the one to fail.
-bool ShouldFail() {
-  if (!armed.load(std::memory_order_relaxed))
+// True when this allocation of `family` is the one to fail.
+bool ShouldFail(Family family) {
+  if (!__atomic_load_n(&armed, __ATOMIC_RELAXED) ||
+      __atomic_load_n(&armed_family, __ATOMIC_RELAXED) != family)
     return false;
-  counted.fetch_add(1, std::memory_order_relaxed);
-  if (countdown.fetch_sub(1, std::memory_order_acq_rel) != 1)
+  __atomic_fetch_add(&counted, 1, __ATOMIC_RELAXED);
+  if (__atomic_fetch_sub(&countdown, 1, __ATOMIC_ACQ_REL) != 1)
     return false;
-  fired.store(true, std::memory_order_relaxed);
+  __atomic_store_n(&fired, true, __ATOMIC_RELAXED);
   return true;
+}
+
+// The allocator that comes after this program's own definitions.
+struct Next {
+  void *(*malloc)(size_t);
+  void *(*calloc)(size_t, size_t);
+  void *(*realloc)(void *, size_t);
+  void (*free)(void *);
+  int (*posix_memalign)(void **, size_t, size_t);
+  void *(*aligned_alloc)(size_t, size_t);
+  void *(*memalign)(size_t, size_t);
+};
+
+// Without one, dlsym finds the C library's; it allocates (calloc) while it
+// looks them up: those blocks come from here and are never given back.
+alignas(std::max_align_t) char bootstrap[8192];
+size_t bootstrap_used = 0;
+bool resolving = false;
+
+bool InBootstrap(const void *p) {
+  return p >= bootstrap && p < bootstrap + sizeof(bootstrap);
+}
+
+void *BootstrapAllocate(size_t size) {
+  const size_t step = alignof(std::max_align_t);
+  size = (size + step - 1) / step * step;
+  if (size > sizeof(bootstrap) - bootstrap_used)
+    return nullptr;
+  void *block = bootstrap + bootstrap_used;
+  bootstrap_used += size;
+  return block; // zeroed: static storage, never reused
+}
+
+template <typename F> void Resolve(F *f, const char *name) {
+  *f = reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+}
+
+Next sanitizer_functions = {
+    __interceptor_malloc,         __interceptor_calloc,
+    __interceptor_realloc,        __interceptor_free,
+    __interceptor_posix_memalign, __interceptor_aligned_alloc,
+    __interceptor_memalign};
+Next library_functions;
+const Next *ready = nullptr;
+
+// Null while dlsym runs (the first allocation of the process, before any
+// thread starts).
+const Next *GetNext() {
+  const Next *next = __atomic_load_n(&ready, __ATOMIC_ACQUIRE);
+  if (next != nullptr)
+    return next;
+  if (sanitizer_functions.malloc != nullptr) {
+    next = &sanitizer_functions;
+  } else {
+    if (resolving)
+      return nullptr;
+    resolving = true;
+    Resolve(&library_functions.malloc, "malloc");
+    Resolve(&library_functions.calloc, "calloc");
+    Resolve(&library_functions.realloc, "realloc");
+    Resolve(&library_functions.free, "free");
+    Resolve(&library_functions.posix_memalign, "posix_memalign");
+    Resolve(&library_functions.aligned_alloc, "aligned_alloc");
+    Resolve(&library_functions.memalign, "memalign");
+    resolving = false;
+    next = &library_functions;
+  }
+  __atomic_store_n(&ready, next, __ATOMIC_RELEASE);
+  return next;
+}
+
+void *FailWithNull() {
+  errno = ENOMEM;
+  return nullptr;
 }
 
 void *Allocate(std::size_t size, std::size_t alignment) {
   if (size == 0)
     size = 1;
+  const Next *next = GetNext();
+  if (next == nullptr)
+    return BootstrapAllocate(size);
   if (alignment <= alignof(std::max_align_t))
-    return std::malloc(size);
+    return next->malloc(size);
   void *block = nullptr;
-  return posix_memalign(&block, alignment, size) == 0 ? block : nullptr;
+  return next->posix_memalign(&block, alignment, size) == 0 ? block : nullptr;
+}
+
+void Release(void *p) {
+  if (p == nullptr || InBootstrap(p))
+    return;
+  GetNext()->free(p);
 }
 
 void *AllocateOrThrow(std::size_t size, std::size_t alignment) {
-  if (ShouldFail())
+  if (ShouldFail(Family::kOperatorNew))
     throw std::bad_alloc();
   void *block = Allocate(size, alignment);
   if (block == nullptr)
@@ -43,32 +147,101 @@ void *AllocateOrThrow(std::size_t size, std::size_t alignment) {
 }
 
 void *AllocateOrNull(std::size_t size, std::size_t alignment) noexcept {
-  if (ShouldFail())
+  if (ShouldFail(Family::kOperatorNew))
     return nullptr;
   return Allocate(size, alignment);
 }
 
 } // namespace
 
-void FailNthAllocation(int64_t n) {
-  armed.store(false);
-  fired.store(false);
-  counted.store(0);
-  countdown.store(n);
-  armed.store(true);
+void FailNthAllocation(int64_t n, Family family) {
+  __atomic_store_n(&armed, false, __ATOMIC_SEQ_CST);
+  __atomic_store_n(&fired, false, __ATOMIC_SEQ_CST);
+  __atomic_store_n(&counted, 0, __ATOMIC_SEQ_CST);
+  __atomic_store_n(&countdown, n, __ATOMIC_SEQ_CST);
+  __atomic_store_n(&armed_family, family, __ATOMIC_SEQ_CST);
+  __atomic_store_n(&armed, true, __ATOMIC_SEQ_CST);
 }
 
 bool Disarm() {
-  armed.store(false);
-  return fired.load();
+  __atomic_store_n(&armed, false, __ATOMIC_SEQ_CST);
+  return __atomic_load_n(&fired, __ATOMIC_SEQ_CST);
 }
 
-int64_t AllocationsSinceArmed() { return counted.load(); }
+int64_t AllocationsSinceArmed() {
+  return __atomic_load_n(&counted, __ATOMIC_SEQ_CST);
+}
 
 } // namespace testing_allocator
 
+namespace ta = testing_allocator;
+
+// The C allocation functions.
+extern "C" {
+
+void *malloc(size_t size) {
+  const ta::Next *next = ta::GetNext();
+  if (next == nullptr)
+    return ta::BootstrapAllocate(size);
+  if (ta::ShouldFail(ta::Family::kMalloc))
+    return ta::FailWithNull();
+  return next->malloc(size);
+}
+
+void *calloc(size_t count, size_t size) {
+  const ta::Next *next = ta::GetNext();
+  if (next == nullptr)
+    return size != 0 && count > SIZE_MAX / size
+               ? nullptr
+               : ta::BootstrapAllocate(count * size);
+  if (ta::ShouldFail(ta::Family::kMalloc))
+    return ta::FailWithNull();
+  return next->calloc(count, size);
+}
+
+void *realloc(void *p, size_t size) {
+  const ta::Next *next = ta::GetNext();
+  if (next == nullptr)
+    return nullptr; // the lookup itself never grows a block
+  if (ta::InBootstrap(p)) {
+    void *block = malloc(size);
+    if (block != nullptr) {
+      const size_t available =
+          ta::bootstrap + sizeof(ta::bootstrap) - static_cast<char *>(p);
+      std::memcpy(block, p, size < available ? size : available);
+    }
+    return block;
+  }
+  if (size != 0 && ta::ShouldFail(ta::Family::kMalloc))
+    return ta::FailWithNull();
+  return next->realloc(p, size);
+}
+
+void free(void *p) { ta::Release(p); }
+
+int posix_memalign(void **block, size_t alignment, size_t size) {
+  if (ta::ShouldFail(ta::Family::kMalloc))
+    return ENOMEM;
+  return ta::GetNext()->posix_memalign(block, alignment, size);
+}
+
+void *aligned_alloc(size_t alignment, size_t size) {
+  if (ta::ShouldFail(ta::Family::kMalloc))
+    return ta::FailWithNull();
+  return ta::GetNext()->aligned_alloc(alignment, size);
+}
+
+void *memalign(size_t alignment, size_t size) {
+  if (ta::ShouldFail(ta::Family::kMalloc))
+    return ta::FailWithNull();
+  return ta::GetNext()->memalign(alignment, size);
+}
+
+} // extern "C"
+
 using testing_allocator::AllocateOrNull;
 using testing_allocator::AllocateOrThrow;
+using testing_allocator::Release;
 
 constexpr std::size_t kPlain = alignof(std::max_align_t);
 
@@ -95,27 +268,27 @@ void *operator new[](std::size_t size, std::align_val_t al,
   return AllocateOrNull(size, static_cast<std::size_t>(al));
 }
 
-void operator delete(void *p) noexcept { std::free(p); }
-void operator delete[](void *p) noexcept { std::free(p); }
-void operator delete(void *p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void *p, std::size_t) noexcept { std::free(p); }
-void operator delete(void *p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void *p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void *p) noexcept { Release(p); }
+void operator delete[](void *p) noexcept { Release(p); }
+void operator delete(void *p, std::size_t) noexcept { Release(p); }
+void operator delete[](void *p, std::size_t) noexcept { Release(p); }
+void operator delete(void *p, std::align_val_t) noexcept { Release(p); }
+void operator delete[](void *p, std::align_val_t) noexcept { Release(p); }
 void operator delete(void *p, std::size_t, std::align_val_t) noexcept {
-  std::free(p);
+  Release(p);
 }
 void operator delete[](void *p, std::size_t, std::align_val_t) noexcept {
-  std::free(p);
+  Release(p);
 }
-void operator delete(void *p, const std::nothrow_t &) noexcept { std::free(p); }
+void operator delete(void *p, const std::nothrow_t &) noexcept { Release(p); }
 void operator delete[](void *p, const std::nothrow_t &) noexcept {
-  std::free(p);
+  Release(p);
 }
 void operator delete(void *p, std::align_val_t,
                      const std::nothrow_t &) noexcept {
-  std::free(p);
+  Release(p);
 }
 void operator delete[](void *p, std::align_val_t,
                        const std::nothrow_t &) noexcept {
-  std::free(p);
+  Release(p);
 }

@@ -25,8 +25,10 @@ bool DictSpecEquals(const DictSpec& a, const DictSpec& b) {
 }
 
 MergedDictionary::MergedDictionary(const DictSpec& spec, std::unique_ptr<DictState> state)
-    : state_(state != nullptr ? std::move(state) : std::make_unique<MergedDictState>()),
-      spec_(spec) {
+    : state_(state != nullptr ? std::move(state) : std::make_unique<MergedDictState>()) {
+  // CopyFrom, not the message's copy constructor: that one loses the fields
+  // it has copied when a later allocation fails.
+  spec_.CopyFrom(spec);
   source_code_ = NormalizeLanguageCode(spec.source_language());
   target_code_ = NormalizeLanguageCode(spec.target_language());
   lower_code_ = std::min(source_code_, target_code_);

@@ -24,6 +24,15 @@ bool FloatAligned(const uint8_t* p) {
   return reinterpret_cast<uintptr_t>(p) % alignof(float) == 0;
 }
 
+// Eigen's resize frees the old block before allocating the new one and, when
+// that allocation throws, keeps the freed pointer, which the destructor then
+// frees again. Emptying the matrix first (which cannot throw) leaves it
+// empty and sound when the allocation fails.
+void ResizeScores(BatchedEmbeddingNetwork::ScoreMatrix* m, Eigen::Index rows, Eigen::Index cols) {
+  if (m->rows() * m->cols() != rows * cols) m->resize(0, 0);
+  m->resize(rows, cols);
+}
+
 }  // namespace
 
 BatchedEmbeddingNetwork::BatchedEmbeddingNetwork(const EmbeddingNetwork* network)
@@ -100,7 +109,8 @@ void BatchedEmbeddingNetwork::KeepProducts() const {
     // not need a second copy of its kept rows.
     for (int32_t first = 0; first < rows; first += kKeepBlockRows) {
       const int32_t block = std::min(kKeepBlockRows, rows - first);
-      embedded.setZero(block, embedding.cols);
+      ResizeScores(&embedded, block, embedding.cols);
+      embedded.setZero();
       for (int32_t r = 0; r < block; ++r) {
         const int32_t kept_row = first + r;
         const int32_t id = kept_row < kept.head_rows
@@ -124,7 +134,7 @@ void BatchedEmbeddingNetwork::FirstLayer(const std::vector<FeatureVector>* featu
   CHECK(w.rows == network_->concat_size());
   const int num_spaces = network_->num_spaces();
   const int groups = (n + kGroup - 1) / kGroup;
-  output->resize(static_cast<int64_t>(groups) * kGroup, w.cols);
+  ResizeScores(output, static_cast<int64_t>(groups) * kGroup, w.cols);
   output->rowwise() = biases_[0];
 
   // A token's first-layer output is the bias plus the kept product of each
@@ -246,7 +256,7 @@ void BatchedEmbeddingNetwork::HiddenLayer(int l, const ScoreMatrix& x, int n, Sc
   const EmbeddingNetwork::Matrix& w = network_->layer_weights(l);
   CHECK(w.rows == x.cols());
   const int groups = static_cast<int>(x.rows()) / kGroup;
-  y->resize(x.rows(), w.cols);
+  ResizeScores(y, x.rows(), w.cols);
   y->rowwise() = biases_[l];
   scratch->rows.resize(static_cast<size_t>(groups) * w.rows);
   scratch->scales.resize(scratch->rows.size() * kGroup);
@@ -284,7 +294,7 @@ void BatchedEmbeddingNetwork::ComputeFinalScores(
     const std::vector<std::vector<FeatureVector>>& features, ScoreMatrix* scores) const {
   const int n = static_cast<int>(features.size());
   const int num_layers = network_->num_layers();
-  scores->resize(n, network_->layer_weights(num_layers - 1).cols);
+  ResizeScores(scores, n, network_->layer_weights(num_layers - 1).cols);
   if (token_by_token_) {
     std::vector<float> row;
     for (int i = 0; i < n; ++i) {

@@ -35,6 +35,7 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <set>
 #include <string>
 #include <thread>
@@ -63,14 +64,39 @@ namespace {
 #include "nlp/lexmora/vesk/nmt_decoder/gemm_allocator_storage.inc"
 #include "nlp/lexmora/vesk/nmt_decoder/quantized_gemm_steps.inc"
 
+// The key under which each thread keeps its context; made on first use
+// (std::bad_alloc when the system has no key left: the next call tries
+// again).
+pthread_key_t ContextKey() {
+  static const pthread_key_t key = [] {
+    pthread_key_t made;
+    if (pthread_key_create(&made, [](void* context) {
+          delete static_cast<gemmlowp::GemmContext*>(context);
+        }) != 0) {
+      throw std::bad_alloc();
+    }
+    return made;
+  }();
+  return key;
+}
+
 // The context of this thread's products: one thread, the caller's caches.
+// It is kept under a thread-specific key rather than in a thread_local
+// object: the C library ends the process when it cannot record a
+// thread_local's destructor, while a key that cannot be set says so.
 gemmlowp::GemmContext* ThreadContext(const CacheSizes& caches) {
-  thread_local gemmlowp::GemmContext context;
-  context.set_max_num_threads(1);
-  context.set_l1_bytes_to_use(caches.l1_bytes);
-  context.set_l2_bytes_to_use(caches.l2_bytes);
-  context.set_l2_rhs_factor(caches.l2_rhs_factor);
-  return &context;
+  const pthread_key_t key = ContextKey();
+  auto* context = static_cast<gemmlowp::GemmContext*>(pthread_getspecific(key));
+  if (context == nullptr) {
+    auto made = std::make_unique<gemmlowp::GemmContext>();
+    if (pthread_setspecific(key, made.get()) != 0) throw std::bad_alloc();
+    context = made.release();
+  }
+  context->set_max_num_threads(1);
+  context->set_l1_bytes_to_use(caches.l1_bytes);
+  context->set_l2_bytes_to_use(caches.l2_bytes);
+  context->set_l2_rhs_factor(caches.l2_rhs_factor);
+  return context;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #   run_command_line_test.sh <java> <jar> <library dir> <build_dictionary> <lm_builder>
 #                            <tools/dict_data dir> <large_new_throws library>
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../../translate/native/testing/large_new_throws.sh"
 source "$(dirname "$0")/jvm_test_lib.sh"
 java="$1" jar="$2" libdir="$3" builder="$4" lm_builder="$5" dict_data="$6" thrower="$7"
 work="$(mktemp -d /tmp/command_line_test.XXXXXX)"
@@ -223,10 +224,7 @@ rm -f "$work/bad/"*
 # in_short_memory <bytes> <command...>: runs the command with every C++
 # allocation of that many bytes or more failing (the VM's own are not C++).
 in_short_memory() {
-  local bytes="$1"
-  shift
-  LD_PRELOAD="$thrower${LD_PRELOAD:+ $LD_PRELOAD}" LV_THROW_NEW_FROM_BYTES="$bytes" \
-    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" "$@"
+  with_large_new_throws "$thrower" "$@"
 }
 # three_lines <name> <status>: standard output is the first and third
 # translations around an empty line, and standard error one line naming

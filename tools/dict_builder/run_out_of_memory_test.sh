@@ -8,6 +8,7 @@
 # build has no sanitizer (whose shadow memory needs a huge address space).
 #   run_out_of_memory_test.sh <build_dictionary> <lm_builder> <large_new_throws> <sanitized: ON|OFF>
 set -uo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../../translate/native/testing/large_new_throws.sh"
 builder="$1" lm_builder="$2" thrower="$3" sanitized="$4"
 work="$(mktemp -d /tmp/builders_out_of_memory_test.XXXXXX)"
 trap 'rm -rf "$work"' EXIT
@@ -43,10 +44,7 @@ expect_out_of_memory() {
 
 # with_thrower <bytes> <command...>
 with_thrower() {
-  local bytes="$1"
-  shift
-  LD_PRELOAD="$thrower${LD_PRELOAD:+ $LD_PRELOAD}" LV_THROW_NEW_FROM_BYTES="$bytes" \
-    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" "$@"
+  with_large_new_throws "$thrower" "$@"
 }
 
 # with_ulimit <KiB> <command...>: in a subshell, without core files.

@@ -82,7 +82,9 @@ TEST(FlatMemoTest, FailedGrowthKeepsWhatWasThere) {
     EXPECT_EQ(memo.room(), room);
     ExpectHolds(memo, filled);
     // A key already there needs no room.
-    if (filled > 0) EXPECT_TRUE(memo.Insert(0, 1.0f));
+    if (filled > 0) {
+      EXPECT_TRUE(memo.Insert(0, 1.0f));
+    }
     ASSERT_TRUE(InsertRange(&memo, filled, filled + 1));
     ExpectHolds(memo, filled + 1);
   }

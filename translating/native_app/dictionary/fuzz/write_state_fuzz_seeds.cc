@@ -18,6 +18,7 @@
 #include "translating/native_app/dictionary/dict_segments.h"
 #include "translating/native_app/dictionary/ocr_cache.h"
 #include "translating/native_app/dictionary/fuzz/fuzz_input.h"
+#include "translating/native_app/dictionary/testing/build_id_writer.h"
 #include "translating/native_app/dictionary/testing/container_writer.h"
 #include "translating/native_app/dictionary/testing/demo_dictionaries.h"
 #include "translating/native_app/dictionary/testing/segment_payload_writer.h"
@@ -181,6 +182,16 @@ bool WriteSeeds(const std::string& dir) {
   seeds.push_back(SeedWithCache(plain_dict, OcrCacheOf(plain_dict)));
   seeds.push_back(SeedWithCache(plain_dict, OcrCacheOf(demo)));
   seeds.push_back(SeedWithCache(plain_dict, "not a container, only bytes"));
+
+  // Files carrying build ids, as the builder writes them: one build, and
+  // its both file beside another build's from and update files.
+  std::vector<std::string> one = plain_dict.Files();
+  std::vector<std::string> other = demo.Files();
+  fixtures::AddBuildId({&one[0], &one[1], &one[2]});
+  fixtures::AddBuildId({&other[0], &other[1], &other[2]});
+  seeds.push_back(std::string(1, static_cast<char>(kRepair)) + mergeddict::fuzz::JoinFiles(one));
+  seeds.push_back(std::string(1, static_cast<char>(kRepair)) +
+                  mergeddict::fuzz::JoinFiles({one[0], other[1], other[2]}));
 
   return util::fuzzing::WriteNumberedSeeds(dir, seeds);
 }

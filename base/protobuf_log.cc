@@ -19,9 +19,14 @@ int SeverityOf(google::protobuf::LogLevel level) {
   }
 }
 
+// Called inside protobuf's own code (a parse, say): a line that cannot be
+// assembled for lack of memory is dropped rather than thrown into protobuf.
 void LogProtobufLine(google::protobuf::LogLevel level, const char* filename, int line,
-                     const std::string& message) {
-  logging_internal::LogMessage(filename, line, SeverityOf(level)).stream() << message;
+                     const std::string& message) noexcept {
+  try {
+    logging_internal::LogMessage(filename, line, SeverityOf(level)).stream() << message;
+  } catch (...) {
+  }
 }
 
 }  // namespace

@@ -184,6 +184,35 @@ expect "mixed builds" 3 err \
   "${translator[@]}" "${bad_args[@]}" < "$work/french.txt"
 lines_only "mixed builds"
 
+# Files the library refuses for what they hold, though their own checksums
+# hold, are named with the library's reason and the fix, never with memory:
+# a segment of a newer version, a segment whose own checksum fails, and two
+# builds written before build ids existed (the second with one more entry).
+edit() { python "$(dirname "$0")/edit_dictionary_file.py" "$@"; }
+mkdir -p "$work/fr_en3" "$work/old"
+{ cat "$work/data/phrases.tsv"; printf 'chaton\tkitten\t1\n'; } > "$work/phrases3.tsv"
+expect "third build" 0 err "wrote $work/fr_en3" -- "$builder" --source fr --target en \
+  --phrases "$work/phrases3.tsv" --target-text="$work/data/target_text.txt" \
+  --output-dir "$work/fr_en3"
+cp "$work/fr_en/"*.bin "$work/old/"
+cp "$work/fr_en3/$both" "$work/old/$both"
+for f in "$work/old/"*.bin; do edit strip_id "$f"; done
+for c in "version:$both:1:of version 2.0; this version of the library reads version 1" \
+         "flip:$from:1:$from in $work/bad (--dict-dir) fails the checksum of its segment 1" \
+         "old builds:::that depends on a segment none of the files holds"; do
+  IFS=: read -r how file segment text <<< "$c"
+  if [[ "$how" == "old builds" ]]; then
+    rm -f "$work/bad/"*; cp "$work/old/"*.bin "$work/bad/"
+  else
+    reset_bad; edit "$how" "$work/bad/$file" "$segment"
+  fi
+  expect "refused: $how" 3 err "$text" -- "${translator[@]}" "${bad_args[@]}" < "$work/french.txt"
+  lines_only "refused: $how"
+  if grep -q "memory" "$work/err" || ! grep -q "rebuild the fr->en dictionary" "$work/err"; then
+    echo "FAIL refused: $how: want the fix and no memory"; cat "$work/err"; fail=1
+  fi
+done
+
 # Rule files: the file and the reason are named, not the intact dictionary.
 : > "$work/empty.pb"
 printf 'junk junk junk' > "$work/junk.pb"
@@ -247,6 +276,11 @@ expect "stopped line" 1 err "line 2 was not translated: out of memory" -- \
   in_short_memory $((4 << 20)) "${translator[@]}" "${args[@]}" --source fr --target en \
   < "$work/large.txt"
 three_lines "stopped line"
+# A line the library stops for another failure than memory says so.
+LV_THROW_NEW_AS=system_error expect "stopped line, no memory" 1 err \
+  "line 2 was not translated: the library stopped" -- in_short_memory $((4 << 20)) \
+  "${translator[@]}" "${args[@]}" --source fr --target en < "$work/large.txt"
+three_lines "stopped line, no memory"
 # A line too large for the Java heap is dropped and the next one translated.
 { echo "l'eau est bonne"; head -c $((1 << 20)) /dev/zero | tr '\0' a; echo
   echo "la maison est grande"; } > "$work/heap.txt"
@@ -268,6 +302,22 @@ for rules in "" "--stt-rr $work/stt.pb"; do
     echo "FAIL load out of memory $rules: blames the files"; cat "$work/err"; fail=1
   fi
 done
+
+# A load the library stops for another failure is not called memory.
+LV_THROW_NEW_AS=system_error expect "load stopped, no memory" 3 err \
+  "the library says: Dictionary load stopped by" -- in_short_memory 65536 \
+  "${translator[@]}" "${args[@]}" --source fr --target en < /dev/null
+if grep -q "memory" "$work/err"; then
+  echo "FAIL load stopped, no memory: names memory"; cat "$work/err"; fail=1
+fi
+# After a failed load, a line larger than the Java heap still gives its
+# empty line: one output line per input line, exit 3.
+{ echo eins; head -c $((80 << 20)) /dev/zero | tr '\0' a; echo; echo zwei; } > "$work/huge.txt"
+expect "failed load, huge line" 3 err "but $work/none does not exist" -- \
+  "$java" -Xmx48m -Djava.library.path="$libdir" -jar "$jar" --source fr --target en \
+  --dict-dir "$work/none" --cache-dir "$work/cache" < "$work/huge.txt"
+lines_only "failed load, huge line"
+rm -f "$work/huge.txt"
 
 # A native library on the path that cannot be loaded: the loader's reason.
 mkdir -p "$work/badlib"

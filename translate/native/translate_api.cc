@@ -1,6 +1,8 @@
 #include "translate/native/translate_api.h"
 
 #include <exception>
+#include <new>
+#include <string>
 
 #include "base/log_escape.h"
 #include "base/logging.h"
@@ -23,7 +25,38 @@ const char* CaughtWhat() noexcept {
   }
 }
 
+bool CaughtOutOfMemory() noexcept {
+  try {
+    throw;
+  } catch (const std::bad_alloc&) {
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
 namespace {
+
+// A reason that cannot be copied for want of memory is left out: the code
+// still tells the caller.
+void CopyReason(const std::string& reason, std::string* out) noexcept {
+  try {
+    *out = reason;
+  } catch (...) {
+    out->clear();
+  }
+}
+
+// Records the exception being handled as the reason of a failed load (call
+// inside a catch block); the reason stays empty when it cannot be copied.
+void RecordCaught(LoadFailure* failure) noexcept {
+  failure->out_of_memory = CaughtOutOfMemory();
+  try {
+    failure->reason = std::string("Dictionary load stopped by ") + CaughtWhat();
+  } catch (...) {
+    failure->reason.clear();
+  }
+}
 
 // Logs "<before><what the exception says><after>" for the exception being
 // handled (call inside a catch block); the line is left out when logging
@@ -54,11 +87,15 @@ int Translator::LoadSlot(const DictSpec& spec, int index) {
   try {
     slot = factory_(spec);
     const int rc = slot->Load();
-    if (rc != kLoadOk) slot.reset();
+    if (rc != kLoadOk) {
+      CopyReason(slot->failure(), &failure_.reason);
+      slot.reset();
+    }
     return rc;
   } catch (...) {
     // A half-loaded dictionary is never kept.
     slot.reset();
+    RecordCaught(&failure_);
     static_assert(kLoadBadDictionary == 2, "the line names the code");
     LogCaught("Dictionary load stopped by ", "; load code 2");
     return kLoadBadDictionary;
@@ -70,6 +107,7 @@ int Translator::Load(const DictSpec& spec) {
   // Unloaded until the load succeeds (a throwing load answers 2).
   loaded_ = false;
   pivot_ = false;
+  failure_ = LoadFailure();
   const int rc = LoadSlot(spec, 0);
   loaded_ = rc == kLoadOk;
   return rc;
@@ -82,6 +120,7 @@ int Translator::LoadPivot(const DictSpec& first, const DictSpec& second) {
   // until both slots are loaded.
   loaded_ = false;
   pivot_ = false;
+  failure_ = LoadFailure();
   int rc = LoadSlot(first, 0);
   if (rc == kLoadOk) rc = LoadSlot(second, 1);
   pivot_ = rc == kLoadOk;
@@ -171,14 +210,23 @@ void LogFailedInit(int rc, const TranslatorStrings& s) {
 
 }  // namespace
 
-int InitTranslator(std::unique_ptr<Translator>* cell, const TranslatorStrings& s) noexcept {
+int InitTranslator(std::unique_ptr<Translator>* cell, const TranslatorStrings& s,
+                   LoadFailure* failure) noexcept {
+  LoadFailure ignored;
+  if (failure == nullptr) failure = &ignored;
+  *failure = LoadFailure();
   int rc = kLoadBadDictionary;
   try {
     *cell = std::make_unique<Translator>();
     rc = s.secondary_dictionary_dir.empty()
              ? (*cell)->Load(DirectSpec(s))
              : (*cell)->LoadPivot(PivotFirstSpec(s), PivotSecondSpec(s));
+    if (rc != kLoadOk) {
+      failure->out_of_memory = (*cell)->failure().out_of_memory;
+      CopyReason((*cell)->failure().reason, &failure->reason);
+    }
   } catch (...) {
+    RecordCaught(failure);
     LogCaught("Dictionary load stopped by ", "; load code 2");
     rc = kLoadBadDictionary;
   }
@@ -209,6 +257,7 @@ TextTranslation TranslateText(Translator* translator, const std::string& text) n
     result.status = TRANSLATED;
     result.translation.clear();
     result.stopped = true;
+    result.out_of_memory = CaughtOutOfMemory();
     LogCaught("Translation stopped by ", "; the text is returned unchanged");
   }
   return result;

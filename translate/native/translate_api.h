@@ -11,10 +11,15 @@
 // kept without reloading. Destruction releases slot 1, then slot 0, and
 // takes no lock: no call may be running on the translator.
 //
+// Why a load failed (failure()): out_of_memory when a std::bad_alloc ended
+// it, and the reason in one line: the dictionary's own
+// (MergedDictionary::failure()) or the message of the exception.
+//
 // InitTranslator builds the DictSpec messages from the eleven strings of the
 // Java caller, stores a new translator in *cell and loads it; on failure it
-// logs the code and the strings (twelve ERROR lines), destroys the
-// translator, clears the cell and returns the code (2 for an exception).
+// logs the code and the strings (twelve ERROR lines), fills *failure (when
+// given), destroys the translator, clears the cell and returns the code (2
+// for an exception).
 #ifndef TRANSLATE_NATIVE_TRANSLATE_API_H_
 #define TRANSLATE_NATIVE_TRANSLATE_API_H_
 
@@ -30,6 +35,11 @@ namespace translating::offline::service {
 
 inline constexpr char kDictionaryVersion[] = "25";
 inline constexpr char kPivotLanguage[] = "en";
+
+struct LoadFailure {
+  bool out_of_memory = false;
+  std::string reason;
+};
 
 class Translator {
  public:
@@ -50,6 +60,8 @@ class Translator {
 
   bool loaded() const { return loaded_; }
   bool pivot() const { return pivot_; }
+  // Why the last load failed; cleared by every load.
+  const LoadFailure& failure() const { return failure_; }
 
  private:
   // Called with mutex_ held.
@@ -60,6 +72,7 @@ class Translator {
   std::shared_ptr<native_app::mergeddict::MergedDictionary> slots_[2];
   bool pivot_ = false;
   bool loaded_ = false;
+  LoadFailure failure_;
 };
 
 // The eleven strings of the Java caller, converted (null optional ones are
@@ -84,24 +97,28 @@ DictSpec DirectSpec(const TranslatorStrings& s);
 DictSpec PivotFirstSpec(const TranslatorStrings& s);
 DictSpec PivotSecondSpec(const TranslatorStrings& s);
 
-int InitTranslator(std::unique_ptr<Translator>* cell, const TranslatorStrings& strings) noexcept;
+int InitTranslator(std::unique_ptr<Translator>* cell, const TranslatorStrings& strings,
+                   LoadFailure* failure = nullptr) noexcept;
 
 // Result of TranslateText: the response's status and translation. `stopped`
-// is set, with status 1 and an empty translation, when an exception (such
-// as std::bad_alloc) stopped the translation: the caller answers with its
-// text unchanged, which needs no further memory.
+// is set, with status 1 and an empty translation, when an exception stopped
+// the translation (`out_of_memory` too when it was std::bad_alloc): the
+// caller answers with its text unchanged, which needs no further memory.
 struct TextTranslation {
   int status = 0;
   std::string translation;
   bool stopped = false;
+  bool out_of_memory = false;
 };
 
 // Translates `text` with sentence splitting; a null translator answers 5.
 // Throws nothing.
 TextTranslation TranslateText(Translator* translator, const std::string& text) noexcept;
 
-// The message of the exception being handled (call inside a catch block).
+// The message of the exception being handled, and whether it is a
+// std::bad_alloc (call inside a catch block).
 const char* CaughtWhat() noexcept;
+bool CaughtOutOfMemory() noexcept;
 
 }  // namespace translating::offline::service
 

@@ -3,7 +3,11 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
+#include <memory>
+#include <new>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "gtest/gtest.h"
@@ -13,6 +17,8 @@
 
 namespace translating::offline::service {
 namespace {
+
+using native_app::mergeddict::MergedDictionary;
 
 TranslatorStrings Strings() {
   TranslatorStrings s;
@@ -203,6 +209,78 @@ TEST_F(FakeTranslatorTest, EqualSpecKeepsLoadedDictionary) {
   EXPECT_EQ(translator.Load(DirectSpec(s)), 1);
   EXPECT_FALSE(translator.loaded());
   EXPECT_EQ(TranslateText(&translator, "hola").status, 5);
+}
+
+// A failed load says whether memory ran out and why; so does a stopped
+// translation.
+class ThrowingState : public native_app::mergeddict::fixtures::FakeDictState {
+ public:
+  explicit ThrowingState(std::function<void()> thrower) : thrower_(std::move(thrower)) {}
+  void Translate(bool, const std::string&, const std::string&, const std::string&, bool,
+                 std::string*, std::string*, ExecutionInfo*,
+                 std::multimap<std::string, std::string>*) override {
+    thrower_();
+  }
+
+ private:
+  std::function<void()> thrower_;
+};
+
+TEST_F(FakeTranslatorTest, FailuresSayWhetherMemoryRanOut) {
+  TranslatorStrings s = PivotStrings();
+  s.secondary_dictionary_dir.clear();
+  s.target_language = "en";
+  const std::function<void()> bad_alloc = [] { throw std::bad_alloc(); };
+  const std::function<void()> system_error = [] {
+    throw std::system_error(std::make_error_code(std::errc::io_error), "reading");
+  };
+  for (const bool memory : {true, false}) {
+    const std::function<void()>& thrower = memory ? bad_alloc : system_error;
+    Translator loader([&](const DictSpec&) -> std::shared_ptr<MergedDictionary> {
+      thrower();
+      return nullptr;
+    });
+    EXPECT_EQ(loader.Load(DirectSpec(s)), 2);
+    EXPECT_EQ(loader.failure().out_of_memory, memory);
+    EXPECT_NE(loader.failure().reason.find("Dictionary load stopped by"), std::string::npos);
+
+    Translator translator([&](const DictSpec& spec) {
+      return std::make_shared<MergedDictionary>(spec, std::make_unique<ThrowingState>(thrower));
+    });
+    ASSERT_EQ(translator.Load(DirectSpec(s)), 0);
+    const TextTranslation stopped = TranslateText(&translator, "hola");
+    EXPECT_TRUE(stopped.stopped);
+    EXPECT_EQ(stopped.out_of_memory, memory);
+  }
+
+  // The dictionary's own reasons, through InitTranslator: a state that
+  // cannot be built from sound files, then a damaged file.
+  native_app::mergeddict::fixtures::FakeDictState* state = nullptr;
+  Translator refusing([&](const DictSpec& spec) {
+    auto fake = std::make_unique<native_app::mergeddict::fixtures::FakeDictState>();
+    fake->init_ok = false;
+    state = fake.get();
+    return std::make_shared<MergedDictionary>(spec, std::move(fake));
+  });
+  EXPECT_EQ(refusing.Load(DirectSpec(s)), 2);
+  ASSERT_NE(state, nullptr);
+  EXPECT_FALSE(refusing.failure().out_of_memory);
+  EXPECT_EQ(refusing.failure().reason.rfind("The dictionary files in " + dir_ +
+                                                " pass their checks but could not be built",
+                                            0),
+            0u)
+      << refusing.failure().reason;
+
+  const std::string both = dir_ + "/merged_dict_en_es_25_both.bin";
+  ASSERT_EQ(truncate(both.c_str(), 100), 0);
+  LoadFailure failure;
+  std::unique_ptr<Translator> cell;
+  EXPECT_EQ(InitTranslator(&cell, s, &failure), 2);
+  EXPECT_FALSE(failure.out_of_memory);
+  EXPECT_EQ(failure.reason.rfind("Dictionary file " + both + " is truncated: its header says ", 0),
+            0u)
+      << failure.reason;
+  EXPECT_NE(failure.reason.find(" the file has 100"), std::string::npos) << failure.reason;
 }
 
 TEST_F(FakeTranslatorTest, FailedPivotUnloads) {

@@ -7,7 +7,10 @@
 // The handle is the address of a heap cell holding the translator, taken
 // as an unsigned number (a 32-bit address leaves the upper half 0). Load
 // failures throw the class's newLoadingException(code), translation
-// failures its newTranslateException(code).
+// failures its newTranslateException(code). A load failure goes with the
+// library's reason when it can: newLoadingException(code, outOfMemory,
+// reason as UTF-8 bytes). A stopped translation sets the object's
+// stoppedForWantOfMemory when memory ran out.
 // No C++ exception leaves a native method (it would end the VM): the
 // translation API turns exceptions of a load into code 2 and those of a
 // translation into the caller's text unchanged (its own array); what the
@@ -34,7 +37,9 @@ namespace {
 
 using translating::native_app::mergeddict::kLoadBadDictionary;
 using translating::offline::service::CaughtWhat;
+using translating::offline::service::CaughtOutOfMemory;
 using translating::offline::service::InitTranslator;
+using translating::offline::service::LoadFailure;
 using translating::offline::service::TranslateText;
 using translating::offline::service::Translator;
 using translating::offline::service::TranslatorStrings;
@@ -45,6 +50,7 @@ using TranslatorCell = std::unique_ptr<Translator>;
 
 constexpr char kInternalError[] = "java/lang/InternalError";
 constexpr char kExceptionFactorySignature[] = "(I)Ljava/lang/Exception;";
+constexpr char kLoadingExceptionFactorySignature[] = "(IZ[B)Ljava/lang/Exception;";
 
 std::string JStringToString(ThrowingJniHelper* helper, jstring str) {
   JNIEnv* env = helper->env();
@@ -88,6 +94,61 @@ void ThrowCodedException(JNIEnv* env, jobject object, const char* method, int co
   if (!helper.error()) env->Throw(static_cast<jthrowable>(exception.get()));
 }
 
+// Throws newLoadingException(code, outOfMemory, reason as UTF-8 bytes). When
+// that cannot be made (no memory left for the reason's array or the
+// exception), the reason is dropped, and then the out-of-memory mark, before
+// the exception with the code alone.
+void ThrowLoadingException(JNIEnv* env, jobject object, int code,
+                           const LoadFailure& failure) {
+  {
+    ScopedLocalRef<jclass> clazz(env, env->GetObjectClass(object));
+    jmethodID factory = clazz.get() != nullptr
+                            ? env->GetStaticMethodID(clazz.get(), "newLoadingException",
+                                                     kLoadingExceptionFactorySignature)
+                            : nullptr;
+    for (const bool with_reason : {true, false}) {
+      if (factory == nullptr || env->ExceptionCheck()) break;
+      ScopedLocalRef<jbyteArray> reason(env);
+      if (with_reason) {
+        const jsize n = static_cast<jsize>(failure.reason.size());
+        reason.reset(env->NewByteArray(n));
+        if (reason.get() == nullptr) {
+          env->ExceptionClear();
+          continue;
+        }
+        env->SetByteArrayRegion(reason.get(), 0, n,
+                                reinterpret_cast<const jbyte*>(failure.reason.data()));
+      }
+      ScopedLocalRef<jobject> exception(
+          env, env->CallStaticObjectMethod(clazz.get(), factory, static_cast<jint>(code),
+                                           static_cast<jboolean>(failure.out_of_memory),
+                                           reason.get()));
+      if (exception.get() != nullptr && !env->ExceptionCheck()) {
+        env->Throw(static_cast<jthrowable>(exception.get()));
+        return;
+      }
+      env->ExceptionClear();
+    }
+    env->ExceptionClear();
+  }
+  ThrowCodedException(env, object, "newLoadingException", code);
+}
+
+// Records on the TranslateJni object whether the translation it stopped ran
+// out of memory (its field stoppedForWantOfMemory); left as the caller set it
+// when the field cannot be reached.
+void MarkStopped(JNIEnv* env, jobject object, bool out_of_memory) {
+  ScopedLocalRef<jclass> clazz(env, env->GetObjectClass(object));
+  jfieldID field = clazz.get() != nullptr
+                       ? env->GetFieldID(clazz.get(), "stoppedForWantOfMemory", "Z")
+                       : nullptr;
+  if (field == nullptr || env->ExceptionCheck()) {
+    env->ExceptionClear();
+    return;
+  }
+  env->SetBooleanField(object, field, static_cast<jboolean>(out_of_memory));
+}
+
 // Converts a required string; false (with an exception pending) on failure.
 bool Required(ThrowingJniHelper* helper, jstring str, std::string* out) {
   *out = JStringToString(helper, str);
@@ -121,9 +182,10 @@ jlong Init(JNIEnv* env, jobject thiz, jstring source_language, jstring target_la
     return 0;
   }
   auto cell = std::make_unique<TranslatorCell>();
-  const int rc = InitTranslator(cell.get(), s);
+  LoadFailure failure;
+  const int rc = InitTranslator(cell.get(), s, &failure);
   if (rc != 0) {
-    ThrowCodedException(env, thiz, "newLoadingException", rc);
+    ThrowLoadingException(env, thiz, rc, failure);
     return 0;
   }
   return static_cast<jlong>(reinterpret_cast<uintptr_t>(cell.release()));
@@ -137,7 +199,10 @@ jbyteArray Translate(JNIEnv* env, jobject thiz, jlong handle, jbyteArray text) {
   auto* cell = reinterpret_cast<TranslatorCell*>(static_cast<uintptr_t>(handle));
   const auto result = TranslateText(cell != nullptr ? cell->get() : nullptr, input);
   // A translation stopped by an exception answers with the caller's text.
-  if (result.stopped) return text;
+  if (result.stopped) {
+    MarkStopped(env, thiz, result.out_of_memory);
+    return text;
+  }
   if (static_cast<unsigned>(result.status) < 2) {
     return ToJByteArray(&helper, result.translation);
   }
@@ -176,7 +241,9 @@ Java_com_harbec_corvesta_ml_lingvane_translate_internal_TranslateJni_nativeInit(
     LOG(ERROR) << "Dictionary load stopped by " << CaughtWhat() << "; load code "
                << static_cast<int>(kLoadBadDictionary);
     if (!env->ExceptionCheck()) {
-      ThrowCodedException(env, thiz, "newLoadingException", kLoadBadDictionary);
+      LoadFailure failure;
+      failure.out_of_memory = CaughtOutOfMemory();
+      ThrowLoadingException(env, thiz, kLoadBadDictionary, failure);
     }
     return 0;
   }
@@ -190,7 +257,9 @@ Java_com_harbec_corvesta_ml_lingvane_translate_internal_TranslateJni_nativeTrans
   } catch (...) {
     LOG(ERROR) << "Translation stopped by " << CaughtWhat() << "; the text is returned unchanged";
     // A Java exception raised before the C++ one stays the answer.
-    return env->ExceptionCheck() ? nullptr : text;
+    if (env->ExceptionCheck()) return nullptr;
+    MarkStopped(env, thiz, CaughtOutOfMemory());
+    return text;
   }
 }
 

@@ -5,17 +5,29 @@
 // first), and otherwise hands the request to the next definition (the C++
 // library's, or a sanitizer's). It lets a
 // test provoke an allocation failure inside a native method at a chosen
-// size without starving the VM itself. Built without sanitizers, so that it
-// can come before a sanitizer runtime.
+// size without starving the VM itself. With LV_THROW_NEW_AS=system_error it
+// throws std::system_error instead, a failure that is not for want of
+// memory. Built without sanitizers, so that it can come before a sanitizer
+// runtime.
 #include <dlfcn.h>
 
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <new>
+#include <system_error>
 
 namespace {
 
 using NewFunction = void* (*)(std::size_t);
+
+bool ThrowsSystemError() {
+  static const bool system_error = [] {
+    const char* value = std::getenv("LV_THROW_NEW_AS");
+    return value != nullptr && std::strcmp(value, "system_error") == 0;
+  }();
+  return system_error;
+}
 
 std::size_t Threshold() {
   static const std::size_t threshold = [] {
@@ -37,6 +49,9 @@ void* Allocate(std::size_t size, NewFunction next) {
   // As the C++ library's own operator new does when memory runs out: an
   // installed new-handler is called (it may end the process) until it
   // leaves, and std::bad_alloc is thrown when there is none.
+  if (threshold != 0 && size >= threshold && ThrowsSystemError()) {
+    throw std::system_error(std::make_error_code(std::errc::io_error), "large allocation");
+  }
   while (threshold != 0 && size >= threshold) {
     const std::new_handler handler = std::get_new_handler();
     if (handler == nullptr) throw std::bad_alloc();

@@ -12,6 +12,7 @@
 #include "base/log_escape.h"
 #include "base/logging.h"
 #include "translating/native_app/dictionary/build_id.h"
+#include "translating/native_app/dictionary/container_diagnosis.h"
 #include "translating/native_app/dictionary/language_codes.h"
 #include "translating/native_app/dictionary/mergeddictstate.h"
 
@@ -56,13 +57,35 @@ bool MergedDictionary::BelongsToSource(const DictFile& record) const {
 }
 
 bool MergedDictionary::InitState(const std::vector<DictFile*>& records) {
+  std::vector<const DictFile*> added;
   for (DictFile* record : records) {
     if (BelongsToSource(*record) && !record->IsEmpty()) {
       state_->AddFile(reinterpret_cast<const uint8_t*>(record->data.data()),
                      static_cast<uint32_t>(record->data.size()));
+      added.push_back(record);
     }
   }
-  return state_->Init();
+  if (state_->Init()) return true;
+  // Only now, on the failure path, are the files examined again for the
+  // reason; the state was handed them in this order.
+  std::vector<DictBuffer> buffers;
+  for (const DictFile* record : added) {
+    buffers.push_back({reinterpret_cast<const uint8_t*>(record->data.data()),
+                       static_cast<uint32_t>(record->data.size())});
+  }
+  if (const auto finding = DiagnoseContainers(buffers)) {
+    failure_ = absl::StrCat("Dictionary file ", base::EscapeForLog(added[finding->file]->path),
+                            " ", finding->reason);
+  } else {
+    failure_ = absl::StrCat(
+        "The dictionary files in ", base::EscapeForLog(spec_.dictionary_dir()),
+        " pass their checks but could not be built into a dictionary",
+        spec_.fallback_pbmt().empty() && spec_.nmt_rr().empty() && spec_.stt_rr().empty()
+            ? ""
+            : " with the rule files given",
+        " (files of different builds of build_dictionary, or of another version of it)");
+  }
+  return false;
 }
 
 int MergedDictionary::GenerateOcrCacheFile(const std::string& language, DictFile* record) {
@@ -70,17 +93,21 @@ int MergedDictionary::GenerateOcrCacheFile(const std::string& language, DictFile
   std::string content;
   // A state that cannot index its words is a bad dictionary, not a cache
   // problem.
-  if (!state_->WriteOcrCache(lower_code_, higher_code_, side, &content)) return kLoadBadDictionary;
+  if (!state_->WriteOcrCache(lower_code_, higher_code_, side, &content)) {
+    failure_ = absl::StrCat("The words of the dictionary in ",
+                            base::EscapeForLog(spec_.dictionary_dir()),
+                            " cannot be indexed for the OCR cache file ",
+                            base::EscapeForLog(record->path));
+    return kLoadBadDictionary;
+  }
   // Written under a private name and renamed into place, so a dictionary
   // loading the same pair never reads a half-written file.
   static std::atomic<int> counter{0};
   const std::string temp =
       absl::StrCat(record->path, ".tmp.", getpid(), ".", counter.fetch_add(1));
-  if (!file::WriteFile(temp, content.data(), content.size())) {
-    file::RemoveFile(temp);
-    return kLoadCacheWriteFailed;
-  }
-  if (rename(temp.c_str(), record->path.c_str()) != 0) {
+  if (!file::WriteFile(temp, content.data(), content.size()) ||
+      rename(temp.c_str(), record->path.c_str()) != 0) {
+    failure_ = absl::StrCat("Cannot write the OCR cache file ", base::EscapeForLog(record->path));
     file::RemoveFile(temp);
     return kLoadCacheWriteFailed;
   }
@@ -98,12 +125,25 @@ bool MergedDictionary::FilesOfDifferentBuilds(const std::vector<DictFile*>& reco
   }
   const auto mixed = FindMixedBuilds(buffers);
   if (!mixed.has_value()) return false;
-  mixed_builds_ = {read[mixed->first]->path, read[mixed->second]->path};
+  failure_ = absl::StrCat("Dictionary files ", base::EscapeForLog(read[mixed->first]->path),
+                          " and ", base::EscapeForLog(read[mixed->second]->path),
+                          " come from different builds of the dictionary; rebuild it");
   return true;
 }
 
+int MergedDictionary::LoadRecord(DictFile* record) {
+  const int rc = record->Load();
+  if (rc == kLoadMissingFile) {
+    failure_ = absl::StrCat("Cannot read ", base::EscapeForLog(record->path));
+  } else if (rc != kLoadOk) {
+    failure_ = absl::StrCat("Dictionary file ", base::EscapeForLog(record->path),
+                            record->IsEmpty() ? " is empty" : " does not match its expected digest");
+  }
+  return rc;
+}
+
 int MergedDictionary::LoadFiles() {
-  mixed_builds_.reset();
+  failure_.clear();
   state_->Setup(source_code_, target_code_, spec_.enable_nmt(), spec_.fallback_pbmt(),
                spec_.nmt_rr(), spec_.stt_rr());
   std::vector<DictFile*> keep;
@@ -116,13 +156,14 @@ int MergedDictionary::LoadFiles() {
       continue;
     } else if (record->Exists()) {
       if (BelongsToSource(*record)) {
-        const int rc = record->Load();
+        const int rc = LoadRecord(record);
         if (rc != kLoadOk) return rc;
       }
       keep.push_back(record);
     } else if (record->IsOcrCache()) {
       generate.push_back(record);
     } else {
+      failure_ = absl::StrCat("Dictionary file ", base::EscapeForLog(record->path), " is missing");
       return kLoadMissingFile;
     }
   }
@@ -141,8 +182,12 @@ int MergedDictionary::LoadFiles() {
         record->kind == kOcrCacheLowerFile ? lower_code_ : higher_code_;
     const int write_rc = GenerateOcrCacheFile(language, record);
     if (write_rc != kLoadOk) return write_rc;
-    if (!record->Exists()) return kLoadMissingFile;
-    const int rc = record->Load();
+    if (!record->Exists()) {
+      failure_ = absl::StrCat("The OCR cache file ", base::EscapeForLog(record->path),
+                              " is missing after it was written");
+      return kLoadMissingFile;
+    }
+    const int rc = LoadRecord(record);
     if (rc != kLoadOk) return rc;
     generated.push_back(record);
   }
@@ -159,9 +204,10 @@ int MergedDictionary::Load() {
   // The codes become parts of file names: nothing else may reach a path.
   for (const std::string& code : {spec_.source_language(), spec_.target_language()}) {
     if (!IsWellFormedLanguageCode(code)) {
-      LOG(ERROR) << "Language code \"" << base::EscapeForLog(code)
-                 << "\" is not a language tag of letters, digits and hyphens (at most "
-                 << kMaxLanguageCodeLength << " characters)";
+      failure_ = absl::StrCat("Language code \"", base::EscapeForLog(code),
+                              "\" is not a language tag of letters, digits and hyphens (at most ",
+                              kMaxLanguageCodeLength, " characters)");
+      LOG(ERROR) << failure_;
       loaded_ = false;
       return kLoadMissingFile;
     }
@@ -171,17 +217,21 @@ int MergedDictionary::Load() {
   for (const auto& record : files_) {
     if (!record->IsOcrCache() || record->path.empty()) continue;
     const int rc = record->Remove();
-    if (rc != kLoadOk && remove_rc == kLoadOk) remove_rc = rc;
+    if (rc != kLoadOk && remove_rc == kLoadOk) {
+      remove_rc = rc;
+      failure_ = absl::StrCat("Cannot delete the stale OCR cache file ",
+                              base::EscapeForLog(record->path));
+    }
   }
-  if (remove_rc != kLoadOk) return remove_rc;
+  if (remove_rc != kLoadOk) {
+    LOG(ERROR) << failure_;
+    return remove_rc;
+  }
   loaded_ = false;
   for (const auto& record : files_) record->Clear();
   const int rc = LoadFiles();
-  if (mixed_builds_.has_value()) {
-    LOG(ERROR) << "Dictionary files " << base::EscapeForLog(mixed_builds_->first) << " and "
-               << base::EscapeForLog(mixed_builds_->second)
-               << " come from different builds of the dictionary; rebuild it";
-  }
+  // Missing files are left to the caller, which lists them.
+  if (rc == kLoadBadDictionary && !failure_.empty()) LOG(ERROR) << failure_;
   return rc;
 }
 

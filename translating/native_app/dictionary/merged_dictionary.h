@@ -8,8 +8,10 @@
 // direction's buffers to the state, generates the source language's OCR
 // cache file when it is missing, and retries once after deleting the cache
 // files. Before the state is built, the dictionary files must carry one
-// build id (build_id.h); files of different builds are refused with code 2
-// and one ERROR naming two of them. Codes: 0 loaded; 1 a required file is
+// build id (build_id.h); files of different builds are refused with code 2.
+// A failed load records why (failure(), logged as one ERROR line for code
+// 2): the file and the reason, such as two files of different builds or a segment that fails its
+// checksum (container_diagnosis.h). Codes: 0 loaded; 1 a required file is
 // missing or unreadable (or a generated cache file is missing); 2 a file is
 // empty, fails its digest, the files come from different builds, the state
 // cannot be built or cannot index its words for the OCR cache; 6
@@ -64,12 +66,19 @@ class MergedDictionary {
   const std::vector<std::unique_ptr<DictFile>>& files() const { return files_; }
   // Whether the last Load() succeeded.
   bool loaded() const { return loaded_; }
+  // Why the last Load() failed, in one line naming the file or directory and
+  // the reason; empty after a success, and when an exception ended the load.
+  const std::string& failure() const { return failure_; }
 
  private:
   int LoadFiles();
+  // Reads one file, recording why it failed.
+  int LoadRecord(DictFile* record);
+  // Builds the state; when it fails, records which file is at fault and why
+  // (container_diagnosis.h) or that the files do not make a dictionary.
   bool InitState(const std::vector<DictFile*>& records);
   // Whether the dictionary files among `records` carry different build ids
-  // (build_id.h); if so, remembers the paths of two that disagree.
+  // (build_id.h); if so, records the paths of two that disagree.
   bool FilesOfDifferentBuilds(const std::vector<DictFile*>& records);
   int GenerateOcrCacheFile(const std::string& language, DictFile* record);
   bool BelongsToSource(const DictFile& record) const;
@@ -82,8 +91,7 @@ class MergedDictionary {
   std::string target_code_;
   DictSpec spec_;
   bool loaded_ = false;
-  // Set by a load attempt that found files of different builds.
-  std::optional<std::pair<std::string, std::string>> mixed_builds_;
+  std::string failure_;
 };
 
 }  // namespace translating::native_app::mergeddict

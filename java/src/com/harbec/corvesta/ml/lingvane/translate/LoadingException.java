@@ -1,17 +1,41 @@
 package com.harbec.corvesta.ml.lingvane.translate;
 
-/** A translator could not be built; {@link #getCode()} tells why. */
+/**
+ * A translator could not be built; {@link #getCode()} tells why, {@link #getReason()} how the
+ * library saw it (the file and what is wrong with it) and {@link #isOutOfMemory()} whether the
+ * library ran out of memory while loading.
+ */
 public final class LoadingException extends Exception {
   private static final long serialVersionUID = 1L;
   private final int code;
+  private final boolean outOfMemory;
+  private final String reason;
 
   public LoadingException(int code) {
-    super("Error loading dictionary: " + code + " (" + describe(code) + ")");
+    this(code, false, "");
+  }
+
+  /** `reason` may be null or empty: the library gave none. */
+  public LoadingException(int code, boolean outOfMemory, String reason) {
+    super("Error loading dictionary: " + code + " (" + describe(code) + ")"
+        + (reason == null || reason.isEmpty() ? "" : ": " + reason));
     this.code = code;
+    this.outOfMemory = outOfMemory;
+    this.reason = reason == null ? "" : reason;
   }
 
   public int getCode() {
     return code;
+  }
+
+  /** Whether the library ran out of memory during the load (it answers code 2 then). */
+  public boolean isOutOfMemory() {
+    return outOfMemory;
+  }
+
+  /** The library's own reason in one line, or "" when it gave none. */
+  public String getReason() {
+    return reason;
   }
 
   /** The meaning of a load failure code. */

@@ -53,13 +53,17 @@ public final class Translator implements AutoCloseable {
    * The translation of {@code text}. Throws {@link TranslateException} with the response status
    * when the library answers with one, and with {@link TranslateException#STOPPED} when it stopped
    * the translation (it answers with the caller's own array then; an empty text is its own
-   * translation).
+   * translation), marked out of memory when that was the cause.
    */
   public String translate(String text) throws TranslateException {
     try {
       byte[] in = text.getBytes(StandardCharsets.UTF_8);
+      jni.takeStoppedForWantOfMemory();
       byte[] out = jni.nativeTranslate(handle, in);
-      if (out == in && in.length > 0) throw new TranslateException(TranslateException.STOPPED);
+      if (out == in && in.length > 0) {
+        throw new TranslateException(
+            TranslateException.STOPPED, jni.takeStoppedForWantOfMemory());
+      }
       return new String(out, StandardCharsets.UTF_8);
     } catch (TranslateException e) {
       throw e;

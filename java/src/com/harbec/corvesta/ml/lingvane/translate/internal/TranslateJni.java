@@ -2,6 +2,7 @@ package com.harbec.corvesta.ml.lingvane.translate.internal;
 
 import com.harbec.corvesta.ml.lingvane.translate.LoadingException;
 import com.harbec.corvesta.ml.lingvane.translate.TranslateException;
+import java.nio.charset.StandardCharsets;
 
 /**
  * The native boundary of the translation library (libtranslate_jni). The natives throw the
@@ -9,6 +10,12 @@ import com.harbec.corvesta.ml.lingvane.translate.TranslateException;
  */
 public final class TranslateJni {
   private static boolean loaded;
+
+  /**
+   * Set by the library when it stops a translation (answering with the caller's own array): true
+   * when memory ran out, false for any other failure.
+   */
+  private boolean stoppedForWantOfMemory;
 
   /** Loads libtranslate_jni from java.library.path once. */
   public static synchronized void loadLibrary() {
@@ -37,7 +44,11 @@ public final class TranslateJni {
       String cacheDir)
       throws LoadingException;
 
-  /** Translates UTF-8 bytes; throws {@link TranslateException} with the response status. */
+  /**
+   * Translates UTF-8 bytes; throws {@link TranslateException} with the response status. Answers
+   * with {@code text} itself when the library stopped the translation (see {@link
+   * #takeStoppedForWantOfMemory}).
+   */
   public native byte[] nativeTranslate(long handle, byte[] text) throws TranslateException;
 
   /** Frees a translator; 0 does nothing. */
@@ -46,6 +57,26 @@ public final class TranslateJni {
   /** Called by the library: the exception it throws for a load failure. */
   public static Exception newLoadingException(int code) {
     return new LoadingException(code);
+  }
+
+  /**
+   * Called by the library: the exception it throws for a load failure, with whether memory ran
+   * out and its reason as UTF-8 bytes (null when it has none; bytes that are no UTF-8 become
+   * U+FFFD).
+   */
+  public static Exception newLoadingException(int code, boolean outOfMemory, byte[] reason) {
+    return new LoadingException(
+        code, outOfMemory, reason == null ? "" : new String(reason, StandardCharsets.UTF_8));
+  }
+
+  /**
+   * Whether the last translation the library stopped ran out of memory; clears the mark for the
+   * next one.
+   */
+  public boolean takeStoppedForWantOfMemory() {
+    boolean mark = stoppedForWantOfMemory;
+    stoppedForWantOfMemory = false;
+    return mark;
   }
 
   /** Called by the library: the exception it throws for a translation failure. */

@@ -11,7 +11,8 @@ import java.util.Arrays;
 /**
  * Finds which dictionary file a failed load could not use, from what the library checks first in
  * every file: the 48-byte header (signature, length, version, the two language codes) and the
- * checksum over the whole file (the 32-bit little-endian words of a file add up to 0xFFFFFFFF).
+ * checksum over the whole file (the 32-bit little-endian words of a file add up to 0xFFFFFFFF),
+ * and the checksum of each of its segments (the words of a segment add up to 0xFFFFFFFF too).
  * A file that passes may still be refused for its content; this check cannot tell then, except
  * for files of different builds: each file the builder writes carries its build's id (a segment of
  * type 0 holding "BUILD-ID" and 32 bytes before the End segment), which {@link #buildId} reads.
@@ -58,8 +59,13 @@ final class DictionaryFileCheck {
             || header[LANG_B_OFFSET + LANG_SIZE - 1] != 0) {
           return "has a damaged header";
         }
-        if (sum(header, in, length) != 0xFFFFFFFFL) {
+        Sums sums = sum(header, in, length);
+        if (sums.file != 0xFFFFFFFFL) {
           return "fails its checksum: bytes of it were changed or lost after it was written";
+        }
+        if (sums.badSegment >= 0) {
+          return "fails the checksum of its segment " + sums.badSegment + " (at byte "
+              + sums.badSegmentOffset + "): bytes of it were changed after it was written";
         }
         String a = code(header, LANG_A_OFFSET);
         String b = code(header, LANG_B_OFFSET);
@@ -125,20 +131,67 @@ final class DictionaryFileCheck {
         | (b[at + 3] & 0xffL) << 24;
   }
 
-  /** The word sum of the first `length` bytes: the header, then the rest from `in`. */
-  private static long sum(byte[] header, InputStream in, long length) throws IOException {
+  /** The file's word sum, and the first segment whose own word sum is not 0xFFFFFFFF. */
+  private static final class Sums {
+    long file;
+    int badSegment = -1;
+    long badSegmentOffset;
+  }
+
+  /** Bytes read at a time: small, so that a check needs no memory the JVM may not have. */
+  private static final int BLOCK_SIZE = 1 << 16;
+
+  /**
+   * The word sums of the first `length` bytes (the header, then the rest from `in`): the file's,
+   * and each segment's as the library walks them (from byte 48, each segment's length at its byte
+   * 8, up to the End segment), numbered from 0. The walk stops where a length does not fit.
+   */
+  private static Sums sum(byte[] header, InputStream in, long length) throws IOException {
+    Sums sums = new Sums();
     long sum = 0;
     for (int i = 0; i < HEADER_SIZE; i += 4) sum += u32(header, i);
-    byte[] block = new byte[1 << 20];
-    long left = length - HEADER_SIZE;
-    while (left > 0) {
-      int want = (int) Math.min(block.length, left);
+    byte[] block = new byte[BLOCK_SIZE];
+    long segmentStart = HEADER_SIZE;
+    long segmentEnd = -1;  // not known before the segment's length word
+    long segmentSum = 0;
+    int segmentType = -1;
+    int segment = 0;
+    boolean walking = length - segmentStart >= SEGMENT_HEADER_SIZE;
+    long pos = HEADER_SIZE;
+    while (pos < length) {
+      int want = (int) Math.min(block.length, length - pos);
       int n = in.readNBytes(block, 0, want);
-      if (n < want) return -1;  // the file shrank: no sum can match
-      for (int i = 0; i < n; i += 4) sum += u32(block, i);
-      left -= n;
+      if (n < want) {
+        sums.file = -1;  // the file shrank: no sum can match
+        return sums;
+      }
+      for (int i = 0; i < n; i += 4, pos += 4) {
+        long word = u32(block, i);
+        sum += word;
+        if (!walking) continue;
+        segmentSum += word;
+        if (pos == segmentStart) segmentType = (int) (word & 0xffff);
+        if (pos == segmentStart + 8) {
+          if (word < SEGMENT_HEADER_SIZE || word % 4 != 0 || segmentStart + word > length) {
+            walking = false;
+            continue;
+          }
+          segmentEnd = segmentStart + word;
+        }
+        if (pos + 4 != segmentEnd) continue;
+        if ((segmentSum & 0xFFFFFFFFL) != 0xFFFFFFFFL && sums.badSegment < 0) {
+          sums.badSegment = segment;
+          sums.badSegmentOffset = segmentStart;
+        }
+        ++segment;
+        segmentStart = segmentEnd;
+        segmentEnd = -1;
+        segmentSum = 0;
+        walking = segmentType != END_SEGMENT && length - segmentStart >= SEGMENT_HEADER_SIZE;
+      }
     }
-    return sum & 0xFFFFFFFFL;
+    sums.file = sum & 0xFFFFFFFFL;
+    return sums;
   }
 
   private static String code(byte[] header, int at) {

@@ -82,13 +82,20 @@ final class LoadErrorExplainer {
   /** The largest rule file the library reads. */
   private static final long MAX_RULE_FILE_SIZE = 1000000000L;
 
+  /** The first line of the explanation of a load failure. */
+  static String headline(LoadingException e) {
+    return "TranslateCommand: load error " + e.getCode() + ": "
+        + (e.isOutOfMemory() ? OUT_OF_MEMORY : LoadingException.describe(e.getCode())) + "\n";
+  }
+
   /**
    * The explanation of a load failure, one or more lines each ending in a newline. `badRules`
-   * are the rule files found at fault (see {@link RuleFiles#atFault}); with none, code 2 blames
-   * the dictionary files that fail their checks, and memory when all of them pass (the library
-   * answers an allocation that failed during the load with code 2 too).
+   * are the rule files found at fault (see {@link RuleFiles#atFault}). With none, code 2 names
+   * memory when the library ran out of it; else the dictionary files that fail their checks,
+   * else two files of different builds, else the library's own reason.
    */
-  static String explain(int code, Translator.Options o, List<RuleFiles.Kind> badRules) {
+  static String explain(LoadingException e, Translator.Options o, List<RuleFiles.Kind> badRules) {
+    int code = e.getCode();
     StringBuilder b = new StringBuilder();
     String headline = LoadingException.describe(code);
     boolean pivot = !o.secondaryDictionaryDir.isEmpty();
@@ -118,6 +125,11 @@ final class LoadErrorExplainer {
           for (RuleFiles.Kind k : badRules) explainRuleFile(b, k, k.get(o));
           break;
         }
+        if (e.isOutOfMemory()) {
+          headline = OUT_OF_MEMORY;
+          explainOutOfMemory(b, o, false);
+          break;
+        }
         boolean named;
         if (pivot) {
           named = explainDamaged(b, o.sourceLanguage, "en", o.dictionaryDir, "--dict-dir");
@@ -127,12 +139,8 @@ final class LoadErrorExplainer {
           named = explainDamaged(
               b, o.sourceLanguage, o.targetLanguage, o.dictionaryDir, "--dict-dir");
         }
-        if (named) {
-          explainUnknownLanguages(b, o);
-        } else {
-          headline = OUT_OF_MEMORY;
-          explainOutOfMemory(b, o, false);
-        }
+        if (!named) explainLibraryReason(b, e.getReason(), o);
+        explainUnknownLanguages(b, o);
         break;
       case 6:
       case 7:
@@ -179,11 +187,28 @@ final class LoadErrorExplainer {
       b.append("  the Java heap had no room left while loading the dictionary in ").append(dirs)
           .append(" (the ").append(size).append("): give java a larger heap (-Xmx)\n");
     } else {
-      b.append("  the dictionary files in ").append(dirs)
-          .append(" are intact (sound headers and checksums); the ").append(size)
-          .append(", and the library could not get the memory to load them: run it where more"
-              + " memory is free (a higher ulimit -v, fewer programs at once)\n");
+      b.append("  the library could not get the memory to load the dictionary in ").append(dirs)
+          .append(" (the ").append(size).append("): run it where more memory is free (a"
+              + " higher ulimit -v, fewer programs at once)\n");
     }
+  }
+
+  /**
+   * The library's reason for refusing dictionary files that pass this program's checks, and the
+   * fix; without a reason, where to find the library's log.
+   */
+  private static void explainLibraryReason(StringBuilder b, String reason, Translator.Options o) {
+    boolean pivot = !o.secondaryDictionaryDir.isEmpty();
+    String dirs = o.dictionaryDir + (pivot ? " and " + o.secondaryDictionaryDir : "");
+    if (reason.isEmpty()) {
+      b.append("  the library refused the dictionary in ").append(dirs)
+          .append(" without a reason (--verbose shows its log of the load)\n");
+      return;
+    }
+    b.append("  the library says: ").append(reason).append('\n');
+    b.append("  rebuild the ").append(o.sourceLanguage).append("->")
+        .append(pivot ? "en and en->" + o.targetLanguage : o.targetLanguage)
+        .append(" dictionary with this version's build_dictionary\n");
   }
 
   private static void explainUnknownLanguages(StringBuilder b, Translator.Options o) {

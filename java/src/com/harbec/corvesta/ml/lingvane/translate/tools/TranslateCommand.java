@@ -22,7 +22,7 @@ import java.util.Map;
  * <p>Standard output holds one line per input line, also when something fails (an empty line
  * where nothing was translated, and one line on standard error naming it). Exit status: 0 when
  * every line was translated and written, 1 when some line failed (also a line the library
- * stopped for want of memory, or one too large for the Java heap) or standard output could not
+ * stopped, or one too large for the Java heap) or standard output could not
  * be written (a full disk, a reader that has gone), 2 for bad arguments or a native library
  * that cannot be loaded, 3 when the translator could not be built.
  */
@@ -83,8 +83,9 @@ public final class TranslateCommand {
           + "translation is one line of standard output (UTF-8). Every input line gives one\n"
           + "output line, an empty one where nothing was translated (standard error then\n"
           + "names the line: \"line N was not translated: out of memory\" when memory ran\n"
-          + "out for it). Errors go to standard error. The rule files are serialized\n"
-          + "protocol buffer messages of\n"
+          + "out for it, \"... the library stopped\" when the library failed otherwise).\n"
+          + "Errors go to standard error. The rule files are serialized protocol buffer\n"
+          + "messages of\n"
           + "translating/offline/rapid_response/rapid_response_rules.proto (README.md,\n"
           + "\"Rule files\").\n"
           + "\n"
@@ -260,16 +261,20 @@ public final class TranslateCommand {
       emptyLines(in, out, err);
       return 2;
     } catch (LoadingException e) {
-      List<RuleFiles.Kind> badRules =
-          e.getCode() == 2 ? RuleFiles.atFault(o) : List.of();
-      err.print(LoadErrorExplainer.explain(e.getCode(), o, badRules));
-      if (!verbose) err.println("(--verbose shows the library's log of the load)");
+      explainLoadFailure(e, o, verbose, err);
       emptyLines(in, out, err);
       return 3;
     } catch (OutOfMemoryError e) {
-      StringBuilder b = new StringBuilder();
-      LoadErrorExplainer.explainOutOfMemory(b, o, true);
-      err.print(PROGRAM + ": " + LoadErrorExplainer.OUT_OF_MEMORY + "\n" + b);
+      String headline = PROGRAM + ": " + LoadErrorExplainer.OUT_OF_MEMORY + "\n";
+      String explanation;
+      try {
+        StringBuilder b = new StringBuilder(headline);
+        LoadErrorExplainer.explainOutOfMemory(b, o, true);
+        explanation = b.toString();
+      } catch (OutOfMemoryError again) {
+        explanation = headline;
+      }
+      err.print(explanation);
       emptyLines(in, out, err);
       return 3;
     }
@@ -284,7 +289,8 @@ public final class TranslateCommand {
           translation = t.translate(line);
         } catch (TranslateException e) {
           failure = e.getCode() == TranslateException.STOPPED
-              ? notTranslated(number, TranslateException.describe(e.getCode()))
+              ? notTranslated(number, e.isOutOfMemory() ? "out of memory"
+                  : TranslateException.describe(e.getCode()))
               : PROGRAM + ": line " + number + ": translate error " + e.getCode() + ": "
                   + TranslateException.describe(e.getCode());
         } catch (OutOfMemoryError e) {
@@ -306,6 +312,26 @@ public final class TranslateCommand {
       return 1;
     }
     return status;
+  }
+
+  /**
+   * Explains a failed load on standard error; when the explanation itself runs out of Java heap,
+   * the headline alone (made before the explanation is tried).
+   */
+  private static void explainLoadFailure(
+      LoadingException e, Translator.Options o, boolean verbose, PrintStream err) {
+    String headline = LoadErrorExplainer.headline(e);
+    String explanation;
+    try {
+      List<RuleFiles.Kind> badRules =
+          e.getCode() == 2 && !e.isOutOfMemory() ? RuleFiles.atFault(o) : List.of();
+      explanation = LoadErrorExplainer.explain(e, o, badRules)
+          + (verbose ? "" : "(--verbose shows the library's log of the load)\n");
+    } catch (OutOfMemoryError oom) {
+      explanation = headline;
+    }
+    err.print(explanation);
+    err.flush();
   }
 
   private static String notTranslated(int number, String why) {
@@ -351,15 +377,22 @@ public final class TranslateCommand {
 
   /**
    * After a failure before any translation: one empty line per input line, so that the output
-   * stays aligned with the input. Skipped when standard input is a terminal, where nobody would
-   * type lines into a translator that cannot translate.
+   * stays aligned with the input, also for a line too large for the Java heap (its rest is
+   * skipped). Skipped when standard input is a terminal, where nobody would type lines into a
+   * translator that cannot translate.
    */
   private static void emptyLines(LineInput in, LineOutput out, PrintStream err)
       throws OutputFailed {
     if (inputIsTerminal()) return;
     try {
-      int number = 0;
-      while (in.readLine() != null) write(out, err, ++number, "");
+      for (int number = 1; ; ++number) {
+        try {
+          if (in.readLine() == null) break;
+        } catch (OutOfMemoryError e) {
+          // The line is dropped like the others; its rest was skipped.
+        }
+        write(out, err, number, "");
+      }
     } catch (IOException e) {
       err.println(PROGRAM + ": cannot read standard input: " + e.getMessage());
     }

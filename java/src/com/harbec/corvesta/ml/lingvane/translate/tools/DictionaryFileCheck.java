@@ -1,5 +1,6 @@
 package com.harbec.corvesta.ml.lingvane.translate.tools;
 
+import java.io.FileInputStream;
 import java.io.IOException;
 import java.io.InputStream;
 import java.io.RandomAccessFile;
@@ -42,7 +43,9 @@ final class DictionaryFileCheck {
       if (size == 0) return "is empty";
       if (size < MIN_FILE_SIZE) return "is too short for a dictionary file (" + size + " bytes)";
       if (size > MAX_FILE_SIZE) return "is larger than a dictionary file can be (1 GiB)";
-      try (InputStream in = Files.newInputStream(file)) {
+      // A FileInputStream reads blocks of up to 8 KiB through a buffer on the native stack: the
+      // check allocates nothing outside the Java heap, where memory may be short.
+      try (InputStream in = new FileInputStream(file.toFile())) {
         byte[] header = in.readNBytes(HEADER_SIZE);
         if (header.length < HEADER_SIZE) return "shrank while it was read";
         for (int i = 0; i < SIGNATURE.length; ++i) {
@@ -139,7 +142,7 @@ final class DictionaryFileCheck {
   }
 
   /** Bytes read at a time: small, so that a check needs no memory the JVM may not have. */
-  private static final int BLOCK_SIZE = 1 << 16;
+  private static final int BLOCK_SIZE = 8192;
 
   /**
    * The word sums of the first `length` bytes (the header, then the rest from `in`): the file's,

@@ -74,7 +74,8 @@ const tools::ToolHelp& Help() {
            "existing writable directory the three files are moved into once they load "
            "(replacing files of the same names, all three or none; on failure it is left as "
            "it was); one build at a time: a second build into it waits for the first (over "
-           "the empty lock file .build_dictionary.lock kept there)"},
+           "the empty lock file .build_dictionary.lock kept there; anything but a regular "
+           "file of that name is refused)"},
           {"lm-order", "N", "3",
            absl::StrCat("order of the language model estimated from --target-text, 1 to ",
                         db::kMaxLmOrder)},
@@ -117,12 +118,14 @@ const tools::ToolHelp& Help() {
           "Exit status: 0 the files were written, load and translate; 1 bad input (a\n"
           "file that cannot be read or is no regular file, a bad line, a model the\n"
           "library cannot use, an output directory that cannot be written, a dictionary\n"
-          "that does not load, a file that cannot be replaced, memory that runs out; the\n"
-          "output directory is left as it was); 2 bad command line. Stopped by SIGINT,\n"
-          "SIGTERM or SIGHUP (status 128 + the signal's number) the build also leaves it\n"
-          "as it was and removes its working folder; after a harder end (SIGKILL, a power\n"
-          "loss, memory running out while the files are moved in) the next build into the\n"
-          "directory puts back the files the install had replaced and removes the folder.\n"
+          "that does not load, a file that cannot be replaced (an immutable one, found\n"
+          "before any is replaced), memory that runs out; the output directory is left\n"
+          "as it was); 2 bad command line. Stopped by SIGINT, SIGTERM or SIGHUP (status\n"
+          "128 + the signal's number) the build also leaves it as it was and removes its\n"
+          "working folder; once all three files are in, such a signal no longer stops it:\n"
+          "it finishes and exits 0. After a harder end (SIGKILL, a power loss, memory\n"
+          "running out while the files are moved in) the next build into the directory\n"
+          "puts back the files the install had replaced and removes the folder.\n"
           "More: README.md, section \"Building a dictionary for another pair\".\n")};
   return *help;
 }
@@ -215,7 +218,8 @@ int Run(int argc, char** argv) {
       }
     }
   }
-  if (!tools::CheckWritableDirectory(flags["output-dir"], "output-dir", &error)) {
+  if (!tools::CheckWritableDirectory(flags["output-dir"], "output-dir", &error) ||
+      !db::StagedOutput::CheckLockFile(flags["output-dir"], &error)) {
     return Fail(error);
   }
   if (flags.count("nmt-model")) {

@@ -3,20 +3,25 @@
 //
 // Create() takes the lock on the output directory (an flock on its
 // ".build_dictionary.lock", kept until the object goes; a second build
-// waits for it), repairs what builds that died left behind (see below) and
-// makes a fresh working folder (".build_dictionary-XXXXXX") inside the
+// waits for it; anything but a regular file there is refused, see
+// CheckLockFile()), repairs what builds that died left behind (see below)
+// and makes a fresh working folder (".build_dictionary-XXXXXX") inside the
 // directory, so that the final renames stay within one file system. The
 // caller writes and checks the files there; until Install() the output
 // directory's own files are untouched.
 //
-// Install() first keeps the files it is about to replace as hard links in
-// the folder's "undo" folder (with an empty NAME.absent for a name that has
-// no old file), flushes the new files and then renames them over their
+// Install() first keeps the files it is about to replace as hard links (or
+// copies) in the folder's "undo" folder (with an empty NAME.absent for a
+// name that has no old file) and proves that each name can be replaced
+// (the kept file trades places with it and back); a name that cannot be
+// (an immutable file, a directory) ends the install before any file is
+// replaced. It then flushes the new files, renames them over their
 // namesakes in order and flushes the directory. When a step fails, or
 // SIGINT/SIGTERM/SIGHUP arrives before the last step (see
-// termination_signals.h), it puts every old file back and removes the new
-// ones without an old namesake: the directory is as it was. The install
-// ends by renaming "undo" to "done".
+// termination_signals.h), it puts back every old file it replaced, going
+// on past one that fails, and removes the new ones without an old
+// namesake: the directory is as it was. The install commits by renaming
+// "undo" to "done"; a signal after that no longer ends the process.
 //
 // A build killed during its install leaves a working folder with an "undo"
 // folder; the next build into the directory, holding the lock and thus
@@ -40,6 +45,11 @@ std::vector<std::string> DictionaryFilePaths(const std::string& dir, const std::
 
 class StagedOutput {
  public:
+  // True when output_dir has no lock file yet or a regular one; false with
+  // *error naming it otherwise (a named pipe, a symbolic link, ...). For
+  // a check before the long work; Create() refuses the same.
+  static bool CheckLockFile(const std::string& output_dir, std::string* error);
+
   explicit StagedOutput(std::string output_dir) : output_dir_(std::move(output_dir)) {}
   // Removes the working folder (unless it holds the only copies of old
   // files) and then releases the lock.
@@ -60,8 +70,12 @@ class StagedOutput {
  private:
   bool TakeLock(const std::function<void(const std::string&)>& note, std::string* error);
   bool RepairDeadBuilds(const std::function<void(const std::string&)>& note, std::string* error);
-  bool PutBack(const std::string& folder, std::string* error);
-  bool RollBack(const std::string& reason, std::string* error);
+  bool KeepOldFile(const std::string& name, const std::string& folder, std::string* entry,
+                   std::string* error);
+  bool PutBackEntry(const std::string& undo, const std::string& entry, std::string* error);
+  bool PutBack(const std::string& undo, std::string* error);
+  bool RollBack(const std::string& reason, const std::vector<std::string>& replaced,
+                std::string* error);
 
   std::string output_dir_;
   std::string path_;

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "absl/strings/str_cat.h"
+#include "tools/common/flush_to_disk.h"
 
 namespace tools {
 namespace {
@@ -57,7 +58,13 @@ bool ReplaceFile(const std::string& path, const std::string& option, absl::strin
     ok = false;
     saved = errno;
   }
-  if (ok && rename(temp.c_str(), target.c_str()) == 0) return true;
+  if (ok && rename(temp.c_str(), target.c_str()) == 0) {
+    // The rename is an entry of the directory: flushed with it.
+    std::string flush_error;
+    if (FlushToDisk(dir, &flush_error)) return true;
+    *error = absl::StrCat("cannot write ", path, " (--", option, "): ", flush_error);
+    return false;
+  }
   if (ok) saved = errno;
   unlink(temp.c_str());
   *error = absl::StrCat("cannot write ", path, " (--", option, "): ", strerror(saved));

@@ -22,6 +22,7 @@
 #include "absl/strings/str_cat.h"
 #include "absl/strings/str_join.h"
 #include "base/file/file_helpers.h"
+#include "tools/common/flush_to_disk.h"
 #include "tools/dict_builder/termination_signals.h"
 #include "translating/native_app/dictionary/dict_file.h"
 #include "translating/native_app/dictionary/language_codes.h"
@@ -44,19 +45,6 @@ constexpr char kDone[] = "done";
 constexpr char kAbsentSuffix[] = ".absent";
 
 std::string Reason(int error_number) { return std::strerror(error_number); }
-
-// Flushes a file or a directory (its entries) to the disk.
-bool Flush(const std::string& path, std::string* error) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd >= 0 && fsync(fd) == 0) {
-    close(fd);
-    return true;
-  }
-  const int error_number = errno;
-  if (fd >= 0) close(fd);
-  *error = absl::StrCat("cannot flush ", path, " to the disk: ", Reason(error_number));
-  return false;
-}
 
 bool IsDirectory(const std::string& path) {
   std::error_code ignored;
@@ -229,7 +217,7 @@ bool StagedOutput::RepairDeadBuilds(const std::function<void(const std::string&)
     const std::string undo = md::JoinPath(folder, kUndo);
     if (IsDirectory(undo)) {
       std::string reason;
-      if (!PutBack(undo, &reason) || !Flush(output_dir_, &reason)) {
+      if (!PutBack(undo, &reason) || !tools::FlushToDisk(output_dir_, &reason)) {
         *error = absl::StrCat("cannot put back the files a build that ended during its "
                               "install replaced in ",
                               output_dir_, ": ", reason);
@@ -293,7 +281,7 @@ bool StagedOutput::RollBack(const std::string& reason, const std::vector<std::st
     std::string failure;
     if (!PutBackEntry(undo, entry, &failure)) failures.push_back(failure);
   }
-  if (std::string failure; !Flush(output_dir_, &failure)) failures.push_back(failure);
+  if (std::string failure; !tools::FlushToDisk(output_dir_, &failure)) failures.push_back(failure);
   if (failures.empty()) {
     *error = absl::StrCat(reason, "; ", output_dir_, " is left as it was");
     return false;
@@ -324,7 +312,7 @@ bool StagedOutput::KeepOldFile(const std::string& name, const std::string& folde
              fs::symlink_status(old, code).type() == fs::file_type::regular) {
     // Hard links refused (a file system without them, an immutable file):
     // keep a copy.
-    if (fs::copy_file(old, kept, code) && Flush(kept, error)) {
+    if (fs::copy_file(old, kept, code) && tools::FlushToDisk(kept, error)) {
       return CheckReplaceable(old, kept, error);
     }
   }
@@ -349,16 +337,18 @@ bool StagedOutput::Install(const std::vector<std::string>& names, std::string* e
   for (size_t i = 0; i < names.size(); ++i) {
     if (!KeepOldFile(names[i], pending, &entries[i], error)) return false;
   }
-  if (!Flush(pending, error)) return false;
+  if (!tools::FlushToDisk(pending, error)) return false;
   if (std::rename(pending.c_str(), undo.c_str()) != 0) {
     *error = absl::StrCat("cannot move ", pending, " to ", undo, ": ", Reason(errno));
     return false;
   }
   // The entries of the names replaced so far.
   std::vector<std::string> replaced;
-  if (!Flush(path_, error)) return RollBack(*error, replaced, error);
+  if (!tools::FlushToDisk(path_, error)) return RollBack(*error, replaced, error);
   for (const std::string& name : names) {
-    if (!Flush(md::JoinPath(path_, name), error)) return RollBack(*error, replaced, error);
+    if (!tools::FlushToDisk(md::JoinPath(path_, name), error)) {
+      return RollBack(*error, replaced, error);
+    }
   }
 
   for (size_t i = 0; i < names.size(); ++i) {
@@ -374,7 +364,7 @@ bool StagedOutput::Install(const std::vector<std::string>& names, std::string* e
     }
     replaced.push_back(entries[i]);
   }
-  if (!Flush(output_dir_, error)) return RollBack(*error, replaced, error);
+  if (!tools::FlushToDisk(output_dir_, error)) return RollBack(*error, replaced, error);
   if (PendingTerminationSignal() != 0) {
     return RollBack(absl::StrCat("stopped by signal ", PendingTerminationSignal()), replaced,
                     error);
@@ -390,7 +380,7 @@ bool StagedOutput::Install(const std::vector<std::string>& names, std::string* e
   // Should this flush not reach the disk before a power loss, the next
   // build puts the old files back: whole either way.
   std::string ignored;
-  Flush(path_, &ignored);
+  tools::FlushToDisk(path_, &ignored);
   return true;
 }
 

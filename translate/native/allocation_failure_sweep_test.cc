@@ -21,7 +21,8 @@
 // to LV_ALLOCATION_SWEEP_POINTS (default 48) points spread evenly over the
 // rest, first use (a fresh process each) at its first 2 and up to
 // LV_ALLOCATION_SWEEP_FIRST_USE_POINTS (default 4) more;
-// LV_ALLOCATION_SWEEP=full tries every n. Each sweep prints its figures.
+// LV_ALLOCATION_SWEEP=full tries every n. Each sweep prints its figures;
+// an operation that counts no allocation of the family fails it.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -51,6 +52,7 @@
 #include "translate/native/testing/failing_allocator.h"
 #include "translate/native/translate_api.h"
 #include "translating/native_app/dictionary/testing/demo_dictionaries.h"
+#include "gtest/gtest-spi.h"
 #include "gtest/gtest.h"
 
 extern char **environ;
@@ -144,9 +146,10 @@ void Sweep(const std::string &name, Stride stride, const Probe &probe) {
   ASSERT_FALSE(::testing::Test::HasFailure()) << name << ": the counting run";
   ASSERT_FALSE(counting.fired) << name << ": the counting run met a failure";
   const int64_t total = counting.allocations;
-  if (total == 0) { // nothing of this family to fail
-    std::printf("%s: no allocations\n", name.c_str());
-    std::fflush(stdout);
+  // Every load and translation allocates in both families: a count of zero
+  // means that the probe no longer reaches the test allocator.
+  if (total == 0) {
+    ADD_FAILURE() << name << ": counted no allocation of its family";
     return;
   }
   const auto start = std::chrono::steady_clock::now();
@@ -222,7 +225,7 @@ std::vector<Case> Cases(const std::string &dir, const std::string &cache) {
        "Das Großhaus ist groß."},
       {"reorder",
        {Spec("de", "en", sub("reorder"), cache)},
-       "das #haus ist groß"},
+       "Das #haus ist groß"}, // capitalised, so that ICU title-cases (malloc)
       {"pivot",
        {Spec("es", "en", sub("es_en"), cache),
         Spec("en", "de", sub("en_de"), cache)},
@@ -617,6 +620,20 @@ INSTANTIATE_TEST_SUITE_P(Families, AllocationFailureSweepTest,
                          [](const ::testing::TestParamInfo<fa::Family> &info) {
                            return std::string(FamilyName(info.param));
                          });
+
+// The sweep's guard: an operation that counts no allocation of its family
+// fails the sweep instead of passing untried.
+TEST(AllocationFailureSweep, AnOperationWithoutAllocationsFails) {
+  const Probe idle = [](int64_t n) {
+    fa::FailNthAllocation(n, fa::Family::kMalloc);
+    Outcome outcome;
+    outcome.fired = fa::Disarm();
+    outcome.allocations = fa::AllocationsSinceArmed();
+    return outcome;
+  };
+  EXPECT_NONFATAL_FAILURE(Sweep("idle (malloc)", InProcessStride(), idle),
+                          "idle (malloc): counted no allocation of its family");
+}
 
 // The server of FirstUseInAFreshProcess (skipped when run on its own).
 // Each child writes "fired allocations" to the server, which answers each

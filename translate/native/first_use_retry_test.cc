@@ -8,6 +8,7 @@
 #include <string>
 
 #include "gtest/gtest.h"
+#include "i18n/icu/helpers/icu_normalizers.h"
 #include "i18n/languages/internal/languages.h"
 #include "news/repository/punctuation_mapper/punctuation_mapper.h"
 #include "nlp/postproc/legacy/postprocessing_chars.h"
@@ -17,20 +18,44 @@
 
 namespace {
 
-// Calls first_use with the n-th allocation failing, for every n up to 64
-// and then in steps of about 3 %, until a call meets no failure (a build
-// makes thousands of allocations; each failed one rebuilds from the start).
+// Calls first_use with the n-th allocation of `family` failing, for every n
+// up to 64 and then in steps of about 3 %, until a call meets no failure (a
+// build makes thousands of allocations; each failed one rebuilds from the
+// start). Returns how many calls met a failure.
 template <typename FirstUse>
-void RetryUntilBuilt(const FirstUse& first_use) {
+int64_t RetryUntilBuilt(
+    const FirstUse& first_use,
+    testing_allocator::Family family = testing_allocator::Family::kOperatorNew) {
+  int64_t failed = 0;
   for (int64_t n = 1;; n += n < 64 ? 1 : n / 32) {
-    ASSERT_LT(n, 10000000) << "no call got through";
-    testing_allocator::FailNthAllocation(n);
+    if (n >= 10000000) {
+      ADD_FAILURE() << "no call got through";
+      return failed;
+    }
+    testing_allocator::FailNthAllocation(n, family);
     try {
       first_use();
     } catch (const std::bad_alloc&) {
     }
-    if (!testing_allocator::Disarm()) return;
+    if (!testing_allocator::Disarm()) return failed;
+    ++failed;
   }
+}
+
+// ICU allocates through malloc. A creation that ran out of memory throws
+// and is not kept: the next call creates the instance.
+TEST(FirstUseRetryTest, N4MNormalizer) {
+  EXPECT_GT(RetryUntilBuilt(
+                [] {
+                  EXPECT_NE(kelpicu::GetN4MNormalizer(), nullptr)
+                      << "a failed creation returned null without throwing";
+                },
+                testing_allocator::Family::kMalloc),
+            0)
+      << "the instance was created before the test";
+  const std::string text = "\uFF21\u0640\u2160";
+  EXPECT_EQ(kelpicu::NormalizeN4M(text.data(), static_cast<int32_t>(text.size())),
+            "a\u2170");
 }
 
 TEST(FirstUseRetryTest, SentenceSplitterTables) {

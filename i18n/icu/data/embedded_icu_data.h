@@ -9,6 +9,8 @@
 // ...) finds it while ICU's standard instances (NFC, NFKC, ...) keep coming
 // from ICU's own data. It is safe to call from any thread and at any time;
 // it returns whether ICU accepted the package (the first call's result).
+// A call during which memory ran out throws std::bad_alloc instead and does
+// not count as the first: the next call hands the package over again.
 #ifndef I18N_ICU_DATA_EMBEDDED_ICU_DATA_H_
 #define I18N_ICU_DATA_EMBEDDED_ICU_DATA_H_
 

@@ -20,11 +20,14 @@ const icu::Normalizer2* GetNFCNormalizer() {
 }
 
 const icu::Normalizer2* GetN4MNormalizer() {
+  // An initialiser that throws leaves the static to be initialised again by
+  // the next call: a creation that ran out of memory is not kept.
   static const icu::Normalizer2* const n4m = [] {
     RegisterEmbeddedICUData();
     ErrorCode error;
     const icu::Normalizer2* instance =
         icu::Normalizer2::getInstance(nullptr, "n4m", UNORM2_COMPOSE, error);
+    error.ThrowIfOutOfMemory();
     return error.isSuccess() ? instance : nullptr;
   }();
   return n4m;

@@ -137,19 +137,109 @@ void Release(void *p) {
   GetNext()->free(p);
 }
 
-void *AllocateOrThrow(std::size_t size, std::size_t alignment) {
+// The global operators this file defines, in the order of kOperatorNames.
+enum Operator {
+  kNew,
+  kNewArray,
+  kNewAligned,
+  kNewArrayAligned,
+  kNewNothrow,
+  kNewArrayNothrow,
+  kNewAlignedNothrow,
+  kNewArrayAlignedNothrow,
+  kDelete,
+  kDeleteArray,
+  kDeleteSized,
+  kDeleteArraySized,
+  kDeleteAligned,
+  kDeleteArrayAligned,
+  kDeleteSizedAligned,
+  kDeleteArraySizedAligned,
+  kDeleteNothrow,
+  kDeleteArrayNothrow,
+  kDeleteAlignedNothrow,
+  kDeleteArrayAlignedNothrow,
+  kOperatorCount
+};
+
+// Their mangled names (std::size_t is unsigned long, "m").
+static_assert(sizeof(std::size_t) == sizeof(unsigned long) &&
+              static_cast<std::size_t>(-1) == static_cast<unsigned long>(-1));
+const char *const kOperatorNames[kOperatorCount] = {
+    "_Znwm",
+    "_Znam",
+    "_ZnwmSt11align_val_t",
+    "_ZnamSt11align_val_t",
+    "_ZnwmRKSt9nothrow_t",
+    "_ZnamRKSt9nothrow_t",
+    "_ZnwmSt11align_val_tRKSt9nothrow_t",
+    "_ZnamSt11align_val_tRKSt9nothrow_t",
+    "_ZdlPv",
+    "_ZdaPv",
+    "_ZdlPvm",
+    "_ZdaPvm",
+    "_ZdlPvSt11align_val_t",
+    "_ZdaPvSt11align_val_t",
+    "_ZdlPvmSt11align_val_t",
+    "_ZdaPvmSt11align_val_t",
+    "_ZdlPvRKSt9nothrow_t",
+    "_ZdaPvRKSt9nothrow_t",
+    "_ZdlPvSt11align_val_tRKSt9nothrow_t",
+    "_ZdaPvSt11align_val_tRKSt9nothrow_t",
+};
+
+void *sanitizer_operators[kOperatorCount];
+bool operators_resolved = false;
+
+// The sanitizer runtime's definition of `op`, null without a runtime. Its
+// operators record how each block was allocated, so that it reports a block
+// of new given to free or one of new[] given to delete. They take their
+// blocks from the runtime, never through malloc. dlsym allocates only
+// through the C functions, which under a runtime need no lookup; threads
+// that race here store the same addresses.
+template <typename F> F *SanitizerOperator(Operator op) {
+  if (sanitizer_functions.malloc == nullptr)
+    return nullptr;
+  if (!__atomic_load_n(&operators_resolved, __ATOMIC_ACQUIRE)) {
+    for (int i = 0; i < kOperatorCount; ++i)
+      __atomic_store_n(&sanitizer_operators[i],
+                       dlsym(RTLD_NEXT, kOperatorNames[i]), __ATOMIC_RELAXED);
+    __atomic_store_n(&operators_resolved, true, __ATOMIC_RELEASE);
+  }
+  return reinterpret_cast<F *>(
+      __atomic_load_n(&sanitizer_operators[op], __ATOMIC_RELAXED));
+}
+
+// The forms of operator new and delete: the sanitizer's operator `op` with
+// the same arguments, or (without a runtime) a block of the next malloc.
+template <typename... Extra>
+void *NewOrThrow(Operator op, std::size_t size, std::size_t alignment,
+                 Extra... extra) {
   if (ShouldFail(Family::kOperatorNew))
     throw std::bad_alloc();
+  if (auto *next = SanitizerOperator<void *(std::size_t, Extra...)>(op))
+    return next(size, extra...);
   void *block = Allocate(size, alignment);
   if (block == nullptr)
     throw std::bad_alloc();
   return block;
 }
 
-void *AllocateOrNull(std::size_t size, std::size_t alignment) noexcept {
+template <typename... Extra>
+void *NewOrNull(Operator op, std::size_t size, std::size_t alignment,
+                Extra... extra) noexcept {
   if (ShouldFail(Family::kOperatorNew))
     return nullptr;
+  if (auto *next = SanitizerOperator<void *(std::size_t, Extra...)>(op))
+    return next(size, extra...);
   return Allocate(size, alignment);
+}
+
+template <typename... Extra>
+void Delete(Operator op, void *p, Extra... extra) noexcept {
+  if (auto *next = SanitizerOperator<void(void *, Extra...)>(op))
+    return next(p, extra...);
+  Release(p);
 }
 
 } // namespace
@@ -239,56 +329,75 @@ void *memalign(size_t alignment, size_t size) {
 
 } // extern "C"
 
-using testing_allocator::AllocateOrNull;
-using testing_allocator::AllocateOrThrow;
-using testing_allocator::Release;
+using std::align_val_t;
+using std::nothrow_t;
+using std::size_t;
 
-constexpr std::size_t kPlain = alignof(std::max_align_t);
+constexpr size_t kPlain = alignof(std::max_align_t);
 
-void *operator new(std::size_t size) { return AllocateOrThrow(size, kPlain); }
-void *operator new[](std::size_t size) { return AllocateOrThrow(size, kPlain); }
-void *operator new(std::size_t size, std::align_val_t al) {
-  return AllocateOrThrow(size, static_cast<std::size_t>(al));
+void *operator new(size_t size) {
+  return ta::NewOrThrow(ta::kNew, size, kPlain);
 }
-void *operator new[](std::size_t size, std::align_val_t al) {
-  return AllocateOrThrow(size, static_cast<std::size_t>(al));
+void *operator new[](size_t size) {
+  return ta::NewOrThrow(ta::kNewArray, size, kPlain);
 }
-void *operator new(std::size_t size, const std::nothrow_t &) noexcept {
-  return AllocateOrNull(size, kPlain);
+void *operator new(size_t size, align_val_t al) {
+  return ta::NewOrThrow<align_val_t>(ta::kNewAligned, size,
+                                     static_cast<size_t>(al), al);
 }
-void *operator new[](std::size_t size, const std::nothrow_t &) noexcept {
-  return AllocateOrNull(size, kPlain);
+void *operator new[](size_t size, align_val_t al) {
+  return ta::NewOrThrow<align_val_t>(ta::kNewArrayAligned, size,
+                                     static_cast<size_t>(al), al);
 }
-void *operator new(std::size_t size, std::align_val_t al,
-                   const std::nothrow_t &) noexcept {
-  return AllocateOrNull(size, static_cast<std::size_t>(al));
+void *operator new(size_t size, const nothrow_t &tag) noexcept {
+  return ta::NewOrNull<const nothrow_t &>(ta::kNewNothrow, size, kPlain, tag);
 }
-void *operator new[](std::size_t size, std::align_val_t al,
-                     const std::nothrow_t &) noexcept {
-  return AllocateOrNull(size, static_cast<std::size_t>(al));
+void *operator new[](size_t size, const nothrow_t &tag) noexcept {
+  return ta::NewOrNull<const nothrow_t &>(ta::kNewArrayNothrow, size, kPlain,
+                                          tag);
+}
+void *operator new(size_t size, align_val_t al, const nothrow_t &tag) noexcept {
+  return ta::NewOrNull<align_val_t, const nothrow_t &>(
+      ta::kNewAlignedNothrow, size, static_cast<size_t>(al), al, tag);
+}
+void *operator new[](size_t size, align_val_t al,
+                     const nothrow_t &tag) noexcept {
+  return ta::NewOrNull<align_val_t, const nothrow_t &>(
+      ta::kNewArrayAlignedNothrow, size, static_cast<size_t>(al), al, tag);
 }
 
-void operator delete(void *p) noexcept { Release(p); }
-void operator delete[](void *p) noexcept { Release(p); }
-void operator delete(void *p, std::size_t) noexcept { Release(p); }
-void operator delete[](void *p, std::size_t) noexcept { Release(p); }
-void operator delete(void *p, std::align_val_t) noexcept { Release(p); }
-void operator delete[](void *p, std::align_val_t) noexcept { Release(p); }
-void operator delete(void *p, std::size_t, std::align_val_t) noexcept {
-  Release(p);
+void operator delete(void *p) noexcept { ta::Delete(ta::kDelete, p); }
+void operator delete[](void *p) noexcept { ta::Delete(ta::kDeleteArray, p); }
+void operator delete(void *p, size_t size) noexcept {
+  ta::Delete<size_t>(ta::kDeleteSized, p, size);
 }
-void operator delete[](void *p, std::size_t, std::align_val_t) noexcept {
-  Release(p);
+void operator delete[](void *p, size_t size) noexcept {
+  ta::Delete<size_t>(ta::kDeleteArraySized, p, size);
 }
-void operator delete(void *p, const std::nothrow_t &) noexcept { Release(p); }
-void operator delete[](void *p, const std::nothrow_t &) noexcept {
-  Release(p);
+void operator delete(void *p, align_val_t al) noexcept {
+  ta::Delete<align_val_t>(ta::kDeleteAligned, p, al);
 }
-void operator delete(void *p, std::align_val_t,
-                     const std::nothrow_t &) noexcept {
-  Release(p);
+void operator delete[](void *p, align_val_t al) noexcept {
+  ta::Delete<align_val_t>(ta::kDeleteArrayAligned, p, al);
 }
-void operator delete[](void *p, std::align_val_t,
-                       const std::nothrow_t &) noexcept {
-  Release(p);
+void operator delete(void *p, size_t size, align_val_t al) noexcept {
+  ta::Delete<size_t, align_val_t>(ta::kDeleteSizedAligned, p, size, al);
+}
+void operator delete[](void *p, size_t size, align_val_t al) noexcept {
+  ta::Delete<size_t, align_val_t>(ta::kDeleteArraySizedAligned, p, size, al);
+}
+void operator delete(void *p, const nothrow_t &tag) noexcept {
+  ta::Delete<const nothrow_t &>(ta::kDeleteNothrow, p, tag);
+}
+void operator delete[](void *p, const nothrow_t &tag) noexcept {
+  ta::Delete<const nothrow_t &>(ta::kDeleteArrayNothrow, p, tag);
+}
+void operator delete(void *p, align_val_t al, const nothrow_t &tag) noexcept {
+  ta::Delete<align_val_t, const nothrow_t &>(ta::kDeleteAlignedNothrow, p, al,
+                                             tag);
+}
+void operator delete[](void *p, align_val_t al,
+                       const nothrow_t &tag) noexcept {
+  ta::Delete<align_val_t, const nothrow_t &>(ta::kDeleteArrayAlignedNothrow, p,
+                                             al, tag);
 }

@@ -48,6 +48,7 @@ trap 'rm -rf "$work"' EXIT
 DICT="${LV_BENCH_DICT_DIR:-build/demo/dicts/de_en}"
 if ! ls "$DICT"/merged_dict_de_en_25_*.bin >/dev/null 2>&1; then
   DICT="$work/dict"
+  mkdir -p "$DICT"
   build/release/tools/dict_builder/build_dictionary --source=de --target=en \
     --phrases="$DATA/phrases.tsv" --target-text="$DATA/target_text.txt" \
     --compound-words=nlp/morphology/compound_splitting/testing/data/german_compound_parts.txt \

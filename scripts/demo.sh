@@ -22,7 +22,7 @@ cd "$(dirname "$0")/.."
 bash scripts/install_deps.sh
 JOBS="${JOBS:-$(nproc)}"
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build/release -j "$JOBS"
+cmake --build build/release -j "$JOBS" --target translate_jni lingvane_translate build_dictionary
 
 JAVA="$(sed -n 's/^Java_JAVA_EXECUTABLE:FILEPATH=//p' build/release/CMakeCache.txt)"
 JAR=build/release/java/lingvane-translate.jar

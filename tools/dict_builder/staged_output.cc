@@ -216,8 +216,10 @@ bool StagedOutput::RepairDeadBuilds(const std::function<void(const std::string&)
     if (!absl::StartsWith(name, kFolderPrefix) || !IsDirectory(folder)) continue;
     const std::string undo = md::JoinPath(folder, kUndo);
     if (IsDirectory(undo)) {
+      // Every entry: the build may have replaced any of them.
+      std::vector<std::string> entries;
       std::string reason;
-      if (!PutBack(undo, &reason) || !tools::FlushToDisk(output_dir_, &reason)) {
+      if (!ListNames(undo, &entries, &reason) || !PutBack(undo, entries, &reason)) {
         *error = absl::StrCat("cannot put back the files a build that ended during its "
                               "install replaced in ",
                               output_dir_, ": ", reason);
@@ -261,35 +263,34 @@ bool StagedOutput::PutBackEntry(const std::string& undo, const std::string& entr
   return true;
 }
 
-// A dead build's undo folder: every entry, in listing order.
-bool StagedOutput::PutBack(const std::string& undo, std::string* error) {
-  std::vector<std::string> entries;
-  if (!ListNames(undo, &entries, error)) return false;
-  for (const std::string& entry : entries) {
-    if (!PutBackEntry(undo, entry, error)) return false;
-  }
-  return true;
-}
-
-// Puts back the entries of the names this install replaced, each one even
-// when another fails.
-bool StagedOutput::RollBack(const std::string& reason, const std::vector<std::string>& replaced,
-                            std::string* error) {
-  const std::string undo = md::JoinPath(path_, kUndo);
+// Puts back the given entries of undo, each one even when another fails,
+// and flushes the directory; false with every failure in *error.
+bool StagedOutput::PutBack(const std::string& undo, const std::vector<std::string>& entries,
+                           std::string* error) {
   std::vector<std::string> failures;
-  for (const std::string& entry : replaced) {
+  for (const std::string& entry : entries) {
     std::string failure;
     if (!PutBackEntry(undo, entry, &failure)) failures.push_back(failure);
   }
-  if (std::string failure; !tools::FlushToDisk(output_dir_, &failure)) failures.push_back(failure);
-  if (failures.empty()) {
+  if (std::string failure; !tools::FlushToDisk(output_dir_, &failure)) {
+    failures.push_back(failure);
+  }
+  *error = absl::StrJoin(failures, "; ");
+  return failures.empty();
+}
+
+// Puts back the entries of the names this install replaced.
+bool StagedOutput::RollBack(const std::string& reason, const std::vector<std::string>& replaced,
+                            std::string* error) {
+  const std::string undo = md::JoinPath(path_, kUndo);
+  std::string failures;
+  if (PutBack(undo, replaced, &failures)) {
     *error = absl::StrCat(reason, "; ", output_dir_, " is left as it was");
     return false;
   }
   keep_folder_ = true;
-  *error = absl::StrCat(reason, "; putting the old files back failed too (",
-                        absl::StrJoin(failures, "; "), "): the next build into ", output_dir_,
-                        " puts them back from ", undo);
+  *error = absl::StrCat(reason, "; putting the old files back failed too (", failures,
+                        "): the next build into ", output_dir_, " puts them back from ", undo);
   return false;
 }
 

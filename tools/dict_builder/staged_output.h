@@ -73,7 +73,8 @@ class StagedOutput {
   bool KeepOldFile(const std::string& name, const std::string& folder, std::string* entry,
                    std::string* error);
   bool PutBackEntry(const std::string& undo, const std::string& entry, std::string* error);
-  bool PutBack(const std::string& undo, std::string* error);
+  bool PutBack(const std::string& undo, const std::vector<std::string>& entries,
+               std::string* error);
   bool RollBack(const std::string& reason, const std::vector<std::string>& replaced,
                 std::string* error);
 

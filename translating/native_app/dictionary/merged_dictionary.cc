@@ -52,29 +52,39 @@ MergedDictionary::MergedDictionary(const DictSpec& spec, std::unique_ptr<DictSta
   }
 }
 
+namespace {
+
+// A view of a loaded file's bytes.
+DictBuffer BufferOf(const DictFile& record) {
+  return {reinterpret_cast<const uint8_t*>(record.data.data()),
+          static_cast<uint32_t>(record.data.size())};
+}
+
+}  // namespace
+
 bool MergedDictionary::BelongsToSource(const DictFile& record) const {
   return record.BelongsToSource(lower_code_, higher_code_, source_code_, target_code_);
 }
 
 bool MergedDictionary::InitState(const std::vector<DictFile*>& records) {
-  std::vector<const DictFile*> added;
   for (DictFile* record : records) {
-    if (BelongsToSource(*record) && !record->IsEmpty()) {
-      state_->AddFile(reinterpret_cast<const uint8_t*>(record->data.data()),
-                     static_cast<uint32_t>(record->data.size()));
-      added.push_back(record);
-    }
+    if (!BelongsToSource(*record) || record->IsEmpty()) continue;
+    const DictBuffer buffer = BufferOf(*record);
+    state_->AddFile(buffer.data, buffer.size);
   }
   if (state_->Init()) return true;
   // Only now, on the failure path, are the files examined again for the
-  // reason; the state was handed them in this order.
+  // reason: every file the state holds, in the order it was handed them (the
+  // dictionary files, then the OCR cache files, as in files_).
+  std::vector<const DictFile*> held;
   std::vector<DictBuffer> buffers;
-  for (const DictFile* record : added) {
-    buffers.push_back({reinterpret_cast<const uint8_t*>(record->data.data()),
-                       static_cast<uint32_t>(record->data.size())});
+  for (const auto& record : files_) {
+    if (!BelongsToSource(*record) || record->IsEmpty()) continue;
+    held.push_back(record.get());
+    buffers.push_back(BufferOf(*record));
   }
   if (const auto finding = DiagnoseContainers(buffers)) {
-    failure_ = absl::StrCat("Dictionary file ", base::EscapeForLog(added[finding->file]->path),
+    failure_ = absl::StrCat("Dictionary file ", base::EscapeForLog(held[finding->file]->path),
                             " ", finding->reason);
   } else {
     failure_ = absl::StrCat(
@@ -119,8 +129,7 @@ bool MergedDictionary::FilesOfDifferentBuilds(const std::vector<DictFile*>& reco
   std::vector<const DictFile*> read;
   for (const DictFile* record : records) {
     if (record->IsOcrCache() || record->IsEmpty()) continue;
-    buffers.push_back({reinterpret_cast<const uint8_t*>(record->data.data()),
-                       static_cast<uint32_t>(record->data.size())});
+    buffers.push_back(BufferOf(*record));
     read.push_back(record);
   }
   const auto mixed = FindMixedBuilds(buffers);

@@ -1,5 +1,5 @@
 // Fuzz entry point: whole dictionary container files through validation and
-// segment collection. The first byte holds flags: bit 0 repairs the file
+// segment collection, and a refused set through the diagnosis of why. The first byte holds flags: bit 0 repairs the file
 // length, the file checksums and every segment checksum first (so the
 // fuzzer reaches the checks behind them), bit 1 is the direction; the rest
 // is up to four files joined by fuzz::kFileSeparator.
@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "translating/native_app/dictionary/container_diagnosis.h"
 #include "translating/native_app/dictionary/container_format.h"
 #include "translating/native_app/dictionary/container_validation.h"
 #include "translating/native_app/dictionary/dict_segments.h"
@@ -58,7 +59,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   std::ostream quiet(nullptr);
   std::vector<mergeddict::SegmentEntry> table;
-  if (!mergeddict::ValidateContainers(views, &table, quiet)) return 0;
+  if (!mergeddict::ValidateContainers(views, &table, quiet)) {
+    // What a failed load says about the files: a refused set always has a
+    // finding, and it names one of the files.
+    const auto finding = mergeddict::DiagnoseContainers(views);
+    if (!finding.has_value() || finding->file >= views.size()) __builtin_trap();
+    return 0;
+  }
   mergeddict::DictSegments segments;
   mergeddict::CollectDictSegments(table, (flags >> 1) & 1, &segments);
   return 0;

@@ -82,10 +82,14 @@ final class LoadErrorExplainer {
   /** The largest rule file the library reads. */
   private static final long MAX_RULE_FILE_SIZE = 1000000000L;
 
-  /** The first line of the explanation of a load failure. */
+  /** The first line of the explanation of a load failure (rule files aside). */
   static String headline(LoadingException e) {
-    return "TranslateCommand: load error " + e.getCode() + ": "
-        + (e.isOutOfMemory() ? OUT_OF_MEMORY : LoadingException.describe(e.getCode())) + "\n";
+    return headline(e.getCode(),
+        e.isOutOfMemory() ? OUT_OF_MEMORY : LoadingException.describe(e.getCode()));
+  }
+
+  private static String headline(int code, String what) {
+    return "TranslateCommand: load error " + code + ": " + what + "\n";
   }
 
   /**
@@ -97,7 +101,7 @@ final class LoadErrorExplainer {
   static String explain(LoadingException e, Translator.Options o, List<RuleFiles.Kind> badRules) {
     int code = e.getCode();
     StringBuilder b = new StringBuilder();
-    String headline = LoadingException.describe(code);
+    String headline = headline(e);
     boolean pivot = !o.secondaryDictionaryDir.isEmpty();
     switch (code) {
       case 1:
@@ -121,12 +125,11 @@ final class LoadErrorExplainer {
         break;
       case 2:
         if (!badRules.isEmpty()) {
-          headline = "a rule file cannot be used";
+          headline = headline(code, "a rule file cannot be used");
           for (RuleFiles.Kind k : badRules) explainRuleFile(b, k, k.get(o));
           break;
         }
         if (e.isOutOfMemory()) {
-          headline = OUT_OF_MEMORY;
           explainOutOfMemory(b, o, false);
           break;
         }
@@ -149,7 +152,7 @@ final class LoadErrorExplainer {
       default:
         break;
     }
-    return "TranslateCommand: load error " + code + ": " + headline + "\n" + b;
+    return headline + b;
   }
 
   /** The headline of a load that ran out of memory. */
